@@ -1,0 +1,160 @@
+#include "dataset/reader.h"
+
+#include <cstring>
+
+#include "dataset/codecs.h"
+#include "util/errors.h"
+
+namespace tarvik {
+
+namespace {
+
+// Walks the file's bytes front to back in the pieces the format is made of. A piece that
+// runs past the end is "Read beyond end of file", as a short block read would be.
+class Cursor {
+ public:
+  Cursor(std::span<const std::uint8_t> bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+
+  const std::uint8_t* Take(std::size_t n) {
+    if (bytes_.size() - pos_ < n) throw InOutError(kReadBeyondEnd, name_);
+    const std::uint8_t* p = bytes_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+
+  // A label or row text: L bytes and their zero byte, only when L is above 0.
+  void TakeText(std::size_t len, std::string& out) {
+    if (len == 0) return;
+    const std::uint8_t* p = Take(len + 1);
+    out.assign(reinterpret_cast<const char*>(p), len);
+  }
+
+  std::size_t Pos() const { return pos_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  const std::string& name_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string EarlyStop::Describe() const {
+  return "unknown value tag " + std::to_string(tag) + " at offset " + std::to_string(offset) + " (table " +
+         std::to_string(table) + ", row " + std::to_string(row) + ", value " + std::to_string(value) + ")";
+}
+
+EarlyStop ParseDS(std::span<const std::uint8_t> bytes, DataSet& ds, const std::string& fileName) {
+  ds = DataSet{};
+  Cursor in(bytes, fileName);
+  EarlyStop stop;
+
+  std::memcpy(ds.DSHeader.data(), in.Take(kDSHeaderSize), kDSHeaderSize);
+  ds.DSTableCount = ds.DSHeader[8];
+  ds.DSTables.SetLength(ds.DSTableCount + 1);
+  ds.DSRows.SetLength(ds.DSTableCount + 1);
+  ds.DSValues.SetLength(ds.DSTableCount + 1);
+
+  for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
+    TDSTable& table = ds.DSTables[t];
+    const std::uint8_t* block = in.Take(33);
+    table.RowCount = Bytes2ToInt(block + 8);
+    table.Id = Bytes2ToInt(block + 16);
+    table.VAiCByte = block[24];
+    in.TakeText(block[29], table.Label);
+
+    CheckedArray<TDSRow>& rows = ds.DSRows[t];
+    CheckedArray<CheckedArray<TDSValue>>& values = ds.DSValues[t];
+    rows.SetLength(table.RowCount + 1);
+    values.SetLength(table.RowCount + 1);
+
+    for (std::int32_t r = 1; r <= table.RowCount; ++r) {
+      TDSRow& row = rows[r];
+      // Four bytes other than "NDCO" are the tag of a "Cond" block, whatever they say;
+      // the row's own tag after it is not checked.
+      if (std::memcmp(in.Take(4), "NDCO", 4) != 0) {
+        std::uint16_t count = Bytes2ToInt(in.Take(4));
+        if (count > 255) throw RangeError();
+        table.CondCount = static_cast<std::uint8_t>(count);
+        table.Conds.SetLength(count + 1);
+        for (int c = 1; c <= count; ++c) {
+          std::uint16_t len = Bytes2ToInt(in.Take(4));
+          // a condition text keeps its zero byte even when it is empty
+          const std::uint8_t* p = in.Take(std::size_t{len} + 1);
+          table.Conds[c].assign(reinterpret_cast<const char*>(p), len);
+        }
+        in.Take(4);
+      }
+
+      const std::uint8_t* head = in.Take(24);
+      row.ValueCount = Bytes2ToInt(head + 4);
+      row.Id = Bytes2ToInt(head + 12);
+      in.TakeText(head[20], row.Label);
+      const std::uint8_t* vaiu = in.Take(13);
+      row.VAiUByte = vaiu[4];
+      in.TakeText(vaiu[9], row.VASMText);
+      in.TakeText(in.Take(8)[4], row.VASTText);
+      in.TakeText(in.Take(8)[4], row.VAICText);
+      in.TakeText(in.Take(8)[4], row.VASCText);
+
+      CheckedArray<TDSValue>& vals = values[r];
+      vals.SetLength(row.ValueCount + 1);
+      for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
+        TDSValue& value = vals[v];
+        std::size_t tagOffset = in.Pos();
+        std::uint8_t tag = *in.Take(1);
+        switch (tag) {
+          case 1:
+            value.Kind = vkInteger;
+            value.IntValue = Bytes4ToInt(in.Take(4));
+            break;
+          case 2:
+            value.Kind = vkFloat;
+            value.FloatValue = Bytes4ToSingle(in.Take(4));
+            break;
+          case 4:
+            value.Kind = vkOpaque;
+            in.Take(4);
+            break;
+          case 16: {
+            value.Kind = vkString;
+            std::size_t lenOffset = in.Pos();
+            std::int32_t len = Bytes4ToInt(in.Take(4));
+            if (len == 0) break;
+            // The text and its zero byte must fit the scratch buffer the format was made for.
+            if (len < 0 || static_cast<std::size_t>(len) >= kDSBufferSize) {
+              throw DamagedFileError("damaged data set \"" + fileName + "\": value text length " +
+                                         std::to_string(len) + " at offset " + std::to_string(lenOffset) +
+                                         " (table " + std::to_string(t) + ", row " + std::to_string(r) +
+                                         ", value " + std::to_string(v) + ")",
+                                     fileName, static_cast<std::int64_t>(lenOffset));
+            }
+            const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + 1);
+            const void* zero = std::memchr(p, 0, static_cast<std::size_t>(len));
+            std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p)
+                                 : static_cast<std::size_t>(len);
+            value.StrValue.assign(reinterpret_cast<const char*>(p), n);
+            break;
+          }
+          default:
+            stop.stopped = true;
+            stop.offset = static_cast<std::int64_t>(tagOffset);
+            stop.table = t;
+            stop.row = r;
+            stop.value = v;
+            stop.tag = tag;
+            return stop;
+        }
+      }
+    }
+  }
+  return stop;
+}
+
+EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName) {
+  std::vector<std::uint8_t> bytes = fs.ReadWholeFile(fileName);
+  return ParseDS(bytes, ds, fileName);
+}
+
+}  // namespace tarvik

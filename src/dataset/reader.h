@@ -1,0 +1,37 @@
+#pragma once
+// OpenDS: loads a data-set file into the model.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "dataset/model.h"
+#include "platform/file_system.h"
+
+namespace tarvik {
+
+// Where the reader stopped at a value tag byte that does not belong to the format.
+// The model then holds only what came before; writing it back would lose the rest.
+struct EarlyStop {
+  bool stopped = false;
+  std::int64_t offset = 0;  // of the tag byte
+  std::int32_t table = 0;
+  std::int32_t row = 0;
+  std::int32_t value = 0;
+  std::uint8_t tag = 0;
+
+  // "unknown value tag 3 at offset 1234 (table 2, row 5, value 1)"
+  std::string Describe() const;
+};
+
+// Reads the file into ds (which is emptied first). Errors: InOutError with the platform
+// text ("File not found", "Read beyond end of file" with what was read kept in ds),
+// RangeError for a "Cond" count above 255, DamagedFileError for a value text length that
+// is negative or cannot fit the scratch buffer. An unknown value tag is no error: the
+// reading stops there and the result says where.
+EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName);
+
+// The same, on bytes already in memory; fileName only names the file in errors.
+EarlyStop ParseDS(std::span<const std::uint8_t> bytes, DataSet& ds, const std::string& fileName);
+
+}  // namespace tarvik

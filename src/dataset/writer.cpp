@@ -1,0 +1,124 @@
+#include "dataset/writer.h"
+
+#include <bit>
+#include <cstring>
+
+namespace tarvik {
+
+namespace {
+
+class Output {
+ public:
+  explicit Output(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    out_.insert(out_.end(), b, b + n);
+  }
+  void Tag(const char (&tag)[5]) { Bytes(tag, 4); }
+  void Tags(const char (&tags)[9]) { Bytes(tags, 8); }
+  void Byte(std::uint8_t b) { out_.push_back(b); }
+  void N4(std::uint32_t x) {
+    std::uint8_t b[4] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
+                         static_cast<std::uint8_t>(x >> 16), static_cast<std::uint8_t>(x >> 24)};
+    Bytes(b, 4);
+  }
+  void N4(std::int32_t x) { N4(static_cast<std::uint32_t>(x)); }
+  void N4(std::size_t x) { N4(static_cast<std::uint32_t>(x)); }
+
+  // Length, then the bytes and a zero only when there are any.
+  void Text(const std::string& s) {
+    N4(s.size());
+    if (!s.empty()) {
+      Bytes(s.data(), s.size());
+      Byte(0);
+    }
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
+void WriteValue(Output& out, const TDSValue& v) {
+  switch (v.Kind) {
+    case vkInteger:
+      out.Byte(1);
+      out.N4(v.IntValue);
+      break;
+    case vkFloat:
+      out.Byte(2);
+      out.N4(std::bit_cast<std::uint32_t>(v.FloatValue));
+      break;
+    case vkString:
+      out.Byte(16);
+      out.Text(v.StrValue);
+      break;
+    default:  // never read, or opaque: the payload was dropped on reading
+      out.Byte(4);
+      out.N4(std::uint32_t{0});
+      break;
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SerializeDS(const DataSet& ds) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(1 << 16);
+  Output out(bytes);
+  out.Bytes(ds.DSHeader.data(), ds.DSHeader.size());
+
+  for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
+    const TDSTable& table = ds.DSTables[t];
+    out.Tags("NDTBVAEn");
+    out.N4(table.RowCount);
+    out.Tag("VAId");
+    out.N4(table.Id);
+    out.Tag("VAiC");
+    out.Byte(table.VAiCByte);
+    out.Tag("VALb");
+    out.Text(table.Label);
+    if (table.CondCount > 0) {
+      out.Tag("Cond");
+      out.N4(std::int32_t{table.CondCount});
+      for (int c = 1; c <= table.CondCount; ++c) {
+        const std::string& cond = table.Conds[c];
+        // a condition text carries its zero byte even when it is empty
+        out.N4(cond.size());
+        out.Bytes(cond.data(), cond.size());
+        out.Byte(0);
+      }
+    }
+
+    for (std::int32_t r = 1; r <= table.RowCount; ++r) {
+      const TDSRow& row = ds.DSRows[t][r];
+      out.Tags("NDCOVAEn");
+      out.N4(row.ValueCount);
+      out.Tag("VAId");
+      out.N4(row.Id);
+      out.Tag("VALb");
+      out.Text(row.Label);
+      out.Tag("VAiU");
+      out.Byte(row.VAiUByte);
+      out.Tag("VASM");
+      out.Text(row.VASMText);
+      out.Tag("VAST");
+      out.Text(row.VASTText);
+      out.Tag("VAIC");
+      out.Text(row.VAICText);
+      out.Tag("VASC");
+      out.Text(row.VASCText);
+
+      const CheckedArray<TDSValue>& values = ds.DSValues[t][r];
+      for (std::int32_t v = 1; v <= row.ValueCount; ++v) WriteValue(out, values[v]);
+    }
+  }
+  return bytes;
+}
+
+void WriteDS(FileSystem& fs, const DataSet& ds, const std::string& fileName) {
+  std::vector<std::uint8_t> bytes = SerializeDS(ds);
+  ReplaceFileContents(fs, fileName, bytes);
+}
+
+}  // namespace tarvik

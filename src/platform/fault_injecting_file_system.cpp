@@ -1,0 +1,77 @@
+#include "platform/fault_injecting_file_system.h"
+
+#include "util/errors.h"
+
+namespace tarvik {
+
+void FaultInjectingFileSystem::FailOn(FileOp op, int err, int skip) { faults_[Index(op)] = Fault{err, skip}; }
+
+void FaultInjectingFileSystem::Clear() {
+  faults_ = {};
+  calls_ = {};
+}
+
+int FaultInjectingFileSystem::Tick(FileOp op) {
+  ++calls_[Index(op)];
+  Fault& f = faults_[Index(op)];
+  if (f.err == 0) return 0;
+  if (f.skip > 0) {
+    --f.skip;
+    return 0;
+  }
+  int err = f.err;
+  f = Fault{};
+  return err;
+}
+
+void FaultInjectingFileSystem::SetCurrentDir(const std::string& path) {
+  if (int err = Tick(FileOp::SetCurrentDir)) ThrowIoErrno(err, path);
+  inner_.SetCurrentDir(path);
+}
+
+std::vector<DirEntry> FaultInjectingFileSystem::ListDirectory(const std::string& path) {
+  if (int err = Tick(FileOp::ListDirectory)) ThrowIoErrno(err, path);
+  return inner_.ListDirectory(path);
+}
+
+std::vector<std::uint8_t> FaultInjectingFileSystem::ReadWholeFile(const std::string& path) {
+  if (int err = Tick(FileOp::ReadWholeFile)) ThrowIoErrno(err, path);
+  return inner_.ReadWholeFile(path);
+}
+
+bool FaultInjectingFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
+  if (Tick(FileOp::CopyFile)) return false;
+  return inner_.CopyFileFailIfExists(from, to);
+}
+
+TempFile FaultInjectingFileSystem::CreateTempBeside(const std::string& target) {
+  if (int err = Tick(FileOp::CreateTemp)) ThrowIoErrno(err, target);
+  return inner_.CreateTempBeside(target);
+}
+
+void FaultInjectingFileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_t size) {
+  if (int err = Tick(FileOp::Write)) {
+    // A disk that fills up part-way: half the bytes land before the error.
+    inner_.Write(file, data, size / 2);
+    ThrowIoErrno(err, file.path);
+  }
+  inner_.Write(file, data, size);
+}
+
+void FaultInjectingFileSystem::Flush(TempFile& file) {
+  if (int err = Tick(FileOp::Flush)) ThrowIoErrno(err, file.path);
+  inner_.Flush(file);
+}
+
+void FaultInjectingFileSystem::Close(TempFile& file) {
+  int err = Tick(FileOp::Close);
+  inner_.Close(file);  // the handle is gone either way, as with a real failing close
+  if (err) ThrowIoErrno(err, file.path);
+}
+
+void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
+  inner_.Rename(from, to);
+}
+
+}  // namespace tarvik

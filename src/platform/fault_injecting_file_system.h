@@ -1,0 +1,64 @@
+#pragma once
+// A file layer for tests: passes every call to another layer, except the ones a test
+// has chosen to fail with a given operating-system error.
+
+#include <array>
+#include <cstddef>
+
+#include "platform/file_system.h"
+
+namespace tarvik {
+
+enum class FileOp : std::size_t {
+  SetCurrentDir,
+  ListDirectory,
+  ReadWholeFile,
+  CopyFile,
+  CreateTemp,
+  Write,
+  Flush,
+  Close,
+  Rename,
+  kCount
+};
+
+class FaultInjectingFileSystem : public FileSystem {
+ public:
+  explicit FaultInjectingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // The (skip + 1)-th call of op from now on fails with errno err; later calls pass.
+  void FailOn(FileOp op, int err, int skip = 0);
+  void Clear();
+  int Calls(FileOp op) const { return calls_[Index(op)]; }
+
+  std::string GetCurrentDir() override { return inner_.GetCurrentDir(); }
+  void SetCurrentDir(const std::string& path) override;
+  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+  bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
+  bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  std::vector<DirEntry> ListDirectory(const std::string& path) override;
+  std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
+  bool CopyFileFailIfExists(const std::string& from, const std::string& to) override;
+  TempFile CreateTempBeside(const std::string& target) override;
+  void Write(TempFile& file, const std::uint8_t* data, std::size_t size) override;
+  void Flush(TempFile& file) override;
+  void Close(TempFile& file) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
+
+ private:
+  static std::size_t Index(FileOp op) { return static_cast<std::size_t>(op); }
+  // Counts the call; returns the errno to fail it with, or 0.
+  int Tick(FileOp op);
+
+  struct Fault {
+    int err = 0;
+    int skip = 0;
+  };
+  FileSystem& inner_;
+  std::array<Fault, static_cast<std::size_t>(FileOp::kCount)> faults_{};
+  std::array<int, static_cast<std::size_t>(FileOp::kCount)> calls_{};
+};
+
+}  // namespace tarvik

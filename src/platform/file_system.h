@@ -1,0 +1,75 @@
+#pragma once
+// The file layer: the one door from the program to the operating system's files.
+//
+// Paths keep the program's own form: backslash-separated, relative to the current
+// directory or absolute ("FrontEnd2\\FrontEnd.ds", "C:\\Brennvale"). Each backend turns
+// them into the platform's paths. Tests swap in a layer that fails the calls they choose.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+struct DirEntry {
+  std::string name;  // exactly as the listing returns it, "." and ".." included
+  bool isDirectory = false;
+  bool isHidden = false;
+};
+
+// A new file being written beside the one it will replace.
+struct TempFile {
+  std::string path;          // in the layer's own form; pass it back to the layer only
+  std::intptr_t handle = -1;
+  bool open = false;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The current directory the program's relative paths resolve against.
+  virtual std::string GetCurrentDir() = 0;
+  // Throws InOutError when the folder cannot be entered.
+  virtual void SetCurrentDir(const std::string& path) = 0;
+
+  virtual bool FileExists(const std::string& path) = 0;       // a file; a folder does not count
+  virtual bool DirectoryExists(const std::string& path) = 0;  // a folder
+  // Exists and has no write permission at all (checked on the mode, whoever runs us).
+  virtual bool IsWriteProtected(const std::string& path) = 0;
+
+  // Every entry of the folder, hidden ones included, in the order the platform lists them.
+  virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;
+
+  // The whole file in one go. Throws InOutError.
+  virtual std::vector<std::uint8_t> ReadWholeFile(const std::string& path) = 0;
+
+  // A byte copy that never replaces an existing target. A failed copy leaves no target
+  // behind. Returns whether the copy was made.
+  virtual bool CopyFileFailIfExists(const std::string& from, const std::string& to) = 0;
+
+  // The steps of a safe replace (see ReplaceFileContents). Each throws InOutError.
+  virtual TempFile CreateTempBeside(const std::string& target) = 0;
+  virtual void Write(TempFile& file, const std::uint8_t* data, std::size_t size) = 0;
+  virtual void Flush(TempFile& file) = 0;  // to the disk itself, not just the cache
+  virtual void Close(TempFile& file) = 0;
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  virtual void Remove(const std::string& path) noexcept = 0;
+
+  // The platform's own path for a program path, for handing to other programs.
+  virtual std::string NativePath(const std::string& path) = 0;
+};
+
+// Replaces the file at path with bytes so that it is always either the old file or the
+// new one: the bytes go to a new file in the same folder, which is flushed to disk and then
+// renamed over the old one. On any failure the old file is untouched, the new one removed,
+// and the error raised. A write-protected file refuses with "File access denied".
+void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Joins a folder and one name taken from a listing. A name that holds a path separator
+// cannot come from a valid game folder; returns false for it so callers can pass it over.
+bool JoinChild(const std::string& folder, const std::string& name, std::string* joined);
+
+}  // namespace tarvik

@@ -1,0 +1,290 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+#include "util/errors.h"
+
+namespace tarvik {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string WinePrefix() {
+  if (const char* p = std::getenv("WINEPREFIX"); p && *p) return p;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/root") + "/.wine";
+}
+
+std::string ParentOf(const std::string& native) {
+  auto slash = native.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return native.substr(0, slash);
+}
+
+std::string NameOf(const std::string& native) {
+  auto slash = native.find_last_of('/');
+  return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// A folder entry whose name equals want apart from ASCII letter case, or "".
+std::string FindIgnoringCase(const std::string& folder, std::string_view want) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (std::string_view(e->d_name).size() == want.size() &&
+        ::strncasecmp(e->d_name, want.data(), want.size()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { int f = fd_; fd_ = -1; return f; }
+
+ private:
+  int fd_;
+};
+
+void WriteFully(int fd, const std::uint8_t* data, std::size_t size, const std::string& path) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoErrno(errno, path);
+    }
+    if (n == 0) ThrowIoErrno(ENOSPC, path);
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void SyncFolderOf(const std::string& native) {
+  int fd = ::open(ParentOf(native).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);  // best effort: the rename itself has already happened
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() {
+  char buf[PATH_MAX];
+  cwd_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+}
+
+std::string PosixFileSystem::NativePath(const std::string& path) {
+  std::string base;
+  std::size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    base = WinePrefix() + "/drive_" + static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
+    start = 2;
+  } else if (!path.empty() && IsSeparator(path[0])) {
+    base = "/";
+  } else {
+    base = cwd_;
+  }
+
+  std::string out = base;
+  std::size_t i = start;
+  while (i <= path.size()) {
+    std::size_t j = i;
+    while (j < path.size() && !IsSeparator(path[j])) ++j;
+    std::string_view part(path.data() + i, j - i);
+    i = j + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      out = ParentOf(out);
+      continue;
+    }
+    std::string candidate = (out == "/" ? "" : out) + "/" + std::string(part);
+    struct stat st;
+    if (::lstat(candidate.c_str(), &st) != 0) {
+      std::string other = FindIgnoringCase(out, part);
+      if (!other.empty()) candidate = (out == "/" ? "" : out) + "/" + other;
+    }
+    out = std::move(candidate);
+  }
+  return out;
+}
+
+std::string PosixFileSystem::GetCurrentDir() { return cwd_; }
+
+void PosixFileSystem::SetCurrentDir(const std::string& path) {
+  std::string native = NativePath(path);
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) ThrowIoErrno(errno, path);
+  if (!S_ISDIR(st.st_mode)) ThrowIoErrno(ENOTDIR, path);
+  char buf[PATH_MAX];
+  cwd_ = ::realpath(native.c_str(), buf) ? buf : native;
+}
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::DirectoryExists(const std::string& path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::IsWriteProtected(const std::string& path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& path) {
+  std::string native = NativePath(path);
+  DIR* d = ::opendir(native.c_str());
+  if (!d) ThrowIoErrno(errno, path);
+  std::vector<DirEntry> out;
+  while (dirent* e = ::readdir(d)) {
+    DirEntry entry;
+    entry.name = e->d_name;
+    entry.isHidden = entry.name.size() > 0 && entry.name[0] == '.' && entry.name != "." && entry.name != "..";
+    if (e->d_type == DT_DIR) {
+      entry.isDirectory = true;
+    } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st;
+      std::string full = native + "/" + entry.name;
+      entry.isDirectory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return out;
+}
+
+std::vector<std::uint8_t> PosixFileSystem::ReadWholeFile(const std::string& path) {
+  Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) ThrowIoErrno(errno, path);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) ThrowIoErrno(errno, path);
+  if (S_ISDIR(st.st_mode)) ThrowIoErrno(EISDIR, path);
+
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == data.size()) data.resize(data.size() * 2 + 4096);  // the file grew meanwhile
+    ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoErrno(errno, path);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  data.resize(got);
+  if (::close(fd.release()) != 0) ThrowIoErrno(errno, path);
+  return data;
+}
+
+bool PosixFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
+  if (FileExists(to) || DirectoryExists(to)) return false;
+  std::string target = NativePath(to);
+  try {
+    std::vector<std::uint8_t> bytes = ReadWholeFile(from);
+    TempFile temp = CreateTempBeside(to);
+    try {
+      Write(temp, bytes.data(), bytes.size());
+      Flush(temp);
+      Close(temp);
+    } catch (...) {
+      if (temp.open) ::close(static_cast<int>(temp.handle));
+      Remove(temp.path);
+      throw;
+    }
+    // link() refuses an existing target, so a copy made meanwhile is never replaced, and
+    // the target appears whole or not at all.
+    int rc = ::link(NativePath(temp.path).c_str(), target.c_str());
+    Remove(temp.path);
+    if (rc != 0) return false;
+    SyncFolderOf(target);
+    return true;
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
+TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
+  std::string native = NativePath(target);
+  char resolved[PATH_MAX];
+  if (::realpath(native.c_str(), resolved)) native = resolved;  // write beside a link's target
+
+  mode_t mode = 0666;
+  struct stat st;
+  bool exists = ::stat(native.c_str(), &st) == 0;
+  if (exists) mode = st.st_mode & 07777;
+
+  std::string pattern = ParentOf(native) + "/." + NameOf(native) + ".new-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+  if (fd < 0) ThrowIoErrno(errno, target);
+  TempFile temp;
+  temp.path = buf.data();
+  temp.handle = fd;
+  temp.open = true;
+  if (!exists) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  ::fchmod(fd, mode);
+  return temp;
+}
+
+void PosixFileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_t size) {
+  WriteFully(static_cast<int>(file.handle), data, size, file.path);
+}
+
+void PosixFileSystem::Flush(TempFile& file) {
+  if (::fsync(static_cast<int>(file.handle)) != 0) ThrowIoErrno(errno, file.path);
+}
+
+void PosixFileSystem::Close(TempFile& file) {
+  file.open = false;
+  if (::close(static_cast<int>(file.handle)) != 0) ThrowIoErrno(errno, file.path);
+}
+
+void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  std::string target = NativePath(to);
+  char resolved[PATH_MAX];
+  if (::realpath(target.c_str(), resolved)) target = resolved;
+  if (::rename(NativePath(from).c_str(), target.c_str()) != 0) ThrowIoErrno(errno, to);
+  SyncFolderOf(target);
+}
+
+void PosixFileSystem::Remove(const std::string& path) noexcept {
+  try {
+    ::unlink(NativePath(path).c_str());
+  } catch (...) {
+  }
+}
+
+}  // namespace tarvik

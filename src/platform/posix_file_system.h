@@ -1,0 +1,36 @@
+#pragma once
+// The file layer on POSIX systems. Program paths use backslashes (forward slashes are
+// taken too); a drive path such as "C:\\Brennvale" maps to that drive of the Wine prefix
+// ($WINEPREFIX, default ~/.wine, then drive_c). Where a path component does not exist
+// with its exact name, one that differs only in letter case is used, as on Windows.
+
+#include "platform/file_system.h"
+
+namespace tarvik {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  // Starts in the process's working directory.
+  PosixFileSystem();
+
+  std::string GetCurrentDir() override;
+  void SetCurrentDir(const std::string& path) override;
+  bool FileExists(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  bool IsWriteProtected(const std::string& path) override;
+  std::vector<DirEntry> ListDirectory(const std::string& path) override;
+  std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
+  bool CopyFileFailIfExists(const std::string& from, const std::string& to) override;
+  TempFile CreateTempBeside(const std::string& target) override;
+  void Write(TempFile& file, const std::uint8_t* data, std::size_t size) override;
+  void Flush(TempFile& file) override;
+  void Close(TempFile& file) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) noexcept override;
+  std::string NativePath(const std::string& path) override;
+
+ private:
+  std::string cwd_;
+};
+
+}  // namespace tarvik

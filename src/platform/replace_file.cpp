@@ -1,0 +1,51 @@
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "util/errors.h"
+
+namespace tarvik {
+
+namespace {
+// Large enough that a 64 MB file is a few dozen calls, small enough that a failure
+// part-way through a big file is a real possibility tests can reach.
+constexpr std::size_t kWriteChunk = 4u << 20;
+}  // namespace
+
+void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes) {
+  // Root may write anywhere; the game's own platform refuses a read-only file, and so do we.
+  if (fs.IsWriteProtected(path)) throw InOutError(kFileAccessDenied, path);
+
+  TempFile temp = fs.CreateTempBeside(path);
+  try {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      std::size_t n = std::min(kWriteChunk, bytes.size() - done);
+      fs.Write(temp, bytes.data() + done, n);
+      done += n;
+    }
+    fs.Flush(temp);
+    fs.Close(temp);
+    fs.Rename(temp.path, path);
+  } catch (...) {
+    if (temp.open) {
+      try {
+        fs.Close(temp);
+      } catch (...) {
+        // the first error is the one to report
+      }
+    }
+    fs.Remove(temp.path);
+    throw;
+  }
+}
+
+bool JoinChild(const std::string& folder, const std::string& name, std::string* joined) {
+  if (name.empty() || name.find_first_of("\\/") != std::string::npos) return false;
+  if (name == "." || name == "..") return false;
+  *joined = folder;
+  if (!joined->empty() && joined->back() != '\\' && joined->back() != '/') *joined += '\\';
+  *joined += name;
+  return true;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,64 @@
+#include "util/errors.h"
+
+#include <cerrno>
+
+namespace tarvik {
+
+std::string IoErrorText(int code) {
+  switch (code) {
+    case kFileNotFound: return "File not found";
+    case kInvalidFilename: return "Invalid filename";
+    case kTooManyOpenFiles: return "Too many open files";
+    case kFileAccessDenied: return "File access denied";
+    case kReadBeyondEnd: return "Read beyond end of file";
+    case kDiskFull: return "Disk full";
+    case kInvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+int IoCodeFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP: return kInvalidFilename;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST: return kFileAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    default: return 1000 + err;
+  }
+}
+
+void ThrowIoErrno(int err, const std::string& path) { throw InOutError(IoCodeFromErrno(err), path); }
+
+std::string ErrorKindName(const std::exception& e) {
+  if (dynamic_cast<const RangeError*>(&e)) return "ERangeError";
+  if (dynamic_cast<const IntOverflowError*>(&e)) return "EIntOverflow";
+  if (dynamic_cast<const InOutError*>(&e)) return "EInOutError";
+  if (dynamic_cast<const DamagedFileError*>(&e)) return "EDamagedFile";
+  return "Exception";
+}
+
+std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) throw IntOverflowError();
+  return r;
+}
+
+std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) throw IntOverflowError();
+  return r;
+}
+
+}  // namespace tarvik

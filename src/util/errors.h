@@ -1,0 +1,78 @@
+#pragma once
+// The program's three kinds of error. Each is thrown where the fault is seen and
+// caught only where it is shown to the user.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tarvik {
+
+// An access by number outside an array, or a count past a fixed capacity.
+class RangeError : public std::runtime_error {
+ public:
+  RangeError() : std::runtime_error("Range check error") {}
+};
+
+// Checked integer arithmetic that left the 32-bit range.
+class IntOverflowError : public std::runtime_error {
+ public:
+  IntOverflowError() : std::runtime_error("Integer overflow") {}
+};
+
+// I/O error codes, as the player knows them from the game's own platform.
+enum IoCode : int {
+  kFileNotFound = 2,
+  kInvalidFilename = 3,
+  kTooManyOpenFiles = 4,
+  kFileAccessDenied = 5,
+  kReadBeyondEnd = 100,
+  kDiskFull = 101,
+  kInvalidNumericInput = 106,
+};
+
+// The platform's text for an I/O error code: "File not found", ..., "I/O error 1005".
+std::string IoErrorText(int code);
+
+// The one place where operating-system error numbers become I/O error codes.
+// Numbers without a code of their own become 1000 + errno ("I/O error 1005" for EIO).
+int IoCodeFromErrno(int err);
+
+// A failed file operation. what() is the platform text alone, as the error box shows it;
+// Path() names the file, for messages and logs that want it.
+class InOutError : public std::runtime_error {
+ public:
+  explicit InOutError(int code, std::string path = {})
+      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)) {}
+  int Code() const { return code_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  int code_;
+  std::string path_;
+};
+
+[[noreturn]] void ThrowIoErrno(int err, const std::string& path);
+
+// A file whose bytes break the container format in a way the format cannot carry on from
+// (a negative text length, a text that cannot fit the buffer, a walk past the end).
+class DamagedFileError : public std::runtime_error {
+ public:
+  DamagedFileError(const std::string& what, std::string path, std::int64_t offset)
+      : std::runtime_error(what), path_(std::move(path)), offset_(offset) {}
+  const std::string& Path() const { return path_; }
+  std::int64_t Offset() const { return offset_; }
+
+ private:
+  std::string path_;
+  std::int64_t offset_;
+};
+
+// The class name shown in the "Application Error" box for an error escaping start-up.
+std::string ErrorKindName(const std::exception& e);
+
+// Checked 32-bit arithmetic.
+std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
+std::int32_t CheckedMul(std::int32_t a, std::int32_t b);
+
+}  // namespace tarvik
