@@ -14,5 +14,6 @@ int RunDump(const Args& args, std::ostream& out, std::ostream& err);     // dump
 int RunRewrite(const Args& args, std::ostream& out, std::ostream& err);  // dump.cpp
 int RunDemo(const Args& args, std::ostream& out, std::ostream& err);     // demo.cpp
 int RunApply(const Args& args, std::ostream& out, std::ostream& err);    // apply.cpp
+int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err);  // dump_car.cpp
 
 }  // namespace tarvik::cli

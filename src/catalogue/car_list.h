@@ -1,0 +1,24 @@
+#pragma once
+// The add-on cars found under "Autos\": the car number is the 1-based index.
+
+#include <cstdint>
+#include <string>
+
+#include "util/checked_array.h"
+
+namespace tarvik {
+
+struct TAddonCar {
+  std::string FolderName;  // exactly as the directory listing gave it; the key in TarvikMan.ini
+  bool Selected = false;   // ticked, to be registered
+};
+
+constexpr std::int32_t kAddonCarCapacity = 1024;
+
+struct CarList {
+  CarList() { AddonCars.SetLength(kAddonCarCapacity + 1); }
+  CheckedArray<TAddonCar> AddonCars;  // entries 1..AddonCarCount are in use
+  std::int32_t AddonCarCount = 0;
+};
+
+}  // namespace tarvik

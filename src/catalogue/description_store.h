@@ -1,0 +1,44 @@
+#pragma once
+// The description store: for every car (1..256), table (1..3) and row (1..512) of its
+// EditCar.car, the row's typed values. Allocated once at its full size; a row slot that
+// holds nothing costs no heap allocation. Every access is checked: a car number above
+// 256, a fourth table or a 513th row raises the range error.
+
+#include <cstdint>
+#include <memory>
+
+#include "dataset/model.h"
+
+namespace tarvik {
+
+constexpr std::int32_t kStoreCars = 256;
+constexpr std::int32_t kStoreTables = 3;
+constexpr std::int32_t kStoreRows = 512;
+
+class DescriptionStore {
+ public:
+  DescriptionStore();
+  ~DescriptionStore();
+  DescriptionStore(const DescriptionStore&) = delete;
+  DescriptionStore& operator=(const DescriptionStore&) = delete;
+
+  std::int32_t& AutoTableCount(std::int32_t car);
+  std::int32_t AutoTableCount(std::int32_t car) const;
+  std::int32_t& AutoRowCount(std::int32_t car, std::int32_t t);
+  std::int32_t AutoRowCount(std::int32_t car, std::int32_t t) const;
+  std::int32_t AutoValueCount(std::int32_t car, std::int32_t t, std::int32_t r) const;
+
+  // Gives the row slot a fresh list of valueCount + 1 empty values (entry 0 unused) and
+  // sets its value count.
+  void AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount);
+
+  // Value v (0..AutoValueCount) of a row slot; anything else is the range error.
+  TDSValue& AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v);
+  const TDSValue& AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarvik
