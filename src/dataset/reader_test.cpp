@@ -3,27 +3,221 @@
 #include <gtest/gtest.h>
 
 #include "dataset/test_bytes.h"
+#include "dataset/writer.h"
+#include "util/errors.h"
 
 namespace tarvik {
 namespace {
 
 using testing::Bytes;
 
-TEST(ReaderTest, LoadsTheSmallestFileWithOneValue) {
+// The smallest complete file: one table (id 5) with one row (id 7) holding the integer 42.
+Bytes SmallestFile() {
   Bytes file;
   file.Header(1).Table(1, 5).Row(1, 7).Raw({1, 0x2A, 0, 0, 0});
+  return file;
+}
+
+TEST(ReaderTest, LoadsTheSmallestFileWithOneValue) {
+  Bytes file = SmallestFile();
   ASSERT_EQ(file.size(), 136u);
 
   DataSet ds;
   EarlyStop stop = ParseDS(file.data(), ds, "t.ds");
   EXPECT_FALSE(stop.stopped);
   ASSERT_EQ(ds.DSTableCount, 1);
+  ASSERT_EQ(ds.DSTables.Length(), 2);
   EXPECT_EQ(ds.DSTables[1].Id, 5);
   EXPECT_EQ(ds.DSTables[1].RowCount, 1);
+  EXPECT_EQ(ds.DSTables[1].Label, "");
+  EXPECT_EQ(ds.DSTables[1].CondCount, 0);
   EXPECT_EQ(ds.DSRows[1][1].Id, 7);
   ASSERT_EQ(ds.DSRows[1][1].ValueCount, 1);
+  EXPECT_EQ(ds.DSRows[1][1].VASMText, "");
+  ASSERT_EQ(ds.DSValues[1][1].Length(), 2);
   EXPECT_EQ(ds.DSValues[1][1][1].Kind, vkInteger);
   EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 42);
+}
+
+TEST(ReaderTest, HeaderWithoutTablesLoadsEmpty) {
+  Bytes file;
+  file.Header(0);
+  file.Str("trailing bytes are never looked at");
+  DataSet ds;
+  EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  EXPECT_EQ(ds.DSTableCount, 0);
+  EXPECT_EQ(ds.DSTables.Length(), 1);
+}
+
+TEST(ReaderTest, TakesOnlyTheLowBitsOfCountsIdsAndLengths) {
+  Bytes file;
+  file.Header(1)
+      .Str("NDTBVAEn").Raw({1, 0, 1, 0})          // 65,537 rows: the low 16 bits say 1
+      .Str("VAId").Raw({3, 0, 0xFF, 0xFF})        // id 3
+      .Str("VAiC").Raw({0x9C})
+      .Str("VALb").Raw({5, 1, 0, 0}).Str("Cars!").Raw({0})  // length 261: the low byte says 5
+      .Str("NDCOVAEn").Raw({1, 0, 9, 9}).Str("VAId").Raw({8, 0, 1, 0})
+      .Str("VALb").U32(0).Str("VAiU").Raw({0x77})
+      .Str("VASM").Raw({2, 0xAA, 0, 0}).Str("ab").Raw({0})
+      .Str("VAST").U32(0).Str("VAIC").U32(0).Str("VASC").Raw({1, 0, 0, 0}).Str("z").Raw({0})
+      .Int(-1);
+  DataSet ds;
+  EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  EXPECT_EQ(ds.DSTables[1].RowCount, 1);
+  EXPECT_EQ(ds.DSTables[1].Id, 3);
+  EXPECT_EQ(ds.DSTables[1].VAiCByte, 0x9C);
+  EXPECT_EQ(ds.DSTables[1].Label, "Cars!");
+  const TDSRow& row = ds.DSRows[1][1];
+  EXPECT_EQ(row.ValueCount, 1);
+  EXPECT_EQ(row.Id, 8);
+  EXPECT_EQ(row.VAiUByte, 0x77);
+  EXPECT_EQ(row.VASMText, "ab");
+  EXPECT_EQ(row.VASCText, "z");
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, -1);
+}
+
+TEST(ReaderTest, ReadsACondBlockWhateverItsTagSays) {
+  Bytes file;
+  file.Header(1).Table(1, 1)
+      .Str("XXXX").U32(2)                 // not "NDCO": a "Cond" block with two texts
+      .U32(0).Raw({0})                    // an empty condition keeps its zero byte
+      .U32(3).Str("a\0b", 3).Raw({0})     // zero bytes inside a condition are kept
+      .Row(1, 1).Int(9);
+  // The row tag after a "Cond" block is never checked: spoil it.
+  std::vector<std::uint8_t> bytes = file.data();
+  std::size_t rowTag = 33 + 33 + 8 + 5 + 8;
+  bytes[rowTag] = 'Q';
+
+  DataSet ds;
+  EXPECT_FALSE(ParseDS(bytes, ds, "t.ds").stopped);
+  const TDSTable& table = ds.DSTables[1];
+  ASSERT_EQ(table.CondCount, 2);
+  EXPECT_EQ(table.Conds[1], "");
+  EXPECT_EQ(table.Conds[2], std::string("a\0b", 3));
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 9);
+}
+
+TEST(ReaderTest, CondCountAbove255IsARangeError) {
+  Bytes file;
+  file.Header(1).Table(1, 1).Str("Cond").U32(256);
+  DataSet ds;
+  EXPECT_THROW(ParseDS(file.data(), ds, "t.ds"), RangeError);
+}
+
+TEST(ReaderTest, TableWithoutRowsIsFollowedDirectlyByTheNextTable) {
+  Bytes file;
+  file.Header(2).Table(0, 1).Table(1, 2).Row(0, 3);
+  DataSet ds;
+  EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  EXPECT_EQ(ds.DSRows[1].Length(), 1);
+  EXPECT_EQ(ds.DSValues[1].Length(), 1);
+  EXPECT_EQ(ds.DSTables[1].CondCount, 0);
+  EXPECT_EQ(ds.DSTables[2].Id, 2);
+  EXPECT_EQ(ds.DSRows[2][1].Id, 3);
+  EXPECT_EQ(ds.DSValues[2][1].Length(), 1);
+}
+
+TEST(ReaderTest, ValueKindsAndTexts) {
+  Bytes file;
+  file.Header(1).Table(1, 1).Row(6, 1)
+      .Int(258)
+      .Float(0x7FA00001)               // a signalling NaN keeps its bits
+      .Raw({4, 16, 0xAB, 0xCD, 0xEF})  // kind 4 whose payload starts with 16 is still 5 bytes
+      .Text("")
+      .Raw({16}).U32(5).Str("ab\0cd", 5).Raw({0})  // the text ends at its zero byte
+      .Text("last");
+  DataSet ds;
+  EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  const CheckedArray<TDSValue>& v = ds.DSValues[1][1];
+  EXPECT_EQ(v[1].Kind, vkInteger);
+  EXPECT_EQ(v[1].IntValue, 258);
+  EXPECT_EQ(v[2].Kind, vkFloat);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(v[2].FloatValue), 0x7FA00001u);
+  EXPECT_EQ(v[3].Kind, vkOpaque);
+  EXPECT_EQ(v[3].IntValue, 0);
+  EXPECT_EQ(v[4].Kind, vkString);
+  EXPECT_EQ(v[4].StrValue, "");
+  EXPECT_EQ(v[5].StrValue, "ab");
+  EXPECT_EQ(v[6].StrValue, "last");
+}
+
+class UnknownTagTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnknownTagTest, StopsQuietlyAndKeepsWhatCameBefore) {
+  Bytes file;
+  file.Header(2).Table(2, 1).Row(3, 1).Int(11).Raw({GetParam(), 1, 2, 3, 4}).Int(12)
+      .Row(1, 2).Int(13)
+      .Table(1, 2).Row(1, 1).Int(14);
+  DataSet ds;
+  EarlyStop stop = ParseDS(file.data(), ds, "t.ds");
+  ASSERT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.offset, 33 + 33 + 65 + 5);
+  EXPECT_EQ(stop.table, 1);
+  EXPECT_EQ(stop.row, 1);
+  EXPECT_EQ(stop.value, 2);
+  EXPECT_EQ(stop.tag, GetParam());
+  EXPECT_NE(stop.Describe().find("offset 136"), std::string::npos) << stop.Describe();
+
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 11);
+  EXPECT_EQ(ds.DSValues[1][1][2].Kind, vkNone);
+  EXPECT_EQ(ds.DSValues[1][1][3].Kind, vkNone);
+  // later rows and tables stay as allocated and zeroed
+  EXPECT_EQ(ds.DSRows[1][2], TDSRow{});
+  EXPECT_EQ(ds.DSTableCount, 2);
+  EXPECT_EQ(ds.DSTables[2], TDSTable{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, UnknownTagTest, ::testing::Values(0, 3, 5, 15, 17, 255));
+
+TEST(ReaderTest, ACutFileIsReadBeyondEndAndKeepsWhatWasRead) {
+  Bytes file;
+  file.Header(2).Table(1, 4).Row(1, 1).Int(5).Table(1, 6).Row(2, 1).Int(7).Int(8);
+  const std::vector<std::uint8_t>& full = file.data();
+  // cut in the header, in a table block, in a row block, in a value and just before the end
+  for (std::size_t cut : {std::size_t{0}, std::size_t{20}, std::size_t{50}, std::size_t{100}, std::size_t{133},
+                          full.size() - 1}) {
+    SCOPED_TRACE(cut);
+    DataSet ds;
+    std::vector<std::uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+    try {
+      ParseDS(part, ds, "cut.ds");
+      FAIL() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_EQ(e.Code(), kReadBeyondEnd);
+      EXPECT_STREQ(e.what(), "Read beyond end of file");
+      EXPECT_EQ(e.Path(), "cut.ds");
+    }
+    if (cut > 136) {
+      EXPECT_EQ(ds.DSTables[1].Id, 4);
+      EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 5);
+    }
+  }
+}
+
+TEST(ReaderTest, ValueTextLengthThatCannotFitIsADamagedFile) {
+  for (std::int32_t len : {-1, -100, 1024000, 0x7FFFFFFF}) {
+    SCOPED_TRACE(len);
+    Bytes file;
+    file.Header(1).Table(1, 1).Row(1, 1).Raw({16}).U32(static_cast<std::uint32_t>(len)).Str("abc").Raw({0});
+    DataSet ds;
+    try {
+      ParseDS(file.data(), ds, "FrontEnd2\\FrontEnd.ds");
+      FAIL() << "no error";
+    } catch (const DamagedFileError& e) {
+      EXPECT_EQ(e.Offset(), 33 + 33 + 65 + 1);
+      EXPECT_NE(std::string(e.what()).find("damaged data set \"FrontEnd2\\FrontEnd.ds\""), std::string::npos);
+      EXPECT_NE(std::string(e.what()).find("offset 132"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ReaderTest, LargestTextThatFitsTheBufferIsRead) {
+  std::string text(kDSBufferSize - 1, 'x');
+  Bytes file;
+  file.Header(1).Table(1, 1).Row(1, 1).Text(text);
+  DataSet ds;
+  EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  EXPECT_EQ(ds.DSValues[1][1][1].StrValue.size(), kDSBufferSize - 1);
 }
 
 }  // namespace

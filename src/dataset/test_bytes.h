@@ -18,6 +18,8 @@ class Bytes {
     data_.insert(data_.end(), s.begin(), s.end());
     return *this;
   }
+  // Text with zero bytes inside: Str("a\0b", 3).
+  Bytes& Str(const char* s, std::size_t n) { return Str(std::string(s, n)); }
   Bytes& U32(std::uint32_t x) { return Raw({int(x & 0xFF), int((x >> 8) & 0xFF), int((x >> 16) & 0xFF), int(x >> 24)}); }
   Bytes& Zeros(std::size_t n) {
     data_.insert(data_.end(), n, 0);

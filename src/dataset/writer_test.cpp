@@ -1,14 +1,319 @@
 #include "dataset/writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "dataset/reader.h"
+#include "dataset/test_bytes.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/posix_file_system.h"
+#include "util/errors.h"
 
 namespace tarvik {
 namespace {
 
+using testing::Bytes;
+
+// A model with one table, one row and the given values.
+DataSet OneRow(std::initializer_list<TDSValue> values) {
+  DataSet ds;
+  ds.DSHeader[8] = 1;
+  ds.DSTableCount = 1;
+  ds.DSTables.SetLength(2);
+  ds.DSRows.SetLength(2);
+  ds.DSValues.SetLength(2);
+  ds.DSTables[1].RowCount = 1;
+  ds.DSRows[1].SetLength(2);
+  ds.DSValues[1].SetLength(2);
+  ds.DSRows[1][1].ValueCount = static_cast<std::int32_t>(values.size());
+  ds.DSValues[1][1].SetLength(static_cast<std::int64_t>(values.size()) + 1);
+  int v = 1;
+  for (const TDSValue& value : values) ds.DSValues[1][1][v++] = value;
+  return ds;
+}
+
+// The bytes the values of OneRow come out as (after the 33 + 33 + 65 fixed bytes).
+std::vector<std::uint8_t> ValueBytes(const DataSet& ds) {
+  std::vector<std::uint8_t> all = SerializeDS(ds);
+  return {all.begin() + 131, all.end()};
+}
+
+TEST(WriterTest, WritesTheSmallestFileBackByteForByte) {
+  Bytes file;
+  file.Header(1).Table(1, 5).Row(1, 7).Int(42);
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  EXPECT_EQ(SerializeDS(ds), file.data());
+}
+
 TEST(WriterTest, NoTablesGivesTheHeaderAlone) {
   DataSet ds;
-  ds.DSHeader[0] = 0x11;
-  EXPECT_EQ(SerializeDS(ds).size(), 33u);
+  for (int i = 0; i < 33; ++i) ds.DSHeader[i] = static_cast<std::uint8_t>(i == 8 ? 0 : 0xA0 + i);
+  std::vector<std::uint8_t> out = SerializeDS(ds);
+  EXPECT_EQ(out, std::vector<std::uint8_t>(ds.DSHeader.begin(), ds.DSHeader.end()));
+}
+
+TEST(WriterTest, ValueEncodings) {
+  TDSValue minusOne{vkInteger, -1, 0, ""};
+  TDSValue big{vkInteger, 258, 0, ""};
+  TDSValue one{vkFloat, 0, 1.0f, ""};
+  TDSValue abc{vkString, 0, 0, "abc"};
+  TDSValue empty{vkString, 0, 0, ""};
+  TDSValue none{vkNone, 7, 2.0f, "x"};
+  TDSValue opaque{vkOpaque, 7, 0, ""};
+  TDSValue odd{9, 7, 0, ""};
+  struct Case {
+    TDSValue value;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {minusOne, {1, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {big, {1, 2, 1, 0, 0}},
+      {one, {2, 0, 0, 0x80, 0x3F}},
+      {abc, {16, 3, 0, 0, 0, 'a', 'b', 'c', 0}},
+      {empty, {16, 0, 0, 0, 0}},
+      {none, {4, 0, 0, 0, 0}},
+      {opaque, {4, 0, 0, 0, 0}},
+      {odd, {4, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.value.Kind));
+    EXPECT_EQ(ValueBytes(OneRow({c.value})), c.bytes);
+  }
+}
+
+TEST(WriterTest, BlocksWithTextsLabelsAndConditions) {
+  DataSet ds = OneRow({});
+  ds.DSTables[1].Label = "Cars";
+  ds.DSTables[1].Id = 70000;  // wider than the reader keeps: written in full
+  ds.DSTables[1].VAiCByte = 0x5A;
+  ds.DSTables[1].CondCount = 2;
+  ds.DSTables[1].Conds.SetLength(3);
+  ds.DSTables[1].Conds[2] = "go";
+  TDSRow& row = ds.DSRows[1][1];
+  row.Label = "L";
+  row.VAiUByte = 3;
+  row.VASTText = "st";
+
+  Bytes expected;
+  expected.Header(1)
+      .Str("NDTBVAEn").U32(1).Str("VAId").U32(70000).Str("VAiC").Raw({0x5A}).Str("VALb").U32(4).Str("Cars").Raw({0})
+      .Str("Cond").U32(2).U32(0).Raw({0}).U32(2).Str("go").Raw({0})
+      .Str("NDCOVAEn").U32(0).Str("VAId").U32(0).Str("VALb").U32(1).Str("L").Raw({0}).Str("VAiU").Raw({3})
+      .Str("VASM").U32(0).Str("VAST").U32(2).Str("st").Raw({0}).Str("VAIC").U32(0).Str("VASC").U32(0);
+  EXPECT_EQ(SerializeDS(ds), expected.data());
+}
+
+TEST(WriterTest, WritesValueCountValuesEvenWhenTheArrayIsLonger) {
+  DataSet ds = OneRow({{vkInteger, 1, 0, ""}, {vkInteger, 2, 0, ""}});
+  ds.DSRows[1][1].ValueCount = 1;
+  EXPECT_EQ(ValueBytes(ds), (std::vector<std::uint8_t>{1, 1, 0, 0, 0}));
+}
+
+TEST(WriterTest, CountLargerThanItsArrayIsARangeError) {
+  DataSet ds = OneRow({{vkInteger, 1, 0, ""}});
+  ds.DSRows[1][1].ValueCount = 2;
+  EXPECT_THROW(SerializeDS(ds), RangeError);
+  ds = OneRow({});
+  ds.DSTables[1].RowCount = 2;
+  EXPECT_THROW(SerializeDS(ds), RangeError);
+}
+
+// Random models that keep the invariants come back from the reader as they were.
+DataSet RandomModel(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto text = [&](int maxLen, bool zeros) {
+    std::string s(static_cast<std::size_t>(pick(0, maxLen)), ' ');
+    for (char& c : s) c = static_cast<char>(zeros ? pick(0, 255) : pick(1, 255));
+    return s;
+  };
+  DataSet ds;
+  for (auto& b : ds.DSHeader) b = static_cast<std::uint8_t>(pick(0, 255));
+  ds.DSTableCount = pick(0, 6);
+  ds.DSHeader[8] = static_cast<std::uint8_t>(ds.DSTableCount);
+  ds.DSTables.SetLength(ds.DSTableCount + 1);
+  ds.DSRows.SetLength(ds.DSTableCount + 1);
+  ds.DSValues.SetLength(ds.DSTableCount + 1);
+  for (int t = 1; t <= ds.DSTableCount; ++t) {
+    TDSTable& table = ds.DSTables[t];
+    table.RowCount = pick(0, 5);
+    table.Id = pick(0, 65535);
+    table.VAiCByte = static_cast<std::uint8_t>(pick(0, 255));
+    table.Label = text(255, true);
+    if (table.RowCount > 0 && pick(0, 1)) {
+      table.CondCount = static_cast<std::uint8_t>(pick(1, 4));
+      table.Conds.SetLength(table.CondCount + 1);
+      for (int c = 1; c <= table.CondCount; ++c) table.Conds[c] = text(20, true);
+    }
+    ds.DSRows[t].SetLength(table.RowCount + 1);
+    ds.DSValues[t].SetLength(table.RowCount + 1);
+    for (int r = 1; r <= table.RowCount; ++r) {
+      TDSRow& row = ds.DSRows[t][r];
+      row.ValueCount = pick(0, 8);
+      row.Id = pick(0, 65535);
+      row.Label = text(10, true);
+      row.VAiUByte = static_cast<std::uint8_t>(pick(0, 255));
+      row.VASMText = text(5, true);
+      row.VASTText = text(5, true);
+      row.VAICText = text(5, true);
+      row.VASCText = text(5, true);
+      ds.DSValues[t][r].SetLength(row.ValueCount + 1);
+      for (int v = 1; v <= row.ValueCount; ++v) {
+        TDSValue& value = ds.DSValues[t][r][v];
+        value.Kind = static_cast<std::uint8_t>(pick(1, 4));
+        if (value.Kind == vkInteger) value.IntValue = static_cast<std::int32_t>(rng());
+        if (value.Kind == vkFloat) value.FloatValue = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        if (value.Kind == vkString) value.StrValue = text(40, false);
+      }
+    }
+  }
+  return ds;
+}
+
+TEST(WriterTest, RandomModelsSurviveWriteAndRead) {
+  std::mt19937 rng(20261216);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    DataSet model = RandomModel(rng);
+    std::vector<std::uint8_t> bytes = SerializeDS(model);
+    DataSet back;
+    ASSERT_FALSE(ParseDS(bytes, back, "r.ds").stopped);
+    ASSERT_EQ(back, model);
+    ASSERT_EQ(SerializeDS(back), bytes);
+  }
+}
+
+TEST(WriterTest, NonStandardBytesBecomeStandardOnRewrite) {
+  // Ignored count bytes, a foreign tag, a kind-4 payload and a cut text: each is written
+  // the writer's way, and what the model keeps is unchanged.
+  Bytes odd;
+  odd.Header(1).Str("ndtbVAEn").Raw({1, 0, 7, 7}).Str("VAId").U32(2).Str("VAiC").Raw({0}).Str("VALb").U32(0)
+      .Row(3, 1).Raw({4, 9, 9, 9, 9}).Raw({16}).U32(3).Str("a\0b", 3).Raw({0}).Int(1)
+      .Str("trailing");
+  Bytes standard;
+  standard.Header(1).Table(1, 2).Row(3, 1).Raw({4, 0, 0, 0, 0}).Text("a").Int(1);
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(odd.data(), ds, "odd.ds").stopped);
+  EXPECT_EQ(SerializeDS(ds), standard.data());
+}
+
+// A game folder in a fresh temporary directory with FrontEnd2\FrontEnd.ds in it.
+class SaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-writer-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::filesystem::create_directory(dir_ / "FrontEnd2");
+    Bytes old;
+    old.Header(1).Table(1, 5).Row(1, 7).Int(42);
+    oldBytes_ = old.data();
+    WriteRaw(file(), oldBytes_);
+    fs_.SetCurrentDir(dir_.string());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path file() const { return dir_ / "FrontEnd2" / "FrontEnd.ds"; }
+  static void WriteRaw(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::vector<std::uint8_t> ReadRaw(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "FrontEnd2")) names.push_back(e.path().filename());
+    return names;
+  }
+  // Large enough that the layer writes it in several calls.
+  static DataSet NewModel() {
+    TDSValue text{vkString, 0, 0, std::string(1000000, 'n')};
+    return OneRow({text, text, text, text, text, text, text, text, text, text});
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::uint8_t> oldBytes_;
+  PosixFileSystem fs_;
+};
+
+TEST_F(SaveTest, ReplacesTheFileAndLeavesNothingElse) {
+  DataSet ds = OneRow({{vkInteger, 1, 0, ""}});
+  ::chmod(file().c_str(), 0640);
+  WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(ReadRaw(file()), SerializeDS(ds));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
+  struct stat st;
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the user's permissions are kept
+}
+
+TEST_F(SaveTest, FindsTheFileWhateverTheCaseOfItsName) {
+  std::filesystem::rename(dir_ / "FrontEnd2", dir_ / "frontend2");
+  std::filesystem::rename(dir_ / "frontend2" / "FrontEnd.ds", dir_ / "frontend2" / "FRONTEND.DS");
+  DataSet ds = OneRow({{vkInteger, 1, 0, ""}});
+  WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(ReadRaw(dir_ / "frontend2" / "FRONTEND.DS"), SerializeDS(ds));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "FrontEnd2"));
+}
+
+TEST_F(SaveTest, WriteProtectedFileIsRefusedAndKept) {
+  ::chmod(file().c_str(), 0444);
+  try {
+    WriteDS(fs_, NewModel(), "FrontEnd2\\FrontEnd.ds");
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+  }
+  EXPECT_EQ(ReadRaw(file()), oldBytes_);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
+}
+
+TEST_F(SaveTest, AnyFailedStepKeepsTheOldFileAndRemovesTheNewOne) {
+  struct Case {
+    FileOp op;
+    int err;
+    int skip;
+    const char* text;
+  } cases[] = {
+      {FileOp::CreateTemp, EACCES, 0, "File access denied"},
+      {FileOp::Write, ENOSPC, 0, "Disk full"},
+      {FileOp::Write, EIO, 0, "I/O error 1005"},
+      {FileOp::Flush, EIO, 0, "I/O error 1005"},
+      {FileOp::Close, ENOSPC, 0, "Disk full"},
+      {FileOp::Rename, EACCES, 0, "File access denied"},
+  };
+  FaultInjectingFileSystem faulty(fs_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    faulty.FailOn(c.op, c.err, c.skip);
+    try {
+      WriteDS(faulty, NewModel(), "FrontEnd2\\FrontEnd.ds");
+      FAIL() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+    EXPECT_EQ(ReadRaw(file()), oldBytes_);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
+    faulty.Clear();
+  }
+  // the second of several write calls failing part-way
+  faulty.FailOn(FileOp::Write, ENOSPC, 1);
+  EXPECT_THROW(WriteDS(faulty, NewModel(), "FrontEnd2\\FrontEnd.ds"), InOutError);
+  EXPECT_EQ(faulty.Calls(FileOp::Write), 2);
+  EXPECT_EQ(ReadRaw(file()), oldBytes_);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
+
+  // and then a save that succeeds
+  faulty.Clear();
+  WriteDS(faulty, NewModel(), "FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(ReadRaw(file()), SerializeDS(NewModel()));
+  EXPECT_GT(faulty.Calls(FileOp::Write), 0);
 }
 
 }  // namespace

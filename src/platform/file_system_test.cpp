@@ -1,13 +1,144 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "util/errors.h"
 
 namespace tarvik {
 namespace {
 
-TEST(FileSystemTest, StartsInTheWorkingDirectory) {
-  PosixFileSystem fs;
-  EXPECT_FALSE(fs.GetCurrentDir().empty());
+namespace stdfs = std::filesystem;
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-fs-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs_.SetCurrentDir(dir_.string());
+  }
+  void TearDown() override { stdfs::remove_all(dir_); }
+
+  void Put(const stdfs::path& rel, const std::string& text) {
+    stdfs::create_directories((dir_ / rel).parent_path());
+    std::ofstream(dir_ / rel, std::ios::binary) << text;
+  }
+  std::string Get(const stdfs::path& rel) {
+    std::ifstream in(dir_ / rel, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  stdfs::path dir_;
+  PosixFileSystem fs_;
+};
+
+TEST_F(FileSystemTest, BackslashPathsFindNamesWhateverTheirCase) {
+  Put("FRONTEND2/frontend.DS", "abc");
+  std::vector<std::uint8_t> bytes = fs_.ReadWholeFile("FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
+  EXPECT_TRUE(fs_.FileExists("frontend2\\FRONTEND.ds"));
+  EXPECT_FALSE(fs_.FileExists("frontend2"));
+  EXPECT_TRUE(fs_.DirectoryExists("Frontend2"));
+  EXPECT_FALSE(fs_.DirectoryExists("FrontEnd2\\FrontEnd.ds"));
+  // an exact match wins over one that differs in case
+  Put("FrontEnd2/FrontEnd.ds", "exact");
+  bytes = fs_.ReadWholeFile("FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "exact");
+}
+
+TEST_F(FileSystemTest, CurrentDirectoryGovernsRelativePaths) {
+  Put("Autos/A/EditCar.car", "car");
+  fs_.SetCurrentDir("autos");
+  EXPECT_EQ(fs_.GetCurrentDir(), (dir_ / "Autos").string());
+  EXPECT_TRUE(fs_.FileExists("A\\EditCar.car"));
+  EXPECT_TRUE(fs_.FileExists(dir_.string() + "\\Autos\\a\\editcar.car"));
+  fs_.SetCurrentDir("..");
+  EXPECT_EQ(fs_.GetCurrentDir(), dir_.string());
+}
+
+TEST_F(FileSystemTest, EnteringAMissingFolderIsAnIoError) {
+  Put("file", "x");
+  struct Case {
+    const char* path;
+    const char* text;
+  } cases[] = {{"nowhere", "File not found"}, {"file", "Invalid filename"}};
+  for (const Case& c : cases) {
+    try {
+      fs_.SetCurrentDir(c.path);
+      FAIL() << c.path;
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+      EXPECT_EQ(e.Path(), c.path);
+    }
+  }
+  EXPECT_EQ(fs_.GetCurrentDir(), dir_.string());
+}
+
+TEST_F(FileSystemTest, ReadErrorsCarryThePlatformText) {
+  stdfs::create_directory(dir_ / "folder");
+  struct Case {
+    const char* path;
+    const char* text;
+  } cases[] = {{"missing.ds", "File not found"}, {"folder", "File access denied"}};
+  for (const Case& c : cases) {
+    try {
+      fs_.ReadWholeFile(c.path);
+      FAIL() << c.path;
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
+}
+
+TEST_F(FileSystemTest, ListsEveryEntryHiddenOnesIncluded) {
+  Put("Autos/Visible/x", "");
+  Put("Autos/.Hidden/x", "");
+  Put("Autos/plain.txt", "");
+  std::vector<DirEntry> entries = fs_.ListDirectory("Autos");
+  auto find = [&](const std::string& name) {
+    return std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) { return e.name == name; });
+  };
+  ASSERT_EQ(entries.size(), 5u);  // ".", "..", two folders and a file
+  EXPECT_TRUE(find(".")->isDirectory);
+  EXPECT_TRUE(find("..")->isDirectory);
+  EXPECT_TRUE(find("Visible")->isDirectory);
+  EXPECT_TRUE(find(".Hidden")->isDirectory);
+  EXPECT_TRUE(find(".Hidden")->isHidden);
+  EXPECT_FALSE(find("plain.txt")->isDirectory);
+}
+
+TEST_F(FileSystemTest, CopyNeverReplacesAnExistingTarget) {
+  Put("FrontEnd2/FrontEnd.ds", "first");
+  EXPECT_TRUE(fs_.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "FrontEnd2\\FrontEnd.bak"));
+  EXPECT_EQ(Get("FrontEnd2/FrontEnd.bak"), "first");
+  Put("FrontEnd2/FrontEnd.ds", "second");
+  EXPECT_FALSE(fs_.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "FrontEnd2\\FrontEnd.bak"));
+  EXPECT_EQ(Get("FrontEnd2/FrontEnd.bak"), "first");
+  EXPECT_FALSE(fs_.CopyFileFailIfExists("FrontEnd2\\missing.ds", "FrontEnd2\\other.bak"));
+  EXPECT_FALSE(stdfs::exists(dir_ / "FrontEnd2" / "other.bak"));
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir_ / "FrontEnd2"), stdfs::directory_iterator()), 2);
+}
+
+TEST_F(FileSystemTest, DrivePathsMapToTheWinePrefix) {
+  ::setenv("WINEPREFIX", (dir_ / "prefix").c_str(), 1);
+  Put("prefix/drive_c/Brennvale/FrontEnd2/FrontEnd.ds", "x");
+  EXPECT_TRUE(fs_.FileExists("C:\\Brennvale\\FrontEnd2\\FrontEnd.ds"));
+  fs_.SetCurrentDir("C:\\Brennvale");
+  EXPECT_EQ(fs_.GetCurrentDir(), (dir_ / "prefix/drive_c/Brennvale").string());
+  ::unsetenv("WINEPREFIX");
+}
+
+TEST(JoinChildTest, RefusesNamesThatWouldLeaveTheFolder) {
+  std::string joined;
+  EXPECT_TRUE(JoinChild("C:\\Game\\Autos", "Alpha", &joined));
+  EXPECT_EQ(joined, "C:\\Game\\Autos\\Alpha");
+  for (const char* bad : {"..", ".", "", "a\\..\\..", "x/y"}) EXPECT_FALSE(JoinChild("Autos", bad, &joined)) << bad;
 }
 
 }  // namespace
