@@ -27,6 +27,9 @@ class DescriptionStore {
   std::int32_t& AutoRowCount(std::int32_t car, std::int32_t t);
   std::int32_t AutoRowCount(std::int32_t car, std::int32_t t) const;
   std::int32_t AutoValueCount(std::int32_t car, std::int32_t t, std::int32_t r) const;
+  // Whether the row slot has been given a value list (a slot the car's file does not
+  // have has none, not even entry 0).
+  bool HasValueList(std::int32_t car, std::int32_t t, std::int32_t r) const;
 
   // Gives the row slot a fresh list of valueCount + 1 empty values (entry 0 unused) and
   // sets its value count.

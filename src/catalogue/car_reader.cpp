@@ -1,0 +1,169 @@
+#include "catalogue/car_reader.h"
+
+#include <cstring>
+
+#include "dataset/codecs.h"
+#include "dataset/model.h"
+#include "util/errors.h"
+
+namespace tarvik {
+
+namespace {
+
+std::string CountOf(std::size_t n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// A running position over the bytes of one car file. Every piece is checked against the
+// bytes actually read, so a cut-short file never yields values from somewhere else.
+class CarWalk {
+ public:
+  CarWalk(std::span<const std::uint8_t> bytes, const std::string& fileName) : bytes_(bytes), file_(fileName) {}
+
+  std::int32_t table = 0;
+  std::int32_t row = 0;
+  std::int32_t value = 0;
+
+  std::size_t Pos() const { return pos_; }
+
+  // The next n bytes, without moving on.
+  const std::uint8_t* Peek(std::size_t n, const char* piece) const {
+    if (bytes_.size() - pos_ < n) {
+      Damaged("cut short in the " + std::string(piece), pos_,
+              CountOf(n, "byte") + " needed, " + std::to_string(bytes_.size() - pos_) + " left");
+    }
+    return bytes_.data() + pos_;
+  }
+
+  const std::uint8_t* Take(std::size_t n, const char* piece) {
+    const std::uint8_t* p = Peek(n, piece);
+    pos_ += n;
+    return p;
+  }
+
+  // A label or row text of length len: its bytes and a zero byte, only when len is above 0.
+  void SkipText(std::size_t len, const char* piece) {
+    if (len != 0) Take(len + 1, piece);
+  }
+
+  [[noreturn]] void Damaged(const std::string& what, std::size_t offset, const std::string& detail = {}) const {
+    std::string where;
+    if (table > 0) where += "table " + std::to_string(table);
+    if (row > 0) where += ", row " + std::to_string(row);
+    if (value > 0) where += ", value " + std::to_string(value);
+    if (!detail.empty()) where += (where.empty() ? "" : "; ") + detail;
+    throw DamagedFileError("damaged car file \"" + file_ + "\": " + what + " at offset " + std::to_string(offset) +
+                               (where.empty() ? "" : " (" + where + ")"),
+                           file_, static_cast<std::int64_t>(offset));
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  const std::string& file_;
+  std::size_t pos_ = 0;
+};
+
+// Tag bytes of the three value kinds a car description may hold.
+constexpr std::uint8_t kTagInteger = 1;
+constexpr std::uint8_t kTagFloat = 2;
+constexpr std::uint8_t kTagText = 16;
+
+void ReadValue(CarWalk& in, TDSValue& value) {
+  std::size_t tagOffset = in.Pos();
+  std::uint8_t tag = *in.Peek(1, "value");
+  switch (tag) {
+    case kTagInteger:
+      value.Kind = vkInteger;
+      value.IntValue = Bytes4ToInt(in.Take(5, "value") + 1);
+      return;
+    case kTagFloat:
+      value.Kind = vkFloat;
+      value.FloatValue = Bytes4ToSingle(in.Take(5, "value") + 1);
+      return;
+    case kTagText: {
+      std::int32_t len = Bytes4ToInt(in.Take(5, "value") + 1);
+      if (len < 0) in.Damaged("negative text length " + std::to_string(len), tagOffset + 1);
+      value.Kind = vkString;
+      if (len == 0) return;
+      // Exactly len bytes, zero bytes included, then the text's own zero byte.
+      const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + 1, "value text");
+      value.StrValue.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len));
+      return;
+    }
+    default:
+      // The value stays empty; nothing after it can be trusted.
+      in.Damaged("unknown value tag " + std::to_string(tag), tagOffset);
+  }
+}
+
+}  // namespace
+
+bool CarFilePath(const std::string& gameDir, const std::string& folderName, std::string* path) {
+  std::string autos;
+  std::string folder;
+  return JoinChild(gameDir, kAutosFolder, &autos) && JoinChild(autos, folderName, &folder) &&
+         JoinChild(folder, kCarFileName, path);
+}
+
+void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
+                 DescriptionStore& store) {
+  std::string path;
+  if (!CarFilePath(gameDir, folderName, &path)) throw InOutError(kInvalidFilename, folderName);
+  std::vector<std::uint8_t> bytes = fs.ReadWholeFile(path);
+  ParseCarDescription(bytes, car, store, path);
+}
+
+void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, DescriptionStore& store,
+                         const std::string& fileName) {
+  // The game's tools read a car file into the 1,024,000-byte scratch buffer; a larger one
+  // would be walked only in part.
+  if (bytes.size() > kDSBufferSize) {
+    throw DamagedFileError("car file \"" + fileName + "\" is too large: " + std::to_string(bytes.size()) +
+                               " bytes, at most " + std::to_string(kDSBufferSize) + " can be read",
+                           fileName, static_cast<std::int64_t>(kDSBufferSize));
+  }
+
+  CarWalk in(bytes, fileName);
+  const std::uint8_t* header = in.Take(kDSHeaderSize, "file header");
+  std::int32_t tableCount = header[8];
+  store.AutoTableCount(car) = tableCount;
+
+  for (std::int32_t t = 1; t <= tableCount; ++t) {
+    in.table = t;
+    in.row = 0;
+    const std::uint8_t* block = in.Take(33, "table block");
+    std::int32_t rowCount = Bytes2ToInt(block + 8);
+    store.AutoRowCount(car, t) = rowCount;
+    in.SkipText(block[29], "table label");
+
+    for (std::int32_t r = 1; r <= rowCount; ++r) {
+      in.row = r;
+      in.value = 0;
+      // Four bytes other than "NDCO" open a "Cond" block; nothing of it is kept, and the
+      // row's own tag after it is not checked.
+      if (std::memcmp(in.Peek(4, "row block"), "NDCO", 4) != 0) {
+        std::uint16_t conds = Bytes2ToInt(in.Take(8, "Cond block") + 4);
+        if (conds > 255) throw RangeError();
+        for (int c = 0; c < conds; ++c) {
+          std::uint16_t len = Bytes2ToInt(in.Take(4, "condition text"));
+          // a condition text keeps its zero byte even when it is empty
+          in.Take(std::size_t{len} + 1, "condition text");
+        }
+      }
+
+      const std::uint8_t* head = in.Take(28, "row block");
+      std::int32_t valueCount = Bytes2ToInt(head + 8);
+      store.AllocateRow(car, t, r, valueCount);
+      in.SkipText(head[24], "row label");
+      in.SkipText(in.Take(13, "row texts")[9], "row texts");
+      for (int text = 0; text < 3; ++text) in.SkipText(in.Take(8, "row texts")[4], "row texts");
+
+      for (std::int32_t v = 1; v <= valueCount; ++v) {
+        in.value = v;
+        ReadValue(in, store.AutoValue(car, t, r, v));
+      }
+    }
+  }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,39 @@
+#pragma once
+// GetAutoInfo: loads one add-on car's EditCar.car into the description store. Of the
+// file it keeps the table count, each table's row count and each row's typed values;
+// labels, ids, conditions and row texts are passed over.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "catalogue/description_store.h"
+#include "platform/file_system.h"
+
+namespace tarvik {
+
+inline constexpr const char* kAutosFolder = "Autos";
+inline constexpr const char* kCarFileName = "EditCar.car";
+
+// gameDir\Autos\folderName\EditCar.car. False when folderName holds a path separator (or
+// is "." or ".."): such a name cannot come from a game folder and must not steer the path.
+bool CarFilePath(const std::string& gameDir, const std::string& folderName, std::string* path);
+
+// Reads gameDir\Autos\folderName\EditCar.car in one go and parses it into the store under
+// the car number. Errors: InOutError from the file layer (InvalidFilename for a folder name
+// CarFilePath refuses), and those of ParseCarDescription.
+void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
+                 DescriptionStore& store);
+
+// Parses a whole car file already in memory into the store under the car number.
+// fileName only names the file in errors. Errors:
+// - DamagedFileError for a file larger than the 1,024,000-byte scratch buffer, a piece
+//   that runs past the end of the file, a negative text length or a value tag other than
+//   1, 2 and 16; the message names the file, the fault and its offset;
+// - RangeError for a car number outside 1..256, a fourth table, a 513th row or a "Cond"
+//   block of more than 255 texts.
+// Slots filled before an error keep what they got.
+void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, DescriptionStore& store,
+                         const std::string& fileName);
+
+}  // namespace tarvik

@@ -1,0 +1,36 @@
+#pragma once
+// SearchAutos: finds the add-on cars under gameDir\Autos, fills the car list in the order
+// the folder listing gives them, and reads every car's description into the store.
+
+#include <string>
+
+#include "catalogue/car_list.h"
+#include "catalogue/description_store.h"
+#include "platform/file_system.h"
+
+namespace tarvik {
+
+// What the scan shows while it runs. The splash window implements it; tests record it.
+class ScanObserver {
+ public:
+  virtual ~ScanObserver() = default;
+  virtual void AutosMissing(const std::string& message) = 0;  // message is "\"Autos\\\" not found"
+  virtual void ShowProgress(bool visible) = 0;                 // Label3 shown / hidden
+  virtual void Progress(const std::string& caption) = 0;      // "3/12 (Alpha)", repainted at once
+};
+
+inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";
+
+// Sets the current directory to gameDir and then to its Autos folder (where it is left).
+// A missing Autos folder is reported to the observer and leaves the list empty. Every
+// sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
+// the range error before any car is read. Then each car's description is read in car-number
+// order (GetAutoInfo), with its progress caption shown first. Errors of the file layer and
+// of GetAutoInfo are not caught.
+void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
+                 ScanObserver& observer);
+
+// "3/12 (Alpha)": the car number, the number of cars and the car's folder.
+std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::string& folderName);
+
+}  // namespace tarvik

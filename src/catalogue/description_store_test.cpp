@@ -1,0 +1,111 @@
+#include "catalogue/description_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+// Counts heap allocations while a test asks for it, to show what the store costs.
+bool g_counting = false;
+long g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tarvik {
+namespace {
+
+class AllocationCount {
+ public:
+  AllocationCount() {
+    g_allocations = 0;
+    g_counting = true;
+  }
+  ~AllocationCount() { g_counting = false; }
+  long Count() const { return g_allocations; }
+};
+
+TEST(DescriptionStoreTest, IsAllocatedOnceAndEmptySlotsCostNoHeap) {
+  long atConstruction;
+  {
+    AllocationCount count;
+    DescriptionStore store;
+    atConstruction = count.Count();
+  }
+  // a handful of flat arrays, not one allocation per car, table or row
+  EXPECT_LE(atConstruction, 6);
+
+  DescriptionStore store;
+  AllocationCount count;
+  store.AllocateRow(17, 2, 300, 3);
+  EXPECT_EQ(count.Count(), 1);  // the row's one value list
+}
+
+TEST(DescriptionStoreTest, StartsEmptyEverywhere) {
+  DescriptionStore store;
+  for (std::int32_t car : {1, 256}) {
+    EXPECT_EQ(store.AutoTableCount(car), 0);
+    for (std::int32_t t : {1, 3}) {
+      EXPECT_EQ(store.AutoRowCount(car, t), 0);
+      for (std::int32_t r : {1, 512}) {
+        EXPECT_EQ(store.AutoValueCount(car, t, r), 0);
+        EXPECT_FALSE(store.HasValueList(car, t, r));
+        // an unread slot has an empty list: not even entry 0
+        EXPECT_THROW(store.AutoValue(car, t, r, 0), RangeError);
+      }
+    }
+  }
+}
+
+TEST(DescriptionStoreTest, EveryAccessOutsideTheCapacityIsTheRangeError) {
+  DescriptionStore store;
+  const DescriptionStore& view = store;
+  struct Slot {
+    std::int32_t car, t, r;
+  };
+  for (Slot s : {Slot{0, 1, 1}, Slot{257, 1, 1}, Slot{1, 0, 1}, Slot{1, 4, 1}, Slot{1, 1, 0}, Slot{1, 1, 513},
+                 Slot{-1, 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "car " << s.car << ", table " << s.t << ", row " << s.r);
+    EXPECT_THROW(store.AllocateRow(s.car, s.t, s.r, 1), RangeError);
+    EXPECT_THROW(view.AutoValueCount(s.car, s.t, s.r), RangeError);
+    EXPECT_THROW(store.AutoValue(s.car, s.t, s.r, 0), RangeError);
+  }
+  EXPECT_THROW(store.AutoTableCount(0), RangeError);
+  EXPECT_THROW(store.AutoTableCount(257), RangeError);
+  EXPECT_THROW(view.AutoTableCount(257), RangeError);
+  EXPECT_THROW(store.AutoRowCount(257, 1), RangeError);
+  EXPECT_THROW(store.AutoRowCount(1, 4), RangeError);
+  EXPECT_THROW(view.AutoRowCount(1, 4), RangeError);
+  EXPECT_THROW(store.AllocateRow(1, 1, 1, -1), RangeError);
+}
+
+TEST(DescriptionStoreTest, ARowGetsItsCountPlusOneEmptyValues) {
+  DescriptionStore store;
+  store.AllocateRow(256, 3, 512, 2);
+  EXPECT_EQ(store.AutoValueCount(256, 3, 512), 2);
+  EXPECT_TRUE(store.HasValueList(256, 3, 512));
+  for (std::int32_t v = 0; v <= 2; ++v) EXPECT_EQ(store.AutoValue(256, 3, 512, v), TDSValue{});
+  EXPECT_THROW(store.AutoValue(256, 3, 512, 3), RangeError);
+  EXPECT_THROW(store.AutoValue(256, 3, 512, -1), RangeError);
+
+  store.AutoValue(256, 3, 512, 2).IntValue = 9;
+  EXPECT_EQ(store.AutoValue(256, 3, 512, 2).IntValue, 9);
+  // the neighbouring slots are not touched
+  EXPECT_FALSE(store.HasValueList(256, 3, 511));
+  EXPECT_FALSE(store.HasValueList(255, 3, 512));
+
+  store.AllocateRow(1, 1, 1, 0);  // a row without values still has entry 0
+  EXPECT_EQ(store.AutoValueCount(1, 1, 1), 0);
+  EXPECT_EQ(store.AutoValue(1, 1, 1, 0), TDSValue{});
+  EXPECT_THROW(store.AutoValue(1, 1, 1, 1), RangeError);
+}
+
+}  // namespace
+}  // namespace tarvik

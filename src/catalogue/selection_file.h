@@ -1,0 +1,40 @@
+#pragma once
+// TarvikMan.ini, the settings file that remembers the ticked cars by folder name:
+//
+//   Tarvik Manager INI file
+//   (empty line)
+//   Cars:
+//   <FolderName of each selected car, in car-number order>
+//
+// every line ending in CR LF.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "catalogue/car_list.h"
+#include "platform/file_system.h"
+
+namespace tarvik {
+
+inline constexpr const char* kSelectionFileName = "TarvikMan.ini";
+
+// The file's bytes for the cars whose Selected flag is set.
+std::vector<std::uint8_t> FormatINI(const CarList& cars);
+
+// Sets Selected on every car whose FolderName a car section of the file names, byte for
+// byte. The first two lines are skipped unread; a "Cars:" line opens a section that runs to
+// the next empty line or the end of the file; there may be several. Other flags stay.
+void ParseINI(std::span<const std::uint8_t> bytes, CarList& cars);
+
+// Sets the current directory to gameDir and replaces gameDir\TarvikMan.ini with FormatINI
+// the safe way (new file, flushed, renamed over the old), so a failure keeps the old file.
+// Errors: InOutError.
+void WriteINI(FileSystem& fs, const std::string& gameDir, const CarList& cars);
+
+// Sets the current directory to gameDir; when gameDir\TarvikMan.ini exists, reads it and
+// ticks the cars it names (ParseINI). A missing file ticks nothing. Errors: InOutError.
+void ReadINI(FileSystem& fs, const std::string& gameDir, CarList& cars);
+
+}  // namespace tarvik
