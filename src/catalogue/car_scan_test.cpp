@@ -1,1 +1,162 @@
+#include "catalogue/car_scan.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/test_folder.h"
+#include "dataset/test_bytes.h"
+#include "platform/posix_file_system.h"
+
+namespace tarvik {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using testing::Bytes;
+using testing::TempFolder;
+
+// Writes down what the splash window would be told, in order.
+class RecordingObserver : public ScanObserver {
+ public:
+  void AutosMissing(const std::string& message) override { events.push_back("warning: " + message); }
+  void ShowProgress(bool visible) override { events.push_back(visible ? "show" : "hide"); }
+  void Progress(const std::string& caption) override { events.push_back("caption: " + caption); }
+  std::vector<std::string> events;
+};
+
+// A car file whose one value tells which car it is.
+std::vector<std::uint8_t> CarFile(std::int32_t mark) {
+  Bytes b;
+  b.Header(1).Table(1, 0).Row(1, 0).Int(mark);
+  return b.data();
+}
+
+std::vector<std::string> Names(const CarList& cars) {
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= cars.AddonCarCount; ++i) names.push_back(cars.AddonCars[i].FolderName);
+  return names;
+}
+
+class SearchAutosTest : public ::testing::Test {
+ protected:
+  // The folders of Autos in the order the listing gives them, "." and ".." left out.
+  std::vector<std::string> ListingOrder() {
+    std::vector<std::string> names;
+    for (const DirEntry& e : fs.ListDirectory(game.Path() + "/Autos"))
+      if (e.name != "." && e.name != "..") names.push_back(e.name);
+    return names;
+  }
+
+  TempFolder game;
+  PosixFileSystem fs;
+  CarList cars;
+  DescriptionStore store;
+  RecordingObserver observer;
+};
+
+TEST_F(SearchAutosTest, ListsOnlyFoldersHoldingACarFileInListingOrder) {
+  game.WriteFile("Autos/A/EditCar.car", CarFile(1));
+  game.MakeDir("Autos/B");                                 // no car file
+  game.MakeDir("Autos/C/EditCar.car");                     // a folder of that name does not count
+  game.WriteFile("Autos/D/editcar.CAR", CarFile(4));       // found as on Windows, whatever the case
+  game.WriteFile("Autos/.Hidden/EditCar.car", CarFile(5)); // hidden folders are cars like any other
+  game.WriteFile("Autos/E.car", CarFile(6));               // a file directly in Autos is no car
+  game.WriteFile("Autos/a\\b/EditCar.car", CarFile(7));    // a name no Windows folder can have
+
+  SearchAutos(fs, game.Path(), cars, store, observer);
+
+  std::vector<std::string> expected;
+  for (const std::string& name : ListingOrder())
+    if (name == "A" || name == "D" || name == ".Hidden") expected.push_back(name);
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_THAT(Names(cars), ElementsAreArray(expected));
+
+  std::vector<std::string> events{"show"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    events.push_back("caption: " + std::to_string(i + 1) + "/3 (" + expected[i] + ")");
+  }
+  events.push_back("hide");
+  EXPECT_THAT(observer.events, ElementsAreArray(events));
+
+  // every car's description sits under its own car number
+  for (std::int32_t car = 1; car <= 3; ++car) {
+    const std::string& name = cars.AddonCars[car].FolderName;
+    std::int32_t mark = name == "A" ? 1 : name == "D" ? 4 : 5;
+    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue, mark) << name;
+  }
+  EXPECT_EQ(store.AutoTableCount(4), 0);
+  EXPECT_FALSE(cars.AddonCars[1].Selected);
+}
+
+TEST_F(SearchAutosTest, CaptionsCarryPlainDecimalNumbers) {
+  for (int i = 0; i < 12; ++i) game.WriteFile("Autos/Car" + std::to_string(i) + "/EditCar.car", CarFile(i));
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  ASSERT_EQ(cars.AddonCarCount, 12);
+  ASSERT_EQ(observer.events.size(), 14u);
+  EXPECT_EQ(observer.events[1], "caption: 1/12 (" + cars.AddonCars[1].FolderName + ")");
+  EXPECT_EQ(observer.events[10], "caption: 10/12 (" + cars.AddonCars[10].FolderName + ")");
+  EXPECT_EQ(ProgressCaption(3, 12, "Alpha"), "3/12 (Alpha)");
+}
+
+TEST_F(SearchAutosTest, AnEmptyAutosShowsAndHidesTheProgressAndReadsNothing) {
+  game.MakeDir("Autos");
+  game.WriteFile("Autos/readme.txt", std::string("not a car"));
+  cars.AddonCarCount = 7;  // whatever was there before
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  EXPECT_EQ(cars.AddonCarCount, 0);
+  EXPECT_THAT(observer.events, ElementsAre("show", "hide"));
+  EXPECT_EQ(store.AutoTableCount(1), 0);
+}
+
+TEST_F(SearchAutosTest, AMissingAutosIsAWarningAndAnEmptyList) {
+  game.WriteFile("Autos", std::string("a file, not the folder"));
+  cars.AddonCarCount = 7;
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  EXPECT_EQ(cars.AddonCarCount, 0);
+  EXPECT_THAT(observer.events, ElementsAre("warning: \"Autos\\\" not found"));
+}
+
+TEST_F(SearchAutosTest, AMissingGameFolderIsTheIoError) {
+  try {
+    SearchAutos(fs, game.Path() + "/gone", cars, store, observer);
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_TRUE(observer.events.empty());
+}
+
+TEST_F(SearchAutosTest, ADamagedCarFileEndsTheScanNamingIt) {
+  game.WriteFile("Autos/Bad/EditCar.car", Bytes().Header(1).Table(1, 0).Row(1, 0).Raw({4, 0, 0, 0, 0}).data());
+  try {
+    SearchAutos(fs, game.Path(), cars, store, observer);
+    FAIL() << "no error";
+  } catch (const DamagedFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "damaged car file \"" + game.Path() +
+                                         "\\Autos\\Bad\\EditCar.car\": unknown value tag 4 at offset 131 "
+                                         "(table 1, row 1, value 1)");
+  }
+  EXPECT_THAT(observer.events, ElementsAre("show", "caption: 1/1 (Bad)"));
+}
+
+TEST_F(SearchAutosTest, The257thCarIsTheRangeErrorAfter256AreRead) {
+  for (int i = 1; i <= 257; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
+  EXPECT_THROW(SearchAutos(fs, game.Path(), cars, store, observer), RangeError);
+  EXPECT_EQ(cars.AddonCarCount, 257);
+  for (std::int32_t car : {1, 256}) {
+    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue, std::stoi(cars.AddonCars[car].FolderName));
+  }
+}
+
+TEST_F(SearchAutosTest, The1025thCarIsTheRangeErrorBeforeAnyIsRead) {
+  for (int i = 1; i <= 1025; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
+  EXPECT_THROW(SearchAutos(fs, game.Path(), cars, store, observer), RangeError);
+  EXPECT_TRUE(observer.events.empty());
+  EXPECT_EQ(store.AutoTableCount(1), 0);
+}
+
+}  // namespace
+}  // namespace tarvik

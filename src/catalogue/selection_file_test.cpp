@@ -1,1 +1,151 @@
+#include "catalogue/selection_file.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "catalogue/test_folder.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/posix_file_system.h"
+
+namespace tarvik {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAreArray;
+using testing::TempFolder;
+
+CarList Cars(std::initializer_list<std::string> names) {
+  CarList cars;
+  for (const std::string& name : names) cars.AddonCars[++cars.AddonCarCount].FolderName = name;
+  return cars;
+}
+
+std::vector<std::string> Ticked(const CarList& cars) {
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= cars.AddonCarCount; ++i)
+    if (cars.AddonCars[i].Selected) names.push_back(cars.AddonCars[i].FolderName);
+  return names;
+}
+
+std::vector<std::uint8_t> AsBytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+
+class SelectionFileTest : public ::testing::Test {
+ protected:
+  TempFolder game;
+  PosixFileSystem fs;
+};
+
+TEST_F(SelectionFileTest, WritesTheTickedCarsInCarNumberOrderWithCrLf) {
+  CarList cars = Cars({"A", "B", "C"});
+  cars.AddonCars[3].Selected = true;
+  cars.AddonCars[2].Selected = true;
+  WriteINI(fs, game.Path(), cars);
+  EXPECT_EQ(game.ReadFile("TarvikMan.ini"), "Tarvik Manager INI file\r\n\r\nCars:\r\nB\r\nC\r\n");
+
+  cars.AddonCars[2].Selected = cars.AddonCars[3].Selected = false;
+  WriteINI(fs, game.Path(), cars);
+  EXPECT_EQ(game.ReadFile("TarvikMan.ini"), "Tarvik Manager INI file\r\n\r\nCars:\r\n");
+  EXPECT_THAT(game.List(), ElementsAre("TarvikMan.ini"));  // no temporary file left behind
+}
+
+TEST_F(SelectionFileTest, TicksSurviveANewOrderOfTheCarFolders) {
+  CarList before = Cars({"A", "B", "C"});
+  before.AddonCars[2].Selected = before.AddonCars[3].Selected = true;
+  WriteINI(fs, game.Path(), before);
+
+  CarList after = Cars({"C", "New", "A", "B"});
+  ReadINI(fs, game.Path(), after);
+  EXPECT_THAT(Ticked(after), ElementsAre("C", "B"));
+}
+
+TEST_F(SelectionFileTest, NoFileTicksNothing) {
+  CarList cars = Cars({"A"});
+  ReadINI(fs, game.Path(), cars);
+  EXPECT_TRUE(Ticked(cars).empty());
+}
+
+TEST(ParseINITest, ReadsByTheFileRules) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> ticked;
+  };
+  const Case cases[] = {
+      {"as written", "Tarvik Manager INI file\r\n\r\nCars:\r\nB\r\nC\r\n", {"B", "C"}},
+      {"the first two lines are skipped unread", "Cars:\r\nA\r\n", {}},
+      {"\"Cars:\" on line 2", "x\r\nCars:\r\nA\r\nB\r\n", {}},
+      {"a later \"Cars:\" line counts", "Cars:\r\nA\r\nCars:\r\nB\r\n", {"B"}},
+      {"\"Cars:\" in another case", "x\r\n\r\ncars:\r\nA\r\n", {}},
+      {"a space after the colon", "x\r\n\r\nCars: \r\nA\r\n", {}},
+      {"a name in another case", "x\r\n\r\nCars:\r\na\r\nB\r\n", {"B"}},
+      {"a name with a space after it", "x\r\n\r\nCars:\r\nA \r\n", {}},
+      {"an empty line ends the section", "x\r\n\r\nCars:\r\nA\r\n\r\nB\r\n", {"A"}},
+      {"two sections", "x\r\n\r\nCars:\r\nA\r\n\r\njunk\r\nCars:\r\nC\r\n", {"A", "C"}},
+      {"no line end after the last name", "x\r\n\r\nCars:\r\nA\r\nB", {"A", "B"}},
+      {"line feeds alone", "x\n\nCars:\nB\nC\n", {"B", "C"}},
+      {"a carriage return not before a line feed is part of the name", "x\r\n\r\nCars:\r\nA\rB\r\nC\r\r\n", {}},
+      {"names of no car and duplicates", "x\r\n\r\nCars:\r\nZ\r\nA\r\nA\r\n", {"A"}},
+      {"one line", "Tarvik Manager INI file", {}},
+      {"two lines", "Tarvik Manager INI file\r\n\r\n", {}},
+      {"an empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarList cars = Cars({"A", "B", "C"});
+    ParseINI(AsBytes(c.file), cars);
+    EXPECT_THAT(Ticked(cars), UnorderedElementsAreArray(c.ticked));
+  }
+}
+
+TEST(ParseINITest, LeavesTicksTheFileDoesNotNameAsTheyAre) {
+  CarList cars = Cars({"A", "B", "A"});  // the same name twice: both are the car the file names
+  cars.AddonCars[2].Selected = true;
+  ParseINI(AsBytes("x\r\n\r\nCars:\r\nA\r\n"), cars);
+  EXPECT_TRUE(cars.AddonCars[1].Selected);
+  EXPECT_TRUE(cars.AddonCars[2].Selected);
+  EXPECT_TRUE(cars.AddonCars[3].Selected);
+}
+
+TEST_F(SelectionFileTest, AFailedWriteKeepsTheOldFileByteForByte) {
+  const std::string old = "Tarvik Manager INI file\r\n\r\nCars:\r\nOld\r\n";
+  CarList cars = Cars({"A", "B"});
+  cars.AddonCars[1].Selected = true;
+  struct Case {
+    FileOp op;
+    int err;
+    const char* message;
+  };
+  for (Case c : {Case{FileOp::CreateTemp, EACCES, "File access denied"}, Case{FileOp::Write, ENOSPC, "Disk full"},
+                 Case{FileOp::Flush, EIO, "I/O error 1005"}, Case{FileOp::Close, EIO, "I/O error 1005"},
+                 Case{FileOp::Rename, EACCES, "File access denied"}}) {
+    SCOPED_TRACE(c.message);
+    game.WriteFile("TarvikMan.ini", old);
+    FaultInjectingFileSystem faulty(fs);
+    faulty.FailOn(c.op, c.err);
+    try {
+      WriteINI(faulty, game.Path(), cars);
+      ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(game.ReadFile("TarvikMan.ini"), old);
+    EXPECT_THAT(game.List(), ElementsAre("TarvikMan.ini"));
+  }
+}
+
+TEST_F(SelectionFileTest, FileErrorsAreRaised) {
+  CarList cars = Cars({"A"});
+  game.WriteFile("TarvikMan.ini", std::string("x\r\n\r\nCars:\r\nA\r\n"));
+  FaultInjectingFileSystem faulty(fs);
+  faulty.FailOn(FileOp::ReadWholeFile, EIO);
+  EXPECT_THROW(ReadINI(faulty, game.Path(), cars), InOutError);
+  EXPECT_TRUE(Ticked(cars).empty());
+  EXPECT_THROW(WriteINI(fs, game.Path() + "/gone", cars), InOutError);
+}
+
+}  // namespace
+}  // namespace tarvik
