@@ -34,7 +34,7 @@ char KindOfRow(std::initializer_list<KindRange> ranges, std::int32_t r) {
 char FrontEndKind(std::int32_t t, std::int32_t r) {
   switch (t) {
     case 6:
-      return KindOfRow({{1, 1, 's'},   {2, 15, 'i'},  {16, 16, 'o'}, {17, 18, 'i'}, {19, 22, 'f'},
+      return KindOfRow({{1, 1, 's'},   {2, 3, 'i'},   {4, 4, 's'},   {5, 15, 'i'},  {16, 16, 'o'}, {17, 18, 'i'}, {19, 22, 'f'},
                         {23, 23, 'i'}, {24, 27, 'f'}, {28, 28, 'i'}, {29, 29, 'f'}, {30, 32, 'i'},
                         {33, 34, 'f'}, {35, 38, 'i'}, {39, 40, 'f'}, {41, 41, 'i'}, {42, 42, 's'},
                         {43, 44, 'i'}, {45, 48, 's'}, {49, 49, 'i'}, {50, 50, 'f'}},

@@ -1,0 +1,133 @@
+#include "registration/save_ds.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "dataset/writer.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/posix_file_system.h"
+#include "registration/add_tracks.h"
+#include "registration/test_game.h"
+
+namespace tarvik {
+namespace {
+
+namespace stdfs = std::filesystem;
+using testing::TestGame;
+
+std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Names(const stdfs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : stdfs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A game folder holding only the front-end file, as the demo writes it, and five cars in
+// memory with cars 2 and 4 ticked.
+class SaveDSTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (stdfs::temp_directory_path() / "save-ds-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    stdfs::create_directories(dir_ / "FrontEnd2");
+    old_ = SerializeDS(game_.ds);
+    std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
+        .write(reinterpret_cast<const char*>(old_.data()), static_cast<std::streamsize>(old_.size()));
+    game_.AddCars(5);
+    game_.Tick({2, 4});
+  }
+  void TearDown() override {
+    stdfs::permissions(dir_ / "FrontEnd2/FrontEnd.ds", stdfs::perms::owner_all, stdfs::perm_options::add);
+    stdfs::remove_all(dir_);
+  }
+
+  std::vector<std::uint8_t> FrontEnd() const { return Slurp(dir_ / "FrontEnd2/FrontEnd.ds"); }
+  // The front end as registration makes it of the loaded one.
+  std::vector<std::uint8_t> Registered() const {
+    TestGame fresh;
+    fresh.AddCars(5);
+    fresh.Tick({2, 4});
+    AddTracksToDS(fresh.ds, fresh.cars, fresh.store);
+    return SerializeDS(fresh.ds);
+  }
+
+  stdfs::path dir_;
+  std::vector<std::uint8_t> old_;
+  TestGame game_;
+  PosixFileSystem posix_;
+  FaultInjectingFileSystem fs_{posix_};
+};
+
+TEST_F(SaveDSTest, WritesTheRegisteredFrontEndThenTheTicks) {
+  SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store);
+  EXPECT_EQ(FrontEnd(), Registered());
+  EXPECT_NE(FrontEnd(), old_);
+  const std::string ini = "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\nDelta\r\n";
+  EXPECT_EQ(Slurp(dir_ / "TarvikMan.ini"), std::vector<std::uint8_t>(ini.begin(), ini.end()));
+  EXPECT_EQ(Names(dir_ / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"});
+}
+
+// A write of the front-end file that fails at any step (as a killed process would stop
+// it) leaves the old file byte for byte, no stray file beside it, and no ticks written.
+TEST_F(SaveDSTest, AFailedWriteLeavesTheOldFile) {
+  struct Case {
+    const char* name;
+    std::function<void(FaultInjectingFileSystem&, const stdfs::path&)> arrange;
+    const char* message;
+  } cases[] = {
+      {"create", [](auto& fs, auto&) { fs.FailOn(FileOp::CreateTemp, ENOSPC); }, "Disk full"},
+      {"write", [](auto& fs, auto&) { fs.FailOn(FileOp::Write, ENOSPC); }, "Disk full"},
+      {"flush", [](auto& fs, auto&) { fs.FailOn(FileOp::Flush, EIO); }, "I/O error"},
+      {"close", [](auto& fs, auto&) { fs.FailOn(FileOp::Close, EIO); }, "I/O error"},
+      {"rename", [](auto& fs, auto&) { fs.FailOn(FileOp::Rename, EACCES); }, "File access denied"},
+      {"enter the game folder", [](auto& fs, auto&) { fs.FailOn(FileOp::SetCurrentDir, ENOENT); }, "File not found"},
+      {"write-protected file",
+       [](auto&, const stdfs::path& dir) { ::chmod((dir / "FrontEnd2/FrontEnd.ds").c_str(), 0444); },
+       "File access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs_.Clear();
+    c.arrange(fs_, dir_);
+    try {
+      SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store);
+      ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FrontEnd(), old_);
+    EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+    EXPECT_EQ(Names(dir_ / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"});
+  }
+}
+
+// The ticks are written last: when that fails, the front end is already the new one.
+TEST_F(SaveDSTest, AFailedTicksWriteComesAfterTheFrontEnd) {
+  fs_.FailOn(FileOp::CreateTemp, ENOSPC, /*skip=*/1);
+  EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), InOutError);
+  EXPECT_EQ(FrontEnd(), Registered());
+  EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+}
+
+TEST_F(SaveDSTest, ARegistrationErrorWritesNothing) {
+  game_.ds.DSTables[10].RowCount = 4;
+  EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), RangeError);
+  EXPECT_EQ(fs_.Calls(FileOp::CreateTemp), 0);
+  EXPECT_EQ(FrontEnd(), old_);
+  EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+}
+
+}  // namespace
+}  // namespace tarvik
