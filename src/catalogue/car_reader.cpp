@@ -28,10 +28,7 @@ class CarWalk {
 
   // The next n bytes, without moving on.
   const std::uint8_t* Peek(std::size_t n, const char* piece) const {
-    if (bytes_.size() - pos_ < n) {
-      Damaged("cut short in the " + std::string(piece), pos_,
-              CountOf(n, "byte") + " needed, " + std::to_string(bytes_.size() - pos_) + " left");
-    }
+    if (bytes_.size() - pos_ < n) [[unlikely]] CutShort(n, piece);
     return bytes_.data() + pos_;
   }
 
@@ -46,7 +43,12 @@ class CarWalk {
     if (len != 0) Take(len + 1, piece);
   }
 
-  [[noreturn]] void Damaged(const std::string& what, std::size_t offset, const std::string& detail = {}) const {
+  [[noreturn]] [[gnu::cold]] void CutShort(std::size_t n, const char* piece) const {
+    Damaged("cut short in the " + std::string(piece), pos_,
+            CountOf(n, "byte") + " needed, " + std::to_string(bytes_.size() - pos_) + " left");
+  }
+
+  [[noreturn]] [[gnu::cold]] void Damaged(const std::string& what, std::size_t offset, const std::string& detail = {}) const {
     std::string where;
     if (table > 0) where += "table " + std::to_string(table);
     if (row > 0) where += ", row " + std::to_string(row);

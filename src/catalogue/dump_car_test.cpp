@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "catalogue/test_folder.h"
+#include "cli/commands.h"
+#include "dataset/test_bytes.h"
+
+namespace tarvik {
+namespace {
+
+using testing::Bytes;
+using testing::TempFolder;
+
+struct DumpResult {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+DumpResult DumpCar(const std::string& file) {
+  std::ostringstream out, err;
+  int code = cli::RunDumpCar(file, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(DumpCarTest, PrintsEveryKeptValueWithItsKind) {
+  TempFolder dir;
+  Bytes file;
+  file.Header(2).Table(2, 0).Row(3, 0).Int(-7).Float(0x3FC00000).Text(std::string("a\0\"b", 4));
+  file.Row(0, 0).Table(0, 0);
+  dir.WriteFile("EditCar.car", file.data());
+  DumpResult run = DumpCar(dir / "EditCar.car");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, dir / "EditCar.car" +
+                         ": 2 tables\n"
+                         "table 1  rows 2\n"
+                         "  row 1  values 3\n"
+                         "    1  int    -7\n"
+                         "    2  float  1.5 (0x3FC00000)\n"
+                         "    3  text   \"a\\x00\\\"b\" (4 bytes)\n"
+                         "  row 2  values 0\n"
+                         "table 2  rows 0\n");
+}
+
+TEST(DumpCarTest, RefusedFilesPrintOnlyTheReason) {
+  TempFolder dir;
+  dir.WriteFile("tag4.car", Bytes().Header(1).Table(1, 0).Row(1, 0).Raw({4, 0, 0, 0, 0}).data());
+  dir.WriteFile("four.car", Bytes().Header(4).Table(0, 0).Table(0, 0).Table(0, 0).Table(0, 0).data());
+  struct Case {
+    std::string file;
+    std::string err;
+  };
+  const Case cases[] = {
+      {dir / "tag4.car", "tarvik-ds: damaged car file \"" + dir / "tag4.car" +
+                             "\": unknown value tag 4 at offset 131 (table 1, row 1, value 1)\n"},
+      {dir / "four.car", "tarvik-ds: \"" + dir / "four.car" +
+                             "\": Range check error: the car reader keeps at most 3 tables of 512 rows, with at most "
+                             "255 texts in a \"Cond\" block\n"},
+      {dir / "missing.car", "tarvik-ds: \"" + dir / "missing.car" + "\": File not found\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    DumpResult run = DumpCar(c.file);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,99 @@
+// tarvik-ds dump --car: what the car reader keeps of an EditCar.car, that is what
+// registration can copy from it: per table its rows, per row its values.
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "catalogue/car_reader.h"
+#include "catalogue/description_store.h"
+#include "cli/commands.h"
+#include "platform/posix_file_system.h"
+#include "util/errors.h"
+
+namespace tarvik::cli {
+
+namespace {
+
+// The car is read into slot 1 of a store of its own.
+constexpr std::int32_t kDumpCar = 1;
+
+// The text's bytes, zero bytes included, with anything unprintable as \xNN.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+std::string FloatText(float f) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.9g (0x%08X)", static_cast<double>(f), std::bit_cast<std::uint32_t>(f));
+  return buf;
+}
+
+void PrintValue(const TDSValue& value, std::ostream& out) {
+  switch (value.Kind) {
+    case vkInteger: out << "int    " << value.IntValue; break;
+    case vkFloat: out << "float  " << FloatText(value.FloatValue); break;
+    case vkString: out << "text   " << Quoted(value.StrValue) << " (" << value.StrValue.size() << " bytes)"; break;
+    default: out << "none"; break;
+  }
+}
+
+void PrintStore(const DescriptionStore& store, const std::string& file, std::ostream& out) {
+  std::int32_t tables = store.AutoTableCount(kDumpCar);
+  out << file << ": " << tables << (tables == 1 ? " table\n" : " tables\n");
+  for (std::int32_t t = 1; t <= tables; ++t) {
+    std::int32_t rows = store.AutoRowCount(kDumpCar, t);
+    out << "table " << t << "  rows " << rows << "\n";
+    for (std::int32_t r = 1; r <= rows; ++r) {
+      std::int32_t values = store.AutoValueCount(kDumpCar, t, r);
+      out << "  row " << r << "  values " << values << "\n";
+      for (std::int32_t v = 1; v <= values; ++v) {
+        out << "    " << v << "  ";
+        PrintValue(store.AutoValue(kDumpCar, t, r, v), out);
+        out << "\n";
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err) {
+  // Nothing is printed of a file the reader refuses: Tarvik Manager would not start with
+  // it, so no part of it would ever be registered.
+  DescriptionStore store;
+  try {
+    PosixFileSystem fs;
+    std::vector<std::uint8_t> bytes = fs.ReadWholeFile(file);
+    ParseCarDescription(bytes, kDumpCar, store, file);
+  } catch (const InOutError& e) {
+    err << "tarvik-ds: \"" << file << "\": " << e.what() << "\n";
+    return 1;
+  } catch (const DamagedFileError& e) {
+    err << "tarvik-ds: " << e.what() << "\n";
+    return 1;
+  } catch (const RangeError& e) {
+    err << "tarvik-ds: \"" << file << "\": " << e.what()
+        << ": the car reader keeps at most 3 tables of 512 rows, with at most 255 texts in a \"Cond\" block\n";
+    return 1;
+  }
+  PrintStore(store, file, out);
+  return 0;
+}
+
+}  // namespace tarvik::cli
