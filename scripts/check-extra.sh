@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Run by ./check after the main suite: the whole suite once more built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), then, when clang with
+# libFuzzer is there, every fuzz target for a short, bounded time (build-fuzz).
+#   TARVIK_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 skips fuzzing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fuzz_seconds=${TARVIK_FUZZ_SECONDS:-20}
+jobs=${TARVIK_JOBS:-2}
+
+# Sanitizer findings end the test that hit them; leaks count too.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+if [ -f tests/lsan.supp ]; then
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+fi
+
+echo "== Test suite with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
+cmake -S . -B build-asan -G Ninja -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ctest --output-on-failure -j "$jobs")
+
+if [ "$fuzz_seconds" = 0 ]; then
+  echo "== Fuzzing skipped (TARVIK_FUZZ_SECONDS=0)"
+  exit 0
+fi
+
+# The fuzzing toolchain: clang that links a libFuzzer program.
+probe_dir=$(mktemp -d)
+trap 'rm -rf "$probe_dir"' EXIT
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe_dir/p.cpp"
+if ! command -v clang++ >/dev/null ||
+   ! clang++ -fsanitize=fuzzer,address,undefined "$probe_dir/p.cpp" -o "$probe_dir/p" >/dev/null 2>&1; then
+  echo "== Fuzzing skipped: no clang with libFuzzer (packages clang, libclang-rt-14-dev)"
+  exit 0
+fi
+
+echo "== Fuzz targets, ${fuzz_seconds}s each (build-fuzz)"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DTARVIK_BUILD_FUZZ=ON -DTARVIK_BUILD_GUI=OFF -DTARVIK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target tarvik_fuzzers
+fuzz/run-targets.sh "$fuzz_seconds"
