@@ -148,15 +148,18 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     if (!why.empty()) err << " (" << why << ")";
     err << kNothingWritten << "\n";
     return 1;
-  } catch (const std::exception& e) {
-    err << kPrefix << Describe(e);
-    const auto* io = dynamic_cast<const InOutError*>(&e);
-    if (io != nullptr && io->Path().ends_with(kSelectionFileName)) {
-      err << "; \"" << kFrontEndFile << "\" was written, the ticks were not saved";
+  } catch (const InOutError& e) {
+    // The safe write names its temporary file; the player wants to know which file
+    // it was for and what became of it.
+    if (e.Path().find(kSelectionFileName) != std::string::npos) {
+      err << kPrefix << "writing \"" << kSelectionFileName << "\": " << e.what() << "; \"" << kFrontEndFile
+          << "\" was written, the ticks were not saved\n";
     } else {
-      err << "; \"" << kFrontEndFile << "\" was left as it was";
+      err << kPrefix << "writing \"" << kFrontEndFile << "\": " << e.what() << "; the file was left as it was\n";
     }
-    err << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << kPrefix << "\"" << kFrontEndFile << "\": " << e.what() << "\n";
     return 1;
   }
 

@@ -260,8 +260,19 @@ TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   faulty.FailOn(FileOp::Write, ENOSPC);
   Result r = Apply({"Alpha"}, true, &faulty);
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Disk full; \"FrontEnd2\\FrontEnd.ds\" was left as it was"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tarvik-ds apply: writing \"FrontEnd2\\FrontEnd.ds\": Disk full; the file was left as it was\n");
   EXPECT_EQ(FrontEnd(), old_);
+  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+
+  // the ticks are written after the front end
+  faulty.Clear();
+  faulty.FailOn(FileOp::Write, ENOSPC, /*skip=*/1);
+  r = Apply({"Alpha"}, true, &faulty);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "tarvik-ds apply: writing \"TarvikMan.ini\": Disk full; \"FrontEnd2\\FrontEnd.ds\" was written, the "
+            "ticks were not saved\n");
+  EXPECT_NE(FrontEnd(), old_);
   EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
 }
 
