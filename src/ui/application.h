@@ -1,0 +1,50 @@
+#pragma once
+// The application object: the title, the message loop, the standard error box, and the
+// message dialogs the program and the platform layer show.
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace tarvik::ui {
+
+class Form;
+
+enum class DialogIcon { diNone, diError };
+
+class Application {
+ public:
+  // Connects to the display. Throws std::runtime_error naming the display when none can be
+  // opened. Safe to call again.
+  static void Initialize();
+  static bool Initialized();
+
+  // The program's title, shown by the task bar and on the standard error box.
+  static void SetTitle(const std::string& title);
+  static const std::string& Title();
+
+  // Shows mainForm, unless it was closed already, and handles events until it is closed.
+  static void Run(Form& mainForm);
+  // Handles the events that are waiting, then returns.
+  static void ProcessMessages();
+  // Handles events for up to seconds, or until done() holds; returns done().
+  static bool WaitUntil(const std::function<bool()>& done, double seconds);
+  // Runs action once, after seconds, from the message loop.
+  static void After(double seconds, std::function<void()> action);
+
+  // An error that left a handler: by default the standard error box; tests may replace it.
+  static void HandleException(const std::exception& e);
+  static void SetExceptionHandler(std::function<void(const std::exception&)> handler);
+  // The standard error box: the title, an error icon, the message, one OK button.
+  static void ShowException(const std::exception& e);
+  // The message as the error box shows it: a full stop is added when the last character
+  // comes after the full stop in character order, as letters and digits do.
+  static std::string ErrorBoxText(const std::string& message);
+
+  // A modal dialog with one OK button, placed over owner (or the screen's centre), returning
+  // when it is dismissed. Every dialog is also written to standard error, with its title.
+  static void MessageDialog(Form* owner, const std::string& title, const std::string& text,
+                            DialogIcon icon);
+};
+
+}  // namespace tarvik::ui

@@ -1,0 +1,142 @@
+#include "ui/gui_testing.h"
+
+#include <gtest/gtest.h>  // before the X headers, whose macros clash with its names
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "ui/application.h"
+#include "ui/form.h"
+
+extern char** environ;
+
+namespace tarvik::ui::guitest {
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, int outFd) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+void RequireDisplay() {
+  try {
+    Application::Initialize();
+  } catch (const std::exception& e) {
+    FAIL() << "GUI tests need an X display (./check starts Xvfb): " << e.what();
+  }
+}
+
+int RunProgram(const std::vector<std::string>& argv, double timeoutSeconds, std::string* out) {
+  int fds[2] = {-1, -1};
+  if (out && ::pipe(fds) != 0) return -1;
+  pid_t pid = Spawn(argv, out ? fds[1] : -1);
+  if (out) ::close(fds[1]);
+  if (pid < 0) {
+    if (out) ::close(fds[0]);
+    return -1;
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  int status = 0;
+  bool open = out != nullptr;
+  for (;;) {
+    if (open) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 5) > 0) {
+        char buf[4096];
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n > 0) {
+          out->append(buf, static_cast<std::size_t>(n));
+        } else {
+          open = false;
+        }
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!open && ::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      if (out) ::close(fds[0]);
+      return -1;
+    }
+  }
+  if (out) ::close(fds[0]);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Xdotool(const std::vector<std::string>& args, double timeoutSeconds) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t pid = Spawn(argv, -1);
+  if (pid < 0) return false;
+  int status = 0;
+  bool ended = Application::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutSeconds);
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+  }
+  // Let the window answer the events xdotool sent before the test looks.
+  Application::WaitUntil([] { return false; }, 0.15);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool ClickInForm(Form& form, int x, int y) {
+  std::string id = std::to_string(form.NativeWindowId());
+  return Xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "sleep", "0.05", "click", "1"});
+}
+
+bool KeyInForm(Form& form, const std::string& key) {
+  std::string id = std::to_string(form.NativeWindowId());
+  return Xdotool({"mousemove", "--window", id, "2", "2", "windowfocus", id, "sleep", "0.05", "key", key});
+}
+
+int Pixels::Count(std::uint32_t colour) const {
+  return static_cast<int>(std::count(rgb.begin(), rgb.end(), colour));
+}
+
+Pixels Grab(Form& form, int x, int y, int w, int h) {
+  Fl::flush();
+  XSync(fl_display, False);
+  Pixels p;
+  XImage* img = XGetImage(fl_display, form.NativeWindowId(), x, y, static_cast<unsigned>(w),
+                          static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!img) return p;
+  p.width = w;
+  p.height = h;
+  p.rgb.resize(static_cast<std::size_t>(w) * h);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      unsigned long px = XGetPixel(img, i, j);
+      std::uint32_t r = (px & img->red_mask) >> __builtin_ctzl(img->red_mask);
+      std::uint32_t g = (px & img->green_mask) >> __builtin_ctzl(img->green_mask);
+      std::uint32_t b = (px & img->blue_mask) >> __builtin_ctzl(img->blue_mask);
+      p.rgb[static_cast<std::size_t>(j) * w + i] = (r << 16) | (g << 8) | b;
+    }
+  }
+  XDestroyImage(img);
+  return p;
+}
+
+}  // namespace tarvik::ui::guitest

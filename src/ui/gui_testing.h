@@ -1,0 +1,41 @@
+#pragma once
+// Help for tests that run real windows under the X server of the test run (Xvfb under
+// ./check). Tests only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvik::ui {
+class Form;
+}
+
+namespace tarvik::ui::guitest {
+
+// Connects the layer to the display; fails the calling test loudly when there is none.
+void RequireDisplay();
+
+// Runs a program to its end, bounded by timeoutSeconds (then it is killed). Returns the exit
+// status, or -1 when it could not run or was killed. stdout is captured into *out if given.
+int RunProgram(const std::vector<std::string>& argv, double timeoutSeconds, std::string* out = nullptr);
+
+// Starts xdotool with args in the background, handling the layer's events until it ends, so
+// the window it drives can answer. Returns whether it ended with status 0 in time.
+bool Xdotool(const std::vector<std::string>& args, double timeoutSeconds = 10);
+
+// Clicks with the real pointer at x, y of the form's client area.
+bool ClickInForm(Form& form, int x, int y);
+
+// Gives the form the keyboard and presses and releases a key (an X key name: "Escape", "a").
+bool KeyInForm(Form& form, const std::string& key);
+
+// The colour of each pixel of a rectangle of the form's client area, as the display has it.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+  int Count(std::uint32_t colour) const;
+};
+Pixels Grab(Form& form, int x, int y, int w, int h);
+
+}  // namespace tarvik::ui::guitest

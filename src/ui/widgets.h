@@ -1,0 +1,153 @@
+#pragma once
+// The controls the windows are made of.
+
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/picture.h"
+
+namespace tarvik::ui {
+
+// Text on a form. A caption's "&&" shows one ampersand; a single "&" marks an accelerator
+// and is not shown.
+class Label : public Control {
+ public:
+  Label(Control& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  // Sets the text; an auto-sized label takes the size of its text at once.
+  void SetCaption(const std::string& caption);
+  void SetAutoSize(bool on);
+  // Wraps the text at spaces to the label's width; auto-sizing then sets only the height.
+  void SetWordWrap(bool on);
+  // Draws no background, so what lies below shows through.
+  void SetTransparent(bool on);
+  void SetBold(bool on);
+  void SetFontColor(Color color);
+  void SetColor(Color color);
+  // Link style: navy, underlined, a hand-shaped mouse pointer.
+  void SetLinkStyle();
+  bool IsLinkStyle() const { return link_; }
+  Color FontColor() const { return fontColor_; }
+
+ private:
+  void Resize();
+
+  std::string caption_;
+  bool autoSize_ = true;
+  bool wordWrap_ = false;
+  bool link_ = false;
+  Color fontColor_ = clWindowText;
+};
+
+// A push button; with a picture, the picture stands left of the caption.
+class Button : public Control {
+ public:
+  Button(Control& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  // A button with a 32 x 32 picture (the toolkit's bitmap button).
+  void SetGlyph(const Picture& glyph);
+  const Picture& Glyph() const { return glyph_; }
+  // Runs OnClick as a press of the button does; an error leaving the handler goes to the
+  // application's error box.
+  void Click() override;
+
+ private:
+  std::string caption_;
+  Picture glyph_;
+};
+
+// A rectangle drawn with an outer and an inner bevel, holding controls.
+enum class Bevel3D { bvNone, bvLowered, bvRaised };
+
+class Panel : public Control {
+ public:
+  Panel(Control& parent, std::string name);
+  void SetBevels(Bevel3D outer, Bevel3D inner);
+  Bevel3D Outer() const { return outer_; }
+  Bevel3D Inner() const { return inner_; }
+
+ private:
+  Bevel3D outer_ = Bevel3D::bvRaised;
+  Bevel3D inner_ = Bevel3D::bvNone;
+};
+
+// A list of texts, each with a three-dimensional tick box; one item is current at a time.
+// A click on an item makes it current and, on the tick box, toggles its tick; then OnClick
+// runs. Arrow keys change the current item and Space toggles its tick, each followed by
+// OnClick as well, so a handler that follows the ticks never misses one.
+class CheckListBox : public Control {
+ public:
+  CheckListBox(Control& parent, std::string name);
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  // Items keep the order they were added in.
+  void AddItem(const std::string& text);
+  const std::string& Item(int index) const;
+  // Ticks from the program raise no click event.
+  bool Checked(int index) const;
+  void SetChecked(int index, bool checked);
+  // The current item, -1 when there is none.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int h);
+  // The first item shown.
+  int TopIndex() const;
+  void SetTopIndex(int index);
+
+  // A mouse click at x, y of the list's own area, as the pointer delivers it.
+  void ClickAt(int x, int y);
+  // A key press (kKeySpace, kKeyUp, kKeyDown, ...) while the list has the keyboard.
+  void PressKey(int key);
+
+  static constexpr int kKeySpace = 32;
+  static constexpr int kKeyUp = 38;
+  static constexpr int kKeyDown = 40;
+  static constexpr int kKeyPageUp = 33;
+  static constexpr int kKeyPageDown = 34;
+  static constexpr int kKeyHome = 36;
+  static constexpr int kKeyEnd = 35;
+
+  // The item at y of the list's own area, -1 below the last.
+  int ItemAtY(int y) const;
+  // The tick box of an item takes this many pixels at the left of the item.
+  static constexpr int kCheckWidth = 14;
+
+ private:
+  friend struct CheckListPeer;
+  void CheckIndex(int index) const;
+
+  struct Entry {
+    std::string text;
+    bool checked = false;
+  };
+  std::vector<Entry> items_;
+  int itemIndex_ = -1;
+  int itemHeight_ = kLineHeight;
+};
+
+// Shows a picture at its natural size in the control's top-left corner.
+class Image : public Control {
+ public:
+  Image(Control& parent, std::string name);
+  void SetPicture(const Picture& picture);
+  const Picture& GetPicture() const { return picture_; }
+  // Takes the size of the picture.
+  void SetAutoSize(bool on);
+
+ private:
+  Picture picture_;
+  bool autoSize_ = false;
+};
+
+// A lowered line along the top of the control's area.
+class Bevel : public Control {
+ public:
+  Bevel(Control& parent, std::string name);
+};
+
+}  // namespace tarvik::ui
