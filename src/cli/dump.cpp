@@ -1,17 +1,212 @@
+// tarvik-ds dump and rewrite: a data set as readable text or JSON, and a read-then-write check.
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "cli/commands.h"
+#include "dataset/reader.h"
+#include "dataset/writer.h"
+#include "platform/posix_file_system.h"
 
 namespace tarvik::cli {
 
-int RunDump(const Args&, std::ostream&, std::ostream& err) {
-  err << "tarvik-ds: dump is not built yet\n";
-  return 1;
+namespace {
+
+// Bytes of a text with anything unprintable as \xNN, so a dump never garbles a terminal.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out + "\"";
 }
 
-int RunRewrite(const Args&, std::ostream&, std::ostream& err) {
-  err << "tarvik-ds: rewrite is not built yet\n";
-  return 1;
+// A JSON string; bytes above 127 are taken as Latin-1 characters.
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", c);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+std::string FloatText(float f) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+  return buf;
+}
+
+std::string Bits(float f) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", std::bit_cast<std::uint32_t>(f));
+  return buf;
+}
+
+std::string HexBytes(const std::uint8_t* p, std::size_t n) {
+  std::string out;
+  char buf[4];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", p[i]);
+    out += buf;
+  }
+  return out;
+}
+
+void PrintText(const DataSet& ds, const std::string& name, std::ostream& out) {
+  out << name << ": " << ds.DSTableCount << " tables\n";
+  out << "header: " << HexBytes(ds.DSHeader.data(), ds.DSHeader.size()) << "\n";
+  for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
+    const TDSTable& table = ds.DSTables[t];
+    out << "table " << t << "  id " << table.Id << "  rows " << table.RowCount << "  VAiC "
+        << int(table.VAiCByte) << "  label " << Quoted(table.Label) << "\n";
+    for (int c = 1; c <= table.CondCount; ++c) out << "  cond " << c << " " << Quoted(table.Conds[c]) << "\n";
+    if (ds.DSRows[t].Length() == 0) continue;  // a table after an early stop
+    for (std::int32_t r = 1; r <= table.RowCount; ++r) {
+      const TDSRow& row = ds.DSRows[t][r];
+      out << "  row " << r << "  id " << row.Id << "  values " << row.ValueCount << "  label " << Quoted(row.Label)
+          << "  VAiU " << int(row.VAiUByte) << "  VASM " << Quoted(row.VASMText) << "  VAST "
+          << Quoted(row.VASTText) << "  VAIC " << Quoted(row.VAICText) << "  VASC " << Quoted(row.VASCText)
+          << "\n";
+      for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
+        const TDSValue& value = ds.DSValues[t][r][v];
+        out << "    " << v << "  ";
+        switch (value.Kind) {
+          case vkInteger: out << "int    " << value.IntValue; break;
+          case vkFloat: out << "float  " << FloatText(value.FloatValue) << " (" << Bits(value.FloatValue) << ")"; break;
+          case vkString: out << "text   " << Quoted(value.StrValue); break;
+          case vkOpaque: out << "opaque"; break;
+          default: out << "none"; break;
+        }
+        out << "\n";
+      }
+    }
+  }
+}
+
+void PrintJson(const DataSet& ds, const EarlyStop& stop, std::ostream& out) {
+  out << "{\"header\":\"" << HexBytes(ds.DSHeader.data(), ds.DSHeader.size()) << "\",\"tables\":[";
+  for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
+    const TDSTable& table = ds.DSTables[t];
+    out << (t > 1 ? ",\n" : "\n") << "{\"table\":" << t << ",\"id\":" << table.Id << ",\"rowCount\":" << table.RowCount
+        << ",\"vaic\":" << int(table.VAiCByte) << ",\"label\":" << JsonString(table.Label) << ",\"conds\":[";
+    for (int c = 1; c <= table.CondCount; ++c) out << (c > 1 ? "," : "") << JsonString(table.Conds[c]);
+    out << "],\"rows\":[";
+    for (std::int32_t r = 1; ds.DSRows[t].Length() > 0 && r <= table.RowCount; ++r) {
+      const TDSRow& row = ds.DSRows[t][r];
+      out << (r > 1 ? ",\n" : "\n") << " {\"row\":" << r << ",\"id\":" << row.Id << ",\"valueCount\":" << row.ValueCount
+          << ",\"label\":" << JsonString(row.Label) << ",\"vaiu\":" << int(row.VAiUByte)
+          << ",\"vasm\":" << JsonString(row.VASMText) << ",\"vast\":" << JsonString(row.VASTText)
+          << ",\"vaic\":" << JsonString(row.VAICText) << ",\"vasc\":" << JsonString(row.VASCText) << ",\"values\":[";
+      for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
+        const TDSValue& value = ds.DSValues[t][r][v];
+        out << (v > 1 ? "," : "");
+        switch (value.Kind) {
+          case vkInteger: out << "{\"kind\":\"int\",\"value\":" << value.IntValue << "}"; break;
+          case vkFloat:
+            out << "{\"kind\":\"float\",\"value\":"
+                << (std::isfinite(value.FloatValue) ? FloatText(value.FloatValue) : "null") << ",\"bits\":\""
+                << Bits(value.FloatValue) << "\"}";
+            break;
+          case vkString: out << "{\"kind\":\"text\",\"value\":" << JsonString(value.StrValue) << "}"; break;
+          case vkOpaque: out << "{\"kind\":\"opaque\"}"; break;
+          default: out << "{\"kind\":\"none\"}"; break;
+        }
+      }
+      out << "]}";
+    }
+    out << "]}";
+  }
+  out << "],\"earlyStop\":";
+  if (stop.stopped) {
+    out << "{\"offset\":" << stop.offset << ",\"table\":" << stop.table << ",\"row\":" << stop.row
+        << ",\"value\":" << stop.value << ",\"tag\":" << int(stop.tag) << "}";
+  } else {
+    out << "null";
+  }
+  out << "}\n";
+}
+
+std::string EarlyStopWarning(const std::string& file, const EarlyStop& stop) {
+  return "warning: \"" + file + "\" stopped early: " + stop.Describe() +
+         "; what follows that point was not read\n";
+}
+
+}  // namespace
+
+int RunDump(const Args& args, std::ostream& out, std::ostream& err) {
+  bool json = false;
+  bool car = false;
+  std::string file;
+  for (const std::string& a : args) {
+    if (a == "--json") {
+      json = true;
+    } else if (a == "--car") {
+      car = true;
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      err << "tarvik-ds dump: one file at a time\n";
+      return 2;
+    }
+  }
+  if (file.empty()) {
+    err << "usage: tarvik-ds dump [--json] FILE | tarvik-ds dump --car FILE\n";
+    return 2;
+  }
+  if (car) return RunDumpCar(file, out, err);
+
+  PosixFileSystem fs;
+  DataSet ds;
+  EarlyStop stop = OpenDS(fs, ds, file);
+  if (json) {
+    PrintJson(ds, stop, out);
+  } else {
+    PrintText(ds, file, out);
+  }
+  out.flush();
+  if (stop.stopped) {
+    err << EarlyStopWarning(file, stop);
+    return 1;
+  }
+  return 0;
+}
+
+int RunRewrite(const Args& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) {
+    err << "usage: tarvik-ds rewrite IN OUT\n";
+    return 2;
+  }
+  PosixFileSystem fs;
+  DataSet ds;
+  EarlyStop stop = OpenDS(fs, ds, args[0]);
+  if (stop.stopped) {
+    err << EarlyStopWarning(args[0], stop) << "nothing written: writing it back would lose the rest of the file\n";
+    return 1;
+  }
+  WriteDS(fs, ds, args[1]);
+  out << "wrote \"" << args[1] << "\" (" << ds.DSTableCount << " tables)\n";
+  return 0;
 }
 
 }  // namespace tarvik::cli

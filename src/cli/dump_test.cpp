@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/commands.h"
+#include "dataset/test_bytes.h"
+
+namespace tarvik::cli {
+namespace {
+
+using tarvik::testing::Bytes;
+
+class DumpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-dump-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(DumpTest, PrintsTablesRowsAndValues) {
+  Bytes file;
+  file.Header(1).Table(1, 5).Row(4, 7).Int(-3).Float(0x3FC00000).Text("Al\x01pha").Raw({4, 0, 0, 0, 0});
+  std::string path = Put("f.ds", file);
+  ASSERT_EQ(RunDump({path}, out_, err_), 0) << err_.str();
+  std::string text = out_.str();
+  EXPECT_NE(text.find("table 1  id 5  rows 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("row 1  id 7  values 4"), std::string::npos) << text;
+  EXPECT_NE(text.find("int    -3"), std::string::npos);
+  EXPECT_NE(text.find("float  1.5 (0x3FC00000)"), std::string::npos);
+  EXPECT_NE(text.find("text   \"Al\\x01pha\""), std::string::npos);
+  EXPECT_NE(text.find("opaque"), std::string::npos);
+  EXPECT_EQ(err_.str(), "");
+
+  out_.str("");
+  ASSERT_EQ(RunDump({"--json", path}, out_, err_), 0);
+  EXPECT_NE(out_.str().find("{\"kind\":\"float\",\"value\":1.5,\"bits\":\"0x3FC00000\"}"), std::string::npos)
+      << out_.str();
+  EXPECT_NE(out_.str().find("{\"kind\":\"text\",\"value\":\"Al\\u0001pha\"}"), std::string::npos);
+  EXPECT_NE(out_.str().find("\"earlyStop\":null"), std::string::npos);
+}
+
+TEST_F(DumpTest, WarnsOfAnEarlyStopAndRewriteWritesNothing) {
+  Bytes file;
+  file.Header(1).Table(1, 5).Row(2, 7).Int(1).Raw({3, 0, 0, 0, 0});
+  std::string path = Put("f.ds", file);
+  EXPECT_EQ(RunDump({path}, out_, err_), 1);
+  EXPECT_NE(err_.str().find("stopped early: unknown value tag 3 at offset 136 (table 1, row 1, value 2)"),
+            std::string::npos)
+      << err_.str();
+
+  std::string outPath = (dir_ / "out.ds").string();
+  err_.str("");
+  EXPECT_EQ(RunRewrite({path, outPath}, out_, err_), 1);
+  EXPECT_NE(err_.str().find("nothing written"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(outPath));
+}
+
+TEST_F(DumpTest, RewriteGivesTheWritersBytes) {
+  Bytes odd;  // a foreign tag and an opaque payload, both written the standard way
+  odd.Header(1).Str("XXXXVAEn").U32(1).Str("VAId").U32(5).Str("VAiC").Raw({0}).Str("VALb").U32(0)
+      .Row(1, 7).Raw({4, 1, 2, 3, 4});
+  Bytes standard;
+  standard.Header(1).Table(1, 5).Row(1, 7).Raw({4, 0, 0, 0, 0});
+  std::string in = Put("in.ds", odd);
+  std::string outPath = (dir_ / "out.ds").string();
+  ASSERT_EQ(RunRewrite({in, outPath}, out_, err_), 0) << err_.str();
+  std::ifstream back(outPath, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, standard.data());
+}
+
+}  // namespace
+}  // namespace tarvik::cli
