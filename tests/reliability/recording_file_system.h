@@ -1,0 +1,94 @@
+#pragma once
+// A file layer for tests that passes every call on and notes, in order, each call of the
+// kinds the fault-injecting layer can fail, so a test can fail each of them in turn.
+
+#include <string>
+#include <vector>
+
+#include "platform/fault_injecting_file_system.h"
+#include "platform/file_system.h"
+
+namespace tarvik::testing {
+
+struct RecordedCall {
+  FileOp op;
+  std::string path;  // the file or folder the call is about
+  int nth;           // 0 for the first call of this op, 1 for the second, ...
+};
+
+inline const char* FileOpName(FileOp op) {
+  switch (op) {
+    case FileOp::SetCurrentDir: return "enter folder";
+    case FileOp::ListDirectory: return "list folder";
+    case FileOp::ReadWholeFile: return "read";
+    case FileOp::CopyFile: return "copy";
+    case FileOp::CreateTemp: return "create";
+    case FileOp::Write: return "write";
+    case FileOp::Flush: return "flush";
+    case FileOp::Close: return "close";
+    case FileOp::Rename: return "rename";
+    case FileOp::kCount: break;
+  }
+  return "?";
+}
+
+class RecordingFileSystem : public FileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
+  const std::vector<RecordedCall>& Calls() const { return calls_; }
+
+  std::string GetCurrentDir() override { return inner_.GetCurrentDir(); }
+  void SetCurrentDir(const std::string& path) override {
+    Note(FileOp::SetCurrentDir, path);
+    inner_.SetCurrentDir(path);
+  }
+  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+  bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
+  bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  std::vector<DirEntry> ListDirectory(const std::string& path) override {
+    Note(FileOp::ListDirectory, path);
+    return inner_.ListDirectory(path);
+  }
+  std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override {
+    Note(FileOp::ReadWholeFile, path);
+    return inner_.ReadWholeFile(path);
+  }
+  bool CopyFileFailIfExists(const std::string& from, const std::string& to) override {
+    Note(FileOp::CopyFile, to);
+    return inner_.CopyFileFailIfExists(from, to);
+  }
+  TempFile CreateTempBeside(const std::string& target) override {
+    Note(FileOp::CreateTemp, target);
+    return inner_.CreateTempBeside(target);
+  }
+  void Write(TempFile& file, const std::uint8_t* data, std::size_t size) override {
+    Note(FileOp::Write, file.path);
+    inner_.Write(file, data, size);
+  }
+  void Flush(TempFile& file) override {
+    Note(FileOp::Flush, file.path);
+    inner_.Flush(file);
+  }
+  void Close(TempFile& file) override {
+    Note(FileOp::Close, file.path);
+    inner_.Close(file);
+  }
+  void Rename(const std::string& from, const std::string& to) override {
+    Note(FileOp::Rename, to);
+    inner_.Rename(from, to);
+  }
+  void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
+
+ private:
+  void Note(FileOp op, const std::string& path) {
+    int nth = 0;
+    for (const RecordedCall& c : calls_) nth += c.op == op;
+    calls_.push_back({op, path, nth});
+  }
+
+  FileSystem& inner_;
+  std::vector<RecordedCall> calls_;
+};
+
+}  // namespace tarvik::testing
