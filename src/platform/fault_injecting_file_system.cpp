@@ -53,20 +53,20 @@ void FaultInjectingFileSystem::Write(TempFile& file, const std::uint8_t* data, s
   if (int err = Tick(FileOp::Write)) {
     // A disk that fills up part-way: half the bytes land before the error.
     inner_.Write(file, data, size / 2);
-    ThrowIoErrno(err, file.path);
+    ThrowIoErrno(err, file.target);
   }
   inner_.Write(file, data, size);
 }
 
 void FaultInjectingFileSystem::Flush(TempFile& file) {
-  if (int err = Tick(FileOp::Flush)) ThrowIoErrno(err, file.path);
+  if (int err = Tick(FileOp::Flush)) ThrowIoErrno(err, file.target);
   inner_.Flush(file);
 }
 
 void FaultInjectingFileSystem::Close(TempFile& file) {
   int err = Tick(FileOp::Close);
   inner_.Close(file);  // the handle is gone either way, as with a real failing close
-  if (err) ThrowIoErrno(err, file.path);
+  if (err) ThrowIoErrno(err, file.target);
 }
 
 void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -22,6 +22,7 @@ struct DirEntry {
 // A new file being written beside the one it will replace.
 struct TempFile {
   std::string path;          // in the layer's own form; pass it back to the layer only
+  std::string target;        // the file it will replace: errors name this one
   std::intptr_t handle = -1;
   bool open = false;
 };

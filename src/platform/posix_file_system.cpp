@@ -109,23 +109,43 @@ std::string PosixFileSystem::NativePath(const std::string& path) {
     base = cwd_;
   }
 
-  std::string out = base;
-  std::size_t i = start;
-  while (i <= path.size()) {
+  // The components, with "." dropped and ".." taken back, as Windows reads a path.
+  std::vector<std::string_view> parts;
+  for (std::size_t i = start; i <= path.size();) {
     std::size_t j = i;
     while (j < path.size() && !IsSeparator(path[j])) ++j;
     std::string_view part(path.data() + i, j - i);
     i = j + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      out = ParentOf(out);
+      if (!parts.empty()) {
+        parts.pop_back();
+      } else {
+        base = ParentOf(base);
+      }
       continue;
     }
+    parts.push_back(part);
+  }
+
+  std::string exact = base == "/" ? "" : base;
+  for (std::string_view part : parts) (exact += '/') += part;
+  if (exact.empty()) return "/";
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return exact;  // the usual case: one look-up
+
+  // Some component differs in letter case: find each one in its folder.
+  std::string out = base;
+  bool found = true;
+  for (std::string_view part : parts) {
     std::string candidate = (out == "/" ? "" : out) + "/" + std::string(part);
-    struct stat st;
-    if (::lstat(candidate.c_str(), &st) != 0) {
+    if (found && ::lstat(candidate.c_str(), &st) != 0) {
       std::string other = FindIgnoringCase(out, part);
-      if (!other.empty()) candidate = (out == "/" ? "" : out) + "/" + other;
+      if (other.empty()) {
+        found = false;  // nothing further down can exist either
+      } else {
+        candidate = (out == "/" ? "" : out) + "/" + other;
+      }
     }
     out = std::move(candidate);
   }
@@ -248,6 +268,7 @@ TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
   if (fd < 0) ThrowIoErrno(errno, target);
   TempFile temp;
   temp.path = buf.data();
+  temp.target = target;
   temp.handle = fd;
   temp.open = true;
   if (!exists) {
@@ -260,16 +281,16 @@ TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
 }
 
 void PosixFileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_t size) {
-  WriteFully(static_cast<int>(file.handle), data, size, file.path);
+  WriteFully(static_cast<int>(file.handle), data, size, file.target);
 }
 
 void PosixFileSystem::Flush(TempFile& file) {
-  if (::fsync(static_cast<int>(file.handle)) != 0) ThrowIoErrno(errno, file.path);
+  if (::fsync(static_cast<int>(file.handle)) != 0) ThrowIoErrno(errno, file.target);
 }
 
 void PosixFileSystem::Close(TempFile& file) {
   file.open = false;
-  if (::close(static_cast<int>(file.handle)) != 0) ThrowIoErrno(errno, file.path);
+  if (::close(static_cast<int>(file.handle)) != 0) ThrowIoErrno(errno, file.target);
 }
 
 void PosixFileSystem::Rename(const std::string& from, const std::string& to) {

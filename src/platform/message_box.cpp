@@ -1,0 +1,11 @@
+#include "platform/message_box.h"
+
+#include "ui/application.h"
+
+namespace tarvik {
+
+void SystemMessageBoxes::Show(ui::Form* owner, const std::string& text, const std::string& title) {
+  ui::Application::MessageDialog(owner, title, text, ui::DialogIcon::diNone);
+}
+
+}  // namespace tarvik

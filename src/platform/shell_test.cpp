@@ -1,0 +1,143 @@
+// Starting programs without a shell in between, and finding the desktop's HTML browser.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/shell.h"
+
+namespace tarvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("shell_test_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // A stand-in program: records its argument count, each argument on a line, and where it
+    // ran; then waits until the test lets it go.
+    recorder = dir / "recorder";
+    Write(recorder,
+          "#!/bin/sh\n"
+          "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; pwd; } > \"$RECORD.tmp\"\n"
+          "mv \"$RECORD.tmp\" \"$RECORD\"\n"
+          "while [ ! -e \"$RECORD.go\" ]; do sleep 0.02; done\n"
+          "echo ended >> \"$RECORD\"\n");
+    fs::permissions(recorder, fs::perms::owner_all);
+    record = dir / "record";
+    ::setenv("RECORD", record.c_str(), 1);
+  }
+  void TearDown() override {
+    Write(fs::path(record.string() + ".go"), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    fs::remove_all(dir);
+  }
+  static void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  // The record once the stand-in has written it, or "" after a few seconds.
+  std::string AwaitRecord() {
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(record);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir, recorder, record;
+};
+
+TEST_F(ShellTest, TheArgumentReachesTheProgramWholeAndUninterpreted) {
+  std::string link = "http://example.org/index_r.php?t=x&y=1 \"quoted\" $(touch " + (dir / "pwned").string() +
+                     "); `id` ; rm -rf /nothing";
+  ASSERT_TRUE(StartDetached({recorder.string(), link}, dir.string()));
+  std::string rec = AwaitRecord();
+  EXPECT_EQ(rec, "1\n" + link + "\n" + dir.string() + "\n");
+  EXPECT_FALSE(fs::exists(dir / "pwned"));
+}
+
+TEST_F(ShellTest, TheProgramIsNotWaitedFor) {
+  // The stand-in waits for the go-ahead file; StartDetached has returned before it is made.
+  ASSERT_TRUE(StartDetached({recorder.string(), "x"}, ""));
+  std::string rec = AwaitRecord();
+  EXPECT_EQ(rec.find("ended"), std::string::npos) << rec;
+  Write(fs::path(record.string() + ".go"), "");
+  for (int i = 0; i < 300 && AwaitRecord().find("ended") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(AwaitRecord().find("ended"), std::string::npos);
+}
+
+TEST_F(ShellTest, AProgramThatCannotStartIsReported) {
+  EXPECT_FALSE(StartDetached({(dir / "missing").string(), "x"}, ""));
+  EXPECT_FALSE(StartDetached({"tarvik-no-such-program-anywhere", "x"}, ""));
+  EXPECT_FALSE(StartDetached({recorder.string(), "x"}, (dir / "no-such-folder").string()));
+  EXPECT_FALSE(StartDetached({}, ""));
+  Write(dir / "not-executable", "#!/bin/sh\n");
+  EXPECT_FALSE(StartDetached({(dir / "not-executable").string()}, ""));
+}
+
+TEST_F(ShellTest, OpenFileUsesTheOpenerProgramInTheGivenFolder) {
+  ::setenv("TARVIK_OPEN_WITH", recorder.c_str(), 1);
+  PosixShell shell;
+  fs::path game = dir / "game folder";
+  fs::create_directories(game);
+  std::string file = (game / "Kalvora.exe").string();
+  EXPECT_TRUE(shell.OpenFile(file, game.string()));
+  EXPECT_EQ(AwaitRecord(), "1\n" + file + "\n" + game.string() + "\n");
+  ::unsetenv("TARVIK_OPEN_WITH");
+}
+
+class XdgTest : public ShellTest {
+ protected:
+  XdgDirs Dirs() {
+    XdgDirs d;
+    d.configHome = (dir / "config").string();
+    d.configDirs = {(dir / "etc-xdg").string()};
+    d.dataHome = (dir / "data").string();
+    d.dataDirs = {(dir / "share1").string(), (dir / "share2").string()};
+    return d;
+  }
+};
+
+TEST_F(XdgTest, TheDefaultApplicationForHtmlGivesItsExecLine) {
+  Write(dir / "config/mimeapps.list",
+        "[Added Associations]\ntext/html=other.desktop;\n"
+        "[Default Applications]\ntext/plain=editor.desktop\ntext/html=missing.desktop;browser.desktop;\n");
+  Write(dir / "share2/applications/browser.desktop",
+        "[Desktop Entry]\nName=Browser\nExec=\"/opt/My Browser/browser\" --new-window %u\n"
+        "[Desktop Action private]\nExec=/opt/elsewhere --private %u\n");
+  EXPECT_EQ(XdgHtmlCommand(Dirs()), "\"/opt/My Browser/browser\" --new-window %u");
+}
+
+TEST_F(XdgTest, EarlierListsWinAndDefaultsListIsTheLastResort) {
+  Write(dir / "share1/applications/defaults.list", "[Default Applications]\ntext/html=late.desktop\n");
+  Write(dir / "data/applications/late.desktop", "[Desktop Entry]\nExec=late %u\n");
+  EXPECT_EQ(XdgHtmlCommand(Dirs()), "late %u");
+  Write(dir / "etc-xdg/mimeapps.list", "[Default Applications]\ntext/html=early.desktop\n");
+  Write(dir / "share1/applications/early.desktop", "[Desktop Entry]\nExec=early %U\n");
+  EXPECT_EQ(XdgHtmlCommand(Dirs()), "early %U");
+}
+
+TEST_F(XdgTest, NoRegisteredBrowserGivesNothing) {
+  EXPECT_EQ(XdgHtmlCommand(Dirs()), "");
+  // A name that is a path is no desktop file id and is not followed.
+  Write(dir / "config/mimeapps.list", "[Default Applications]\ntext/html=../../evil.desktop\n");
+  Write(dir / "evil.desktop", "[Desktop Entry]\nExec=evil\n");
+  EXPECT_EQ(XdgHtmlCommand(Dirs()), "");
+}
+
+}  // namespace
+}  // namespace tarvik
