@@ -1,6 +1,6 @@
 #pragma once
-// Help for tests that run real windows under the X server of the test run (Xvfb under
-// ./check). Tests only.
+// Help for tests that run real windows. Each test process runs them on an X server (Xvfb)
+// of its own, so tests that click and look at pixels never share a screen. Tests only.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,9 @@ class Form;
 
 namespace tarvik::ui::guitest {
 
-// Connects the layer to the display; fails the calling test loudly when there is none.
+// Starts the process's own X server (once), points DISPLAY at it and connects the layer;
+// fails the calling test loudly when that can't be done. Programs the test starts inherit
+// DISPLAY and so use the same server.
 void RequireDisplay();
 
 // Runs a program to its end, bounded by timeoutSeconds (then it is killed). Returns the exit
