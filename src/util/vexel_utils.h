@@ -1,0 +1,32 @@
+#pragma once
+// Small stateless routines of the application shell: padded numbers and the links of the
+// About box.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/shell.h"
+
+namespace tarvik {
+
+// Number as exactly width characters: leading zeros when it fits (7, 3 gives "007"; the
+// zeros go in front of a minus sign: -5, 3 gives "0-5"), width asterisks when it doesn't
+// (1000, 3 gives "***"). A width outside 1..256 is the range error.
+std::string IntToPaddedStr(std::int32_t number, std::int32_t width);
+
+// "mailto:" address "?subject=" subject "&body=" body, nothing encoded.
+std::string MailToLink(const std::string& address, const std::string& subject, const std::string& body);
+// site "/index_r.php?t=" pageId, nothing encoded.
+std::string SitePageLink(const std::string& pageId, const std::string& site);
+
+// The browser program of a registered command line: the text between its first two double
+// quotes; a command without a quoted program path gives its first word instead.
+std::string BrowserProgram(const std::string& command);
+
+// Hands link to the registered HTML browser as its one argument. False when no browser is
+// registered (or its command names no program); nothing is started then.
+bool OpenInBrowser(Shell& shell, const std::string& link);
+void OpenMailTo(Shell& shell, const std::string& address, const std::string& subject, const std::string& body);
+void OpenSitePage(Shell& shell, const std::string& pageId, const std::string& site);
+
+}  // namespace tarvik
