@@ -149,8 +149,7 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     err << kNothingWritten << "\n";
     return 1;
   } catch (const InOutError& e) {
-    // The safe write names its temporary file; the player wants to know which file
-    // it was for and what became of it.
+    // Say which of the two files failed and what became of it.
     if (e.Path().find(kSelectionFileName) != std::string::npos) {
       err << kPrefix << "writing \"" << kSelectionFileName << "\": " << e.what() << "; \"" << kFrontEndFile
           << "\" was written, the ticks were not saved\n";
