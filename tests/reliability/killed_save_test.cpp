@@ -1,0 +1,181 @@
+// tarvik-ds apply killed with SIGKILL at many moments of a large save (256 cars, all of
+// them ticked): every time, FrontEnd2\FrontEnd.ds must read back as either the old file or
+// the new one, TarvikMan.ini too (and never the new ticks beside the old front end), the
+// one-time back-up is absent or whole, and a new file left half-written by the killed
+// process is never taken for the real one.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dataset/reader.h"
+#include "demo/demo_game.h"
+#include "platform/posix_file_system.h"
+#include "tests/reliability/game_folder.h"
+
+extern char** environ;
+
+namespace tarvik {
+namespace {
+
+using testing::FileBytes;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::TextBytes;
+using testing::WriteFileBytes;
+namespace stdfs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int32_t kCars = 256;
+constexpr int kKills = 150;
+
+// Starts tarvik-ds with its output thrown away; returns its process id.
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// The files in folder whose names are none of the given ones.
+std::vector<std::string> OtherFiles(const stdfs::path& folder, const std::vector<std::string>& known) {
+  std::vector<std::string> other;
+  for (const auto& e : stdfs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string();
+    if (e.is_regular_file() && std::find(known.begin(), known.end(), name) == known.end()) other.push_back(name);
+  }
+  return other;
+}
+
+TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
+  const std::string tool = std::string(TARVIK_BINARY_DIR) + "/tarvik-ds";
+  ASSERT_EQ(::access(tool.c_str(), X_OK), 0) << tool;
+  TempDir root("tarvik-killed-save");
+  const stdfs::path game = root.path() / "game";
+  PosixFileSystem posix;
+  demo::WriteDemoGame(posix, game.string(), kCars);
+  const FileBytes oldTicks = TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\n" + demo::DemoCarName(3) + "\r\n");
+  WriteFileBytes(game / "TarvikMan.ini", oldTicks);
+  const FileBytes oldFrontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
+
+  std::vector<std::string> args = {tool, "apply", game.string(), "--cars"};
+  for (std::int32_t car = 1; car <= kCars; ++car) args.push_back(demo::DemoCarName(car));
+
+  // One run to its end, in a copy of the folder, gives the new files and the time a run takes.
+  const stdfs::path copy = root.path() / "copy";
+  stdfs::copy(game, copy, stdfs::copy_options::recursive);
+  std::vector<std::string> copyArgs = args;
+  copyArgs[2] = copy.string();
+  const Clock::time_point started = Clock::now();
+  const int copyStatus = WaitFor(Spawn(copyArgs));
+  const auto runTime = Clock::now() - started;
+  ASSERT_TRUE(WIFEXITED(copyStatus) && WEXITSTATUS(copyStatus) == 0);
+  const FileBytes newFrontEnd = ReadFileBytes(copy / "FrontEnd2" / "FrontEnd.ds");
+  const FileBytes newTicks = ReadFileBytes(copy / "TarvikMan.ini");
+  ASSERT_NE(newFrontEnd, oldFrontEnd);
+  ASSERT_NE(newTicks, oldTicks);
+  ASSERT_GT(newFrontEnd.size(), 100000u);  // large enough that writing it takes a while
+
+  // Kill moments: a third of them from 20 microseconds to a whole run, spread evenly on a
+  // logarithmic scale (start-up, the back-up, the reading); the rest spread evenly over the
+  // end of a run, where the files are written and renamed.
+  const double runUs = std::chrono::duration<double, std::micro>(runTime).count();
+  auto killAfter = [&](int i) {
+    const int early = kKills / 3;
+    double us = i < early ? 20.0 * std::pow(runUs / 20.0, static_cast<double>(i) / (early - 1))
+                          : runUs * (0.5 + 0.8 * (i - early) / (kKills - early - 1));
+    return std::chrono::microseconds(static_cast<std::int64_t>(us));
+  };
+  int sawOld = 0, sawNew = 0, sawNewFrontEndOldTicks = 0, ranToEnd = 0, leftOver = 0;
+  for (int i = 0; i < kKills; ++i) {
+    const auto delay = killAfter(i);
+    SCOPED_TRACE("kill after " + std::to_string(delay.count()) + " us");
+    // a fresh start each time: the old files, no back-up, nothing left over
+    for (const std::string& name : OtherFiles(game / "FrontEnd2", {"FrontEnd.ds"})) {
+      stdfs::remove(game / "FrontEnd2" / name);
+    }
+    for (const std::string& name : OtherFiles(game, {"TarvikMan.ini"})) stdfs::remove(game / name);
+    WriteFileBytes(game / "FrontEnd2" / "FrontEnd.ds", oldFrontEnd);
+    WriteFileBytes(game / "TarvikMan.ini", oldTicks);
+
+    const pid_t pid = Spawn(args);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    const int status = WaitFor(pid);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      ++ranToEnd;
+    }
+
+    const FileBytes frontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
+    const FileBytes ticks = ReadFileBytes(game / "TarvikMan.ini");
+    if (frontEnd == oldFrontEnd) {
+      ++sawOld;
+      EXPECT_EQ(ticks, oldTicks) << "the new ticks beside the old front end";
+    } else {
+      ASSERT_EQ(frontEnd, newFrontEnd) << "the front-end file is neither the old nor the new one";
+      ++sawNew;
+      EXPECT_TRUE(ticks == oldTicks || ticks == newTicks) << "TarvikMan.ini is neither the old nor the new one";
+      sawNewFrontEndOldTicks += ticks == oldTicks;
+    }
+    if (stdfs::exists(game / "FrontEnd2" / "FrontEnd.bak")) {
+      EXPECT_EQ(ReadFileBytes(game / "FrontEnd2" / "FrontEnd.bak"), oldFrontEnd) << "a partial back-up";
+    }
+
+    // Whatever the killed run left beside the files, the tool reads the real front end.
+    std::vector<std::string> others = OtherFiles(game / "FrontEnd2", {"FrontEnd.ds", "FrontEnd.bak"});
+    std::vector<std::string> gameOthers = OtherFiles(game, {"TarvikMan.ini"});
+    leftOver += static_cast<int>(others.size() + gameOthers.size());
+    if (!others.empty()) {
+      posix.SetCurrentDir(game.string());
+      EXPECT_EQ(posix.NativePath("FrontEnd2\\FrontEnd.ds"), (game / "FrontEnd2" / "FrontEnd.ds").string());
+      DataSet ds;
+      EarlyStop stop = OpenDS(posix, ds, "FrontEnd2\\FrontEnd.ds");
+      EXPECT_FALSE(stop.stopped);
+      EXPECT_EQ(ds.DSTableCount, oldFrontEnd[8]);
+    }
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+  RecordProperty("kills", kKills - ranToEnd);
+  RecordProperty("saw_old", sawOld);
+  RecordProperty("saw_new", sawNew);
+  RecordProperty("saw_new_front_end_old_ticks", sawNewFrontEndOldTicks);
+  RecordProperty("ran_to_end", ranToEnd);
+  RecordProperty("files_left_over", leftOver);
+  RecordProperty("run_us", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(runTime).count()));
+
+  // And after all that, an apply left to finish writes the new files over whatever is there.
+  const int status = WaitFor(Spawn(args));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds"), newFrontEnd);
+  EXPECT_EQ(ReadFileBytes(game / "TarvikMan.ini"), newTicks);
+}
+
+}  // namespace
+}  // namespace tarvik
