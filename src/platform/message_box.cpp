@@ -8,4 +8,8 @@ void SystemMessageBoxes::Show(ui::Form* owner, const std::string& text, const st
   ui::Application::MessageDialog(owner, title, text, ui::DialogIcon::diNone);
 }
 
+void SystemMessageBoxes::ShowError(ui::Form* owner, const std::string& text, const std::string& title) {
+  ui::Application::MessageDialog(owner, title, text, ui::DialogIcon::diError);
+}
+
 }  // namespace tarvik

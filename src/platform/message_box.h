@@ -1,6 +1,6 @@
 #pragma once
-// The system's message box: a window owned by another, with a title, the text and one OK
-// button, no icon. Returns when the user has dismissed it.
+// The system's message boxes: a window owned by another, with a title, the text and one OK
+// button. Each returns when the user has dismissed the box.
 
 #include <string>
 
@@ -13,13 +13,17 @@ class Form;
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
+  // No icon: the program's own messages.
   virtual void Show(ui::Form* owner, const std::string& text, const std::string& title) = 0;
+  // With the error icon: errors the program did not expect.
+  virtual void ShowError(ui::Form* owner, const std::string& text, const std::string& title) = 0;
 };
 
 // The message box on screen.
 class SystemMessageBoxes : public MessageBoxes {
  public:
   void Show(ui::Form* owner, const std::string& text, const std::string& title) override;
+  void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override;
 };
 
 }  // namespace tarvik

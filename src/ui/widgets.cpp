@@ -281,8 +281,18 @@ void Label::SetLinkStyle() {
   Invalidate();
 }
 
+void Label::BoundsChanged() {
+  // A wrapped label that was made wider or narrower wraps anew and takes the new height.
+  if (wordWrap_ && autoSize_ && !resizing_) Resize();
+}
+
 void Label::Resize() {
-  if (!autoSize_) return;
+  if (!autoSize_ || resizing_) return;
+  resizing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{resizing_};
   UseFont(LabelOf(*this).bold);
   std::string shown = ShownText(caption_);
   if (wordWrap_) {

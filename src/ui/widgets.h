@@ -31,10 +31,14 @@ class Label : public Control {
   bool IsLinkStyle() const { return link_; }
   Color FontColor() const { return fontColor_; }
 
+ protected:
+  void BoundsChanged() override;
+
  private:
   void Resize();
 
   std::string caption_;
+  bool resizing_ = false;
   bool autoSize_ = true;
   bool wordWrap_ = false;
   bool link_ = false;

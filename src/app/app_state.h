@@ -1,0 +1,58 @@
+#pragma once
+// Everything the program holds while it runs, in one place the program entry owns: the
+// game folder, the front-end data set, the car list and the car descriptions, the three
+// windows, and the platform services they use. Tests make their own, with services that
+// record instead of showing.
+
+#include <memory>
+#include <string>
+
+#include "catalogue/car_list.h"
+#include "catalogue/description_store.h"
+#include "dataset/model.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "platform/system_metrics.h"
+
+namespace tarvik::app {
+
+class TForm1;
+class TForm2;
+class TAboutForm;
+
+struct AppServices {
+  FileSystem& fs;
+  MessageBoxes& messages;
+  Shell& shell;
+  SystemMetrics& metrics;
+};
+
+struct AppState {
+  explicit AppState(AppServices services);
+  ~AppState();
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  FileSystem& fs;
+  MessageBoxes& messages;
+  Shell& shell;
+  SystemMetrics& metrics;
+
+  std::string GameDir;  // fixed once during start-up
+  DataSet ds;           // the front end, loaded once and edited by every "Apply changes"
+  CarList cars;
+  DescriptionStore store;
+
+  // Start-up ended with a message instead of the main window (no front-end file, a damaged
+  // file, an error); the program then ends with a failure status.
+  bool startupFailed = false;
+
+  // The windows, created in this order by the program entry. The splash window is
+  // destroyed at the end of the start-up.
+  std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<TForm2> Form2;
+  std::unique_ptr<TAboutForm> AboutForm;
+};
+
+}  // namespace tarvik::app

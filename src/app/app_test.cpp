@@ -1,0 +1,457 @@
+// The windows and their handlers, in real windows, on game folders of our own making.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/about_form.h"
+#include "app/app_testing.h"
+#include "app/caption_height.h"
+#include "app/main_form.h"
+#include "app/program.h"
+#include "app/splash_form.h"
+#include "app/texts.h"
+#include "cli/apply.h"
+#include "dataset/test_bytes.h"
+#include "demo/demo_game.h"
+#include "ui/application.h"
+#include "ui/gui_testing.h"
+
+namespace tarvik::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppFixture;
+
+std::string ItemText(const std::string& folder, int number) {
+  std::string n = std::to_string(number);
+  return folder + std::string(93, ' ') + std::string(3 - n.size(), '0') + n;
+}
+
+std::string Ini(const std::vector<std::string>& cars) {
+  std::string s = "Tarvik Manager INI file\r\n\r\nCars:\r\n";
+  for (const auto& c : cars) s += c + "\r\n";
+  return s;
+}
+
+class StartUpTest : public AppFixture {
+ protected:
+  std::string Folder(int car) const { return state->cars.AddonCars[car].FolderName; }
+  std::string Text(const fs::path& p) const {
+    auto b = ReadBytes(p);
+    return std::string(b.begin(), b.end());
+  }
+};
+
+TEST_F(StartUpTest, TheListShowsEveryCarNumberedAndTicksTheCarsTheSettingsFileNames) {
+  WriteDemo(12);
+  auto frontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  // Two cars named exactly, one in the wrong case, one that isn't there.
+  std::ofstream(dir / "TarvikMan.ini") << "Tarvik Manager INI file\r\n\r\nCars:\r\nGale\r\nbora\r\nNoSuchCar\r\nNova\r\n";
+  StartUp(*state);
+
+  TForm1& form = *state->Form1;
+  ASSERT_EQ(form.CLBCars->Count(), 12);
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_EQ(form.CLBCars->Item(k), ItemText(Folder(k + 1), k + 1));
+    bool named = Folder(k + 1) == "Gale" || Folder(k + 1) == "Nova";
+    EXPECT_EQ(form.CLBCars->Checked(k), named) << Folder(k + 1);
+    EXPECT_EQ(state->cars.AddonCars[k + 1].Selected, named) << Folder(k + 1);
+  }
+  EXPECT_EQ(state->GameDir, dir.string());
+  EXPECT_EQ(state->Form2, nullptr) << "the splash window is gone after the start-up";
+  EXPECT_FALSE(form.Showing()) << "the main window waits for the message loop";
+  EXPECT_TRUE(messages->shown.empty());
+  // The one-time back-up is a byte copy; the front-end file is only read.
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.bak"), frontEnd);
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+}
+
+TEST_F(StartUpTest, With256CarsTheLastItemEndsIn256) {
+  WriteDemo(256);
+  StartUp(*state);
+  ASSERT_EQ(state->Form1->CLBCars->Count(), 256);
+  EXPECT_EQ(state->Form1->CLBCars->Item(255), ItemText(Folder(256), 256));
+  EXPECT_EQ(state->Form1->CLBCars->Item(9), ItemText(Folder(10), 10));
+}
+
+TEST_F(StartUpTest, AnExistingBackUpIsNeverReplaced) {
+  WriteDemo(3);
+  WriteBytes(dir / "FrontEnd2/FrontEnd.bak", {'o', 'l', 'd'});
+  StartUp(*state);
+  EXPECT_EQ(Text(dir / "FrontEnd2/FrontEnd.bak"), "old");
+
+  // Two starts in a fresh folder with an apply between: the back-up keeps the first state.
+  fs::remove(dir / "FrontEnd2/FrontEnd.bak");
+  MakeState();
+  StartUp(*state);
+  auto first = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  state->Form1->SAllClick(state->Form1->SAll);
+  state->Form1->SaveChanges->Click();
+  ASSERT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), first);
+  MakeState();
+  StartUp(*state);
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.bak"), first);
+}
+
+TEST_F(StartUpTest, WithoutTheFrontEndFileTheErrorShowsAboveTheSplashAndNothingIsCreated) {
+  std::ofstream(dir / "Kalvora.exe") << "game";
+  auto before = FilesUnder(dir);
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const auto& m = messages->shown[0];
+  EXPECT_EQ(m.title, "Error");
+  EXPECT_EQ(m.text, "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder.");
+  EXPECT_FALSE(m.errorIcon);
+  EXPECT_EQ(m.owner, state->Form1.get());
+  EXPECT_TRUE(m.splashShowing);
+  EXPECT_FALSE(m.splashOnTop) << "the splash must not hide the message";
+  EXPECT_TRUE(state->Form1->Closed());
+  EXPECT_FALSE(state->Form1->Showing());
+  EXPECT_EQ(FilesUnder(dir), before);
+}
+
+TEST_F(StartUpTest, WithoutAutosTheWarningComesAndTheListStaysEmpty) {
+  WriteDemo(2);
+  fs::remove_all(dir / "Autos");
+  StartUp(*state);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].text, "\"Autos\\\" not found");
+  EXPECT_EQ(messages->shown[0].owner, state->Form1.get());
+  EXPECT_FALSE(messages->shown[0].splashOnTop);
+  EXPECT_EQ(state->Form1->CLBCars->Count(), 0);
+  EXPECT_FALSE(state->Form1->Closed());
+  // "Select all" on an empty list changes nothing and is no error.
+  state->Form1->SAll->Click();
+}
+
+TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetAndFault) {
+  // Value 2 of row 1 of table 1 carries the tag byte 3, which the format doesn't know.
+  auto bytes = tarvik::testing::Bytes().Header(1).Table(1, 1).Row(2, 1).Int(5).Raw({3}).U32(0).data();
+  WriteBytes(dir / "FrontEnd2/FrontEnd.ds", bytes);
+  fs::create_directories(dir / "Autos");
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Error");
+  EXPECT_EQ(messages->shown[0].text,
+            "\"FrontEnd2\\FrontEnd.ds\" can't be read to its end: unknown value tag 3 at offset 136 "
+            "(table 1, row 1, value 2).\n\nTarvik Manager ends here; no file has been changed.");
+  EXPECT_FALSE(messages->shown[0].splashOnTop);
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), bytes);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
+  WriteDemo(3);
+  auto frontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  fs::path car = dir / "Autos/Bora/EditCar.car";
+  auto bytes = ReadBytes(car);
+  bytes.resize(bytes.size() / 2);  // cut short: a piece runs past the end
+  WriteBytes(car, bytes);
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const std::string& text = messages->shown[0].text;
+  EXPECT_EQ(messages->shown[0].title, "Error");
+  EXPECT_EQ(text.rfind("Damaged car file \"", 0), 0u) << text;
+  EXPECT_NE(text.find("Bora"), std::string::npos) << text;
+  EXPECT_NE(text.find("EditCar.car"), std::string::npos) << text;
+  EXPECT_NE(text.find(" at offset "), std::string::npos) << text;
+  EXPECT_TRUE(state->Form1->Closed());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
+  WriteDemo(2);
+  fs::resize_file(dir / "FrontEnd2/FrontEnd.ds", 100);  // read beyond the end of the file
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Application Error");
+  EXPECT_TRUE(messages->shown[0].errorIcon);
+  EXPECT_EQ(messages->shown[0].text,
+            "Exception EInOutError in module tarvikman.\nRead beyond end of file.\nFile: FrontEnd2\\FrontEnd.ds");
+  EXPECT_FALSE(messages->shown[0].splashOnTop);
+  EXPECT_FALSE(state->Form1->Showing());
+}
+
+class DeveloperFolderTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    const char* old = std::getenv("WINEPREFIX");
+    oldPrefix = old ? old : "";
+    hadPrefix = old != nullptr;
+    ::setenv("WINEPREFIX", (root / "wine").c_str(), 1);
+    start = root / "elsewhere";
+    fs::create_directories(start);
+    std::ofstream(start / "vexel.dev") << "";
+    dir = start;
+    MakeState();  // started in the folder with the marker
+  }
+  void TearDown() override {
+    if (hadPrefix) {
+      ::setenv("WINEPREFIX", oldPrefix.c_str(), 1);
+    } else {
+      ::unsetenv("WINEPREFIX");
+    }
+    StartUpTest::TearDown();
+  }
+  fs::path start;
+  std::string oldPrefix;
+  bool hadPrefix = false;
+};
+
+TEST_F(DeveloperFolderTest, TheMarkerFileSwitchesToTheDevelopersGameFolder) {
+  fs::path brennvale = root / "wine/drive_c/Brennvale";
+  PosixFileSystem layer;
+  demo::WriteDemoGame(layer, brennvale.string(), 2);
+  StartUp(*state);
+  EXPECT_EQ(state->GameDir, brennvale.string());
+  EXPECT_TRUE(fs::exists(brennvale / "FrontEnd2/FrontEnd.bak"));
+  EXPECT_EQ(state->Form1->CLBCars->Count(), 2);
+  EXPECT_EQ(FilesUnder(start), std::vector<std::string>{"vexel.dev"});
+}
+
+TEST_F(DeveloperFolderTest, AMissingDevelopersFolderIsAnApplicationError) {
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Application Error");
+  EXPECT_EQ(messages->shown[0].text, "Exception EInOutError in module tarvikman.\nFile not found.\nFile: C:\\Brennvale");
+}
+
+// ---- The main window's handlers ----
+
+class MainWindowTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    WriteDemo(6);
+    StartUp(*state);
+    form = state->Form1.get();
+    frontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  }
+  std::vector<bool> Ticks() const {
+    std::vector<bool> t;
+    for (int k = 0; k < form->CLBCars->Count(); ++k) t.push_back(form->CLBCars->Checked(k));
+    return t;
+  }
+  std::vector<bool> Flags() const {
+    std::vector<bool> f;
+    for (int i = 1; i <= state->cars.AddonCarCount; ++i) f.push_back(state->cars.AddonCars[i].Selected);
+    return f;
+  }
+  // What the headless apply writes for the same cars in a copy of the demo folder.
+  std::vector<std::uint8_t> HeadlessApply(const std::vector<std::string>& cars) {
+    fs::path other = root / "other";
+    PosixFileSystem layer;
+    demo::WriteDemoGame(layer, other.string(), 6);
+    cli::ApplyRequest request{other.string(), true, cars};
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::ApplyGame(layer, request, out, err), 0) << err.str();
+    return ReadBytes(other / "FrontEnd2/FrontEnd.ds");
+  }
+  TForm1* form = nullptr;
+  std::vector<std::uint8_t> frontEnd;
+};
+
+TEST_F(MainWindowTest, SelectAllAndSelectNoneSetEveryTickAndFlagAndWriteNothing) {
+  form->SAll->Click();
+  EXPECT_EQ(Ticks(), std::vector<bool>(6, true));
+  EXPECT_EQ(Flags(), std::vector<bool>(6, true));
+  form->SNone->Click();
+  EXPECT_EQ(Ticks(), std::vector<bool>(6, false));
+  EXPECT_EQ(Flags(), std::vector<bool>(6, false));
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+TEST_F(MainWindowTest, AClickOnOneItemBringsEveryFlagInLineWithTheTicks) {
+  state->cars.AddonCars[4].Selected = true;  // out of step with its tick
+  form->CLBCars->SetChecked(5, true);        // ticked from the program: no click yet
+  EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false, true, false, false}));
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);  // the tick box of item 1
+  EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false, false, false, true}));
+  EXPECT_EQ(Flags(), Ticks());
+}
+
+TEST_F(MainWindowTest, ApplyChangesWritesWhatTheHeadlessApplyWritesAndRemembersTheTicks) {
+  form->CLBCars->ClickAt(6, 2 + 0 * 13 + 6);
+  form->CLBCars->ClickAt(6, 2 + 3 * 13 + 6);
+  form->SaveChanges->Click();
+  std::vector<std::string> picked{Folder(1), Folder(4)};
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply(picked));
+  EXPECT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini(picked));
+}
+
+TEST_F(MainWindowTest, ApplyAndRunAppliesClosesTheWindowAndStartsTheGameFromTheGameFolder) {
+  std::ofstream(dir / "Kalvora.exe") << "game";
+  form->SAll->Click();
+  fs->SetCurrentDir("FrontEnd2");  // wherever the program was, the game starts in its folder
+  form->BitBtn2->Click();
+  EXPECT_TRUE(form->Closed());
+  ASSERT_EQ(shell->opened.size(), 1u);
+  EXPECT_EQ(shell->opened[0].file, (dir / "Kalvora.exe").string());
+  EXPECT_EQ(shell->opened[0].workDir, dir.string());
+  EXPECT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_TRUE(fs::exists(dir / "TarvikMan.ini"));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(MainWindowTest, ApplyAndRunWithoutTheGameAppliesAndClosesWithoutAMessage) {
+  form->SAll->Click();
+  form->BitBtn2->Click();
+  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(shell->opened.empty());
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+}
+
+TEST_F(MainWindowTest, AWriteProtectedFrontEndFileStopsApplyAndRunWithTheErrorBox) {
+  std::ofstream(dir / "Kalvora.exe") << "game";
+  fs::permissions(dir / "FrontEnd2/FrontEnd.ds", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  form->SAll->Click();
+  form->Show();
+  // The real pointer on "Apply && Run Tarvik": the handler's error goes to the error box.
+  ASSERT_TRUE(ui::guitest::ClickInForm(*form, 2 + 315 + 100, 16 + 336 + 20));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
+  EXPECT_TRUE(messages->shown[0].errorIcon);
+  EXPECT_EQ(messages->shown[0].text, "File access denied.\nFile: FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(messages->shown[0].owner, form);
+  EXPECT_FALSE(form->Closed());
+  EXPECT_TRUE(form->Showing());
+  EXPECT_TRUE(shell->opened.empty());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+TEST_F(MainWindowTest, TheButtonsAndTheListAnswerTheRealPointerAtTheirLaidOutPlaces) {
+  form->Show();
+  auto click = [&](int panelX, int panelY) { return ui::guitest::ClickInForm(*form, 2 + panelX, 16 + panelY); };
+  ASSERT_TRUE(click(316 + 50, 256 + 12));  // Select all
+  EXPECT_EQ(Flags(), std::vector<bool>(6, true));
+  ASSERT_TRUE(click(423 + 50, 256 + 12));  // Select none
+  EXPECT_EQ(Flags(), std::vector<bool>(6, false));
+  ASSERT_TRUE(click(7 + 8, 18 + 2 + 2 * 13 + 6));  // the tick box of the third car
+  EXPECT_EQ(Flags(), (std::vector<bool>{false, false, true, false, false, false}));
+  ASSERT_TRUE(click(315 + 100, 296 + 20));  // Apply changes
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(3)}));
+  ASSERT_TRUE(click(315 + 100, 376 + 20));  // About manager ...
+  EXPECT_TRUE(state->AboutForm->Showing());
+}
+
+// ---- The caption height ----
+
+TEST_F(StartUpTest, TheMainWindowGainsTwiceTheCaptionHeightDifference) {
+  WriteDemo(1);
+  for (int caption : {16, 18, 23}) {
+    MakeState(caption);
+    StartUp(*state);
+    TForm1& form = *state->Form1;
+    EXPECT_EQ(form.ClientHeight(), 443 + 2 * (caption - 18)) << caption;
+    EXPECT_EQ(form.ClientWidth(), 544);
+    EXPECT_EQ(form.Panel1->Top(), 16);
+    EXPECT_EQ(form.Panel1->Height(), 425);
+  }
+}
+
+TEST_F(StartUpTest, AdjustingKeepsBottomAnchoredChildrenInPlaceAndAddsSpaceBelow) {
+  for (int caption : {16, 18, 23}) {
+    int d = caption - 18;
+    ui::Form window("W");
+    window.SetClientSize(200, 100);
+    auto* stretched = new ui::Panel(window, "TopAndBottom");
+    stretched->SetBounds(0, 10, 50, 80);
+    stretched->SetAnchors(ui::akLeft | ui::akTop | ui::akBottom);
+    auto* bottom = new ui::Panel(window, "Bottom");
+    bottom->SetBounds(60, 70, 50, 20);
+    bottom->SetAnchors(ui::akLeft | ui::akBottom);
+    auto* top = new ui::Panel(window, "Top");
+    top->SetBounds(120, 5, 50, 20);
+    testing::FixedMetrics metrics(caption);
+    AdjustForCaptionHeight(window, metrics);
+    EXPECT_EQ(window.ClientHeight(), 100 + d) << caption;
+    EXPECT_EQ(stretched->Top(), 10);
+    EXPECT_EQ(stretched->Height(), 80) << caption;
+    EXPECT_EQ(bottom->Top(), 70) << caption;
+    EXPECT_EQ(top->Top(), 5);
+    EXPECT_EQ(top->Height(), 20);
+  }
+}
+
+// ---- The About box ----
+
+class AboutTest : public MainWindowTest {
+ protected:
+  TAboutForm& About() { return *state->AboutForm; }
+};
+
+TEST_F(AboutTest, TheButtonShowsTheBoxWithTheToolsTexts) {
+  form->BitBtn1->Click();
+  EXPECT_TRUE(About().Showing());
+  EXPECT_EQ(About().Caption(), "About ...");
+  EXPECT_EQ(About().Label_VersionInfo->Caption(), "Tarvik Manager       Version 0.1c (08 Aug 2010)");
+  EXPECT_EQ(About().Label_Text->Caption(), "Manages Tarvik addon cars");
+  EXPECT_EQ(About().ToolId, "TarvikMan");
+  EXPECT_EQ(About().Label1->Caption(), kAuthorEmail);
+  EXPECT_EQ(About().About_Link->Caption(), kAuthorSite);
+  EXPECT_EQ(About().Width(), std::max(256, About().Label_VersionInfo->Width() + 64));
+}
+
+TEST_F(AboutTest, ALongVersionLineWidensTheBoxAndTheRightAnchoredControlsFollow) {
+  About().ShowAbout("Short", "Text", "Id");
+  EXPECT_EQ(About().Width(), 256);
+  EXPECT_EQ(About().Label_Text->Width(), 240);
+  EXPECT_EQ(About().Bevel1->Width(), 248);
+
+  std::string longLine(60, 'W');
+  About().ShowAbout(longLine, "Text", "Id");  // again while open: texts and size follow
+  int lineWidth = About().Label_VersionInfo->Width();
+  ASSERT_GT(lineWidth, 192);
+  EXPECT_EQ(About().Width(), lineWidth + 64);
+  EXPECT_EQ(About().Label_Text->Width(), 240 + lineWidth + 64 - 256);
+  EXPECT_EQ(About().Bevel1->Width(), 248 + lineWidth + 64 - 256);
+  EXPECT_EQ(About().Label3->Left(), 8);
+
+  About().ShowAbout("Short again", "Text", "Id2");
+  EXPECT_EQ(About().Width(), 256);
+  EXPECT_EQ(About().ToolId, "Id2");
+}
+
+TEST_F(AboutTest, EscReleasedClosesTheBoxAndOtherKeysDont) {
+  form->Info(nullptr);
+  ASSERT_TRUE(ui::guitest::KeyInForm(About(), "a"));
+  EXPECT_TRUE(About().Showing());
+  ASSERT_TRUE(ui::guitest::KeyInForm(About(), "Return"));
+  EXPECT_TRUE(About().Showing());
+  ASSERT_TRUE(ui::guitest::KeyInForm(About(), "Escape"));
+  EXPECT_FALSE(About().Showing());
+  // Shown again by the next press.
+  form->BitBtn1->Click();
+  EXPECT_TRUE(About().Showing());
+}
+
+TEST_F(AboutTest, TheLinksGoToTheRegisteredBrowserAsItsOneArgument) {
+  form->Info(nullptr);
+  ASSERT_TRUE(ui::guitest::ClickInForm(About(), About().Label1->Left() + 3, About().Label1->Top() + 5));
+  ASSERT_TRUE(ui::guitest::ClickInForm(About(), About().About_Link->Left() + 3, About().About_Link->Top() + 5));
+  ASSERT_EQ(shell->started.size(), 2u);
+  EXPECT_EQ(shell->started[0].first, "/opt/browser/browser");
+  EXPECT_EQ(shell->started[0].second, std::string("mailto:") + kAuthorEmail + "?subject=&body=");
+  EXPECT_EQ(shell->started[1].second, std::string(kAuthorSite) + "/index_r.php?t=TarvikMan");
+
+  // No registered browser: a click does nothing and reports nothing.
+  shell->browserCommand = "";
+  About().MailToClick(About().Label1);
+  EXPECT_EQ(shell->started.size(), 2u);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+}  // namespace
+}  // namespace tarvik::app

@@ -1,0 +1,97 @@
+#pragma once
+// Services for tests of the application: message boxes and a shell that record what they
+// were asked, a fixed caption height, and a game folder of our own making. Tests only.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/posix_file_system.h"
+#include "ui/form.h"
+
+namespace tarvik::app::testing {
+
+struct ShownMessage {
+  ui::Form* owner = nullptr;
+  std::string title;
+  std::string text;
+  bool errorIcon = false;
+  // The splash window at the time: on screen, and above other windows.
+  bool splashShowing = false;
+  bool splashOnTop = false;
+};
+
+class RecordingMessages : public MessageBoxes {
+ public:
+  explicit RecordingMessages(AppState** state) : state_(state) {}
+  void Show(ui::Form* owner, const std::string& text, const std::string& title) override { Record(owner, text, title, false); }
+  void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override {
+    Record(owner, text, title, true);
+  }
+  std::vector<ShownMessage> shown;
+
+ private:
+  void Record(ui::Form* owner, const std::string& text, const std::string& title, bool icon);
+  AppState** state_;
+};
+
+class RecordingShell : public Shell {
+ public:
+  struct Opened {
+    std::string file, workDir;
+  };
+  std::vector<Opened> opened;
+  std::vector<std::pair<std::string, std::string>> started;
+  std::string browserCommand = "\"/opt/browser/browser\" %u";
+  bool OpenFile(const std::string& file, const std::string& workDir) override {
+    opened.push_back({file, workDir});
+    return true;
+  }
+  bool StartProgram(const std::string& program, const std::string& argument) override {
+    started.emplace_back(program, argument);
+    return true;
+  }
+  std::string HtmlBrowserCommand() override { return browserCommand; }
+};
+
+class FixedMetrics : public SystemMetrics {
+ public:
+  explicit FixedMetrics(int caption) : caption_(caption) {}
+  int CaptionHeight() override { return caption_; }
+
+ private:
+  int caption_;
+};
+
+// A fresh folder per test under the system's temporary folder, a file layer started in it
+// (as if the program were started there), and an AppState over recording services.
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the state anew with the given caption height; the file layer starts in `dir`.
+  void MakeState(int captionHeight = 18);
+  // The demo game with n cars in `dir`.
+  void WriteDemo(int cars);
+  std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) const;
+  void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) const;
+  // Every file under the folder, as paths relative to it.
+  std::vector<std::string> FilesUnder(const std::filesystem::path& p) const;
+
+  std::filesystem::path root;  // the test's own temporary folder
+  std::filesystem::path dir;   // the folder the program is started in
+  std::unique_ptr<PosixFileSystem> fs;
+  std::unique_ptr<RecordingMessages> messages;
+  std::unique_ptr<RecordingShell> shell;
+  std::unique_ptr<FixedMetrics> metrics;
+  std::unique_ptr<AppState> state;
+  AppState* statePtr = nullptr;
+};
+
+}  // namespace tarvik::app::testing

@@ -1,0 +1,51 @@
+#pragma once
+// TForm1, the main window: the check list of the add-on cars and five buttons. Its
+// methods are the program's operations; they work on the AppState the window was made for.
+
+#include "app/app_state.h"
+#include "ui/form.h"
+#include "ui/widgets.h"
+
+namespace tarvik::app {
+
+class TForm1 : public ui::Form {
+ public:
+  // Lays the window out and, as its creation handler, calls FormCreate with itself as
+  // sender. The window stays hidden until the message loop shows it.
+  explicit TForm1(AppState& state);
+
+  // The controls, in the order of the layout.
+  ui::Panel* Panel1;
+  ui::CheckListBox* CLBCars;
+  ui::Label* Label3;
+  ui::Button* SaveChanges;
+  ui::Button* BitBtn2;
+  ui::Button* BitBtn1;
+  ui::Button* SAll;
+  ui::Button* SNone;
+
+  // The creation handler; with no sender (from the program entry) also the start-up.
+  void FormCreate(ui::Control* Sender);
+  // One item per car: its folder name, 93 spaces and its number as three digits.
+  void PopulateCarList();
+  // Ticks the cars that TarvikMan.ini names, in the list and in the car list.
+  void ReadINI();
+  // Copies the tick of every item into the Selected flag of its car.
+  void CLBCarsClick(ui::Control* Sender);
+  // "Select all" ticks every item, "Select none" (any other sender) unticks them.
+  void SAllClick(ui::Control* Sender);
+  // "Apply changes": registers the ticked cars, writes the front-end file and TarvikMan.ini.
+  void SaveDS(ui::Control* Sender);
+  // "Apply && Run Tarvik": applies, closes the window and starts the game.
+  void BitBtn2Click(ui::Control* Sender);
+  // "About manager ...".
+  void Info(ui::Control* Sender);
+
+ private:
+  // Shows a start-up error that stops the program (a damaged file) and closes the window.
+  void StopStartup(const std::string& message);
+
+  AppState& state_;
+};
+
+}  // namespace tarvik::app

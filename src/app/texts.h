@@ -1,0 +1,39 @@
+#pragma once
+// The program's fixed texts and names.
+
+namespace tarvik::app {
+
+inline constexpr const char* kApplicationTitle = "Tarvik Manager";
+
+// Start-up.
+inline constexpr const char* kDeveloperMarker = "vexel.dev";
+inline constexpr const char* kDeveloperGameDir = "C:\\Brennvale";
+inline constexpr const char* kFrontEndBackup = "FrontEnd2\\FrontEnd.bak";
+inline constexpr const char* kFrontEndMissing =
+    "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder.";
+inline constexpr const char* kScanningCaption = "Scanning:";
+inline constexpr const char* kScanningCarsCaption = "Scanning: Cars ...";
+inline constexpr const char* kErrorTitle = "Error";
+inline constexpr const char* kWarningTitle = "Warning";
+inline constexpr const char* kApplicationErrorTitle = "Application Error";
+inline constexpr const char* kModuleName = "tarvikman";
+
+// The game, started by "Apply && Run Tarvik".
+inline constexpr const char* kGameProgram = "Kalvora.exe";
+
+// The About box.
+inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (08 Aug 2010)";
+inline constexpr const char* kDescription = "Manages Tarvik addon cars";
+inline constexpr const char* kToolId = "TarvikMan";
+
+// The author's addresses: build settings (TARVIK_AUTHOR_EMAIL, TARVIK_AUTHOR_SITE).
+#ifndef TARVIK_AUTHOR_EMAIL
+#define TARVIK_AUTHOR_EMAIL "vexel@example.org"
+#endif
+#ifndef TARVIK_AUTHOR_SITE
+#define TARVIK_AUTHOR_SITE "http://www.example.org"
+#endif
+inline constexpr const char* kAuthorEmail = TARVIK_AUTHOR_EMAIL;
+inline constexpr const char* kAuthorSite = TARVIK_AUTHOR_SITE;
+
+}  // namespace tarvik::app
