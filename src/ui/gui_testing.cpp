@@ -25,13 +25,14 @@ namespace tarvik::ui::guitest {
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, int outFd) {
+pid_t Spawn(const std::vector<std::string>& argv, int outFd, bool quiet = false) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -117,10 +118,10 @@ void RequireDisplay() {
   }
 }
 
-int RunProgram(const std::vector<std::string>& argv, double timeoutSeconds, std::string* out) {
+int RunProgram(const std::vector<std::string>& argv, double timeoutSeconds, std::string* out, bool quiet) {
   int fds[2] = {-1, -1};
   if (out && ::pipe(fds) != 0) return -1;
-  pid_t pid = Spawn(argv, out ? fds[1] : -1);
+  pid_t pid = Spawn(argv, out ? fds[1] : -1, quiet);
   if (out) ::close(fds[1]);
   if (pid < 0) {
     if (out) ::close(fds[0]);

@@ -18,8 +18,10 @@ namespace tarvik::ui::guitest {
 void RequireDisplay();
 
 // Runs a program to its end, bounded by timeoutSeconds (then it is killed). Returns the exit
-// status, or -1 when it could not run or was killed. stdout is captured into *out if given.
-int RunProgram(const std::vector<std::string>& argv, double timeoutSeconds, std::string* out = nullptr);
+// status, or -1 when it could not run or was killed. stdout is captured into *out if given;
+// stderr is dropped when quiet.
+int RunProgram(const std::vector<std::string>& argv, double timeoutSeconds, std::string* out = nullptr,
+               bool quiet = false);
 
 // Starts xdotool with args in the background, handling the layer's events until it ends, so
 // the window it drives can answer. Returns whether it ended with status 0 in time.
