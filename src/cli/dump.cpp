@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/text_format.h"
 #include "dataset/reader.h"
 #include "dataset/writer.h"
 #include "platform/posix_file_system.h"
@@ -14,54 +15,6 @@
 namespace tarvik::cli {
 
 namespace {
-
-// Bytes of a text with anything unprintable as \xNN, so a dump never garbles a terminal.
-std::string Quoted(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
-
-// A JSON string; bytes above 127 are taken as Latin-1 characters.
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04X", c);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
-
-std::string FloatText(float f) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
-  return buf;
-}
-
-std::string Bits(float f) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%08X", std::bit_cast<std::uint32_t>(f));
-  return buf;
-}
 
 std::string HexBytes(const std::uint8_t* p, std::size_t n) {
   std::string out;
@@ -93,7 +46,7 @@ void PrintText(const DataSet& ds, const std::string& name, std::ostream& out) {
         out << "    " << v << "  ";
         switch (value.Kind) {
           case vkInteger: out << "int    " << value.IntValue; break;
-          case vkFloat: out << "float  " << FloatText(value.FloatValue) << " (" << Bits(value.FloatValue) << ")"; break;
+          case vkFloat: out << "float  " << FloatText(value.FloatValue) << " (" << FloatBits(value.FloatValue) << ")"; break;
           case vkString: out << "text   " << Quoted(value.StrValue); break;
           case vkOpaque: out << "opaque"; break;
           default: out << "none"; break;
@@ -126,7 +79,7 @@ void PrintJson(const DataSet& ds, const EarlyStop& stop, std::ostream& out) {
           case vkFloat:
             out << "{\"kind\":\"float\",\"value\":"
                 << (std::isfinite(value.FloatValue) ? FloatText(value.FloatValue) : "null") << ",\"bits\":\""
-                << Bits(value.FloatValue) << "\"}";
+                << FloatBits(value.FloatValue) << "\"}";
             break;
           case vkString: out << "{\"kind\":\"text\",\"value\":" << JsonString(value.StrValue) << "}"; break;
           case vkOpaque: out << "{\"kind\":\"opaque\"}"; break;

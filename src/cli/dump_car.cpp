@@ -10,6 +10,7 @@
 #include "catalogue/car_reader.h"
 #include "catalogue/description_store.h"
 #include "cli/commands.h"
+#include "cli/text_format.h"
 #include "platform/posix_file_system.h"
 #include "util/errors.h"
 
@@ -20,34 +21,10 @@ namespace {
 // The car is read into slot 1 of a store of its own.
 constexpr std::int32_t kDumpCar = 1;
 
-// The text's bytes, zero bytes included, with anything unprintable as \xNN.
-std::string Quoted(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
-
-std::string FloatText(float f) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.9g (0x%08X)", static_cast<double>(f), std::bit_cast<std::uint32_t>(f));
-  return buf;
-}
-
 void PrintValue(const TDSValue& value, std::ostream& out) {
   switch (value.Kind) {
     case vkInteger: out << "int    " << value.IntValue; break;
-    case vkFloat: out << "float  " << FloatText(value.FloatValue); break;
+    case vkFloat: out << "float  " << FloatText(value.FloatValue) << " (" << FloatBits(value.FloatValue) << ")"; break;
     case vkString: out << "text   " << Quoted(value.StrValue) << " (" << value.StrValue.size() << " bytes)"; break;
     default: out << "none"; break;
   }

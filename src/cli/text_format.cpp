@@ -1,0 +1,46 @@
+#include "cli/text_format.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+
+namespace tarvik::cli {
+
+namespace {
+
+// Printable ASCII as is, '"' and '\' escaped, every other byte through the given format.
+std::string Escaped(const std::string& s, const char* byteFormat) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, byteFormat, c);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string Quoted(const std::string& s) { return Escaped(s, "\\x%02X"); }
+std::string JsonString(const std::string& s) { return Escaped(s, "\\u%04X"); }
+
+std::string FloatText(float f) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+  return buf;
+}
+
+std::string FloatBits(float f) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", std::bit_cast<std::uint32_t>(f));
+  return buf;
+}
+
+}  // namespace tarvik::cli
