@@ -1,0 +1,200 @@
+// The time from starting build/tarvikman in a demo game folder with 256 cars to its main
+// window on screen, beside the same time for a bare FLTK window program (and for the same
+// window showing one line of text), in the same run and on the same private X server. "On
+// screen" is the moment the X server maps the window.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "demo/demo_game.h"
+#include "platform/posix_file_system.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string BinaryDir() {
+  return fs::canonical("/proc/self/exe").parent_path().string();  // build/bench
+}
+
+// A private Xvfb, picked by the server itself, for the whole run.
+struct XServer {
+  pid_t pid = -1;
+  std::string display;
+  Display* d = nullptr;
+
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display = ":" + number;
+    d = XOpenDisplay(display.c_str());
+    if (!d) throw std::runtime_error("cannot open " + display);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  }
+  ~XServer() {
+    if (d) XCloseDisplay(d);
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+XServer& Server() {
+  static XServer server;
+  return server;
+}
+
+std::string DemoFolder(const std::string& name, int cars) {
+  fs::path p = fs::temp_directory_path() / ("startup_bench_" + std::to_string(::getpid())) / name;
+  fs::remove_all(p);
+  tarvik::PosixFileSystem layer;
+  tarvik::demo::WriteDemoGame(layer, p.string(), cars);
+  return p.string();
+}
+
+std::string GameFolder() {
+  static std::string dir = DemoFolder("cars256", 256);
+  return dir;
+}
+
+// The same game without add-on cars: what the windows cost without the car scan.
+std::string EmptyGameFolder() {
+  static std::string dir = DemoFolder("cars0", 0);
+  return dir;
+}
+
+// Starts program (with one argument, if given) in folder on the private server and returns
+// the seconds until a window named `name` of 544 x 443 is mapped; then ends the program.
+double TimeToWindow(const std::string& program, const std::string& argument, const std::string& folder,
+                    const std::string& name) {
+  XServer& x = Server();
+  while (XPending(x.d)) {
+    XEvent e;
+    XNextEvent(x.d, &e);
+  }
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+  }
+  env.push_back("DISPLAY=" + x.display);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = program, arg = argument;
+  char* argv[] = {path.data(), arg.empty() ? nullptr : arg.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+  auto start = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+    throw std::runtime_error("cannot start " + program);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  double seconds = -1;
+  auto deadline = start + std::chrono::seconds(30);
+  while (seconds < 0 && Clock::now() < deadline) {
+    XEvent e;
+    XNextEvent(x.d, &e);  // the X server maps windows of the started program only
+    if (e.type != MapNotify) continue;
+    auto mapped = Clock::now();
+    XTextProperty text;
+    std::string title;
+    if (XGetWMName(x.d, e.xmap.window, &text) && text.value) {
+      title.assign(reinterpret_cast<char*>(text.value), text.nitems);
+      XFree(text.value);
+    }
+    XWindowAttributes attrs;
+    if (title == name && XGetWindowAttributes(x.d, e.xmap.window, &attrs) && attrs.width == 544 &&
+        attrs.height == 443) {
+      seconds = std::chrono::duration<double>(mapped - start).count();
+    }
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  if (seconds < 0) throw std::runtime_error(program + ": no main window within 30 seconds");
+  return seconds;
+}
+
+std::vector<double> bareTimes, textTimes, emptyTimes, toolTimes;
+
+// The programs take turns, one run each per iteration, so that a change in the machine's
+// load falls on all of them alike.
+void BM_StartToMainWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    double bare = TimeToWindow(BinaryDir() + "/bare_window", "", GameFolder(), "Bare FLTK window");
+    double text = TimeToWindow(BinaryDir() + "/bare_window", "text", GameFolder(), "Bare FLTK window");
+    double empty = TimeToWindow(BinaryDir() + "/../tarvikman", "", EmptyGameFolder(), "Tarvik Manager");
+    double tool = TimeToWindow(BinaryDir() + "/../tarvikman", "", GameFolder(), "Tarvik Manager");
+    bareTimes.push_back(bare);
+    textTimes.push_back(text);
+    emptyTimes.push_back(empty);
+    toolTimes.push_back(tool);
+    state.SetIterationTime(tool);
+  }
+}
+
+BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  GameFolder();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!toolTimes.empty()) {
+    double bare = Median(bareTimes), text = Median(textTimes), empty = Median(emptyTimes), tool = Median(toolTimes);
+    std::printf("median start to main window over %zu runs each:\n", toolTimes.size());
+    std::printf("  bare FLTK window                    %7.1f ms\n", bare * 1000);
+    std::printf("  FLTK window sizing a label first    %7.1f ms  (%.2f x bare)\n", text * 1000, text / bare);
+    std::printf("  tarvikman, no add-on cars           %7.1f ms  (%.2f x bare)\n", empty * 1000, empty / bare);
+    std::printf("  tarvikman, 256 cars                 %7.1f ms  (%.2f x bare)\n", tool * 1000, tool / bare);
+  }
+  fs::remove_all(fs::path(GameFolder()).parent_path());
+  return 0;
+}
