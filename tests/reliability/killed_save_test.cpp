@@ -110,9 +110,9 @@ TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
                           : runUs * (0.5 + 0.8 * (i - early) / (kKills - early - 1));
     return std::chrono::microseconds(static_cast<std::int64_t>(us));
   };
-  int sawOld = 0, sawNew = 0, sawNewFrontEndOldTicks = 0, ranToEnd = 0, leftOver = 0;
-  for (int i = 0; i < kKills; ++i) {
-    const auto delay = killAfter(i);
+  int trials = 0, sawOld = 0, sawNew = 0, sawNewFrontEndOldTicks = 0, ranToEnd = 0, leftOver = 0;
+  auto trial = [&](std::chrono::microseconds delay) {
+    ++trials;
     SCOPED_TRACE("kill after " + std::to_string(delay.count()) + " us");
     // a fresh start each time: the old files, no back-up, nothing left over
     for (const std::string& name : OtherFiles(game / "FrontEnd2", {"FrontEnd.ds"})) {
@@ -159,10 +159,18 @@ TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
       EXPECT_FALSE(stop.stopped);
       EXPECT_EQ(ds.DSTableCount, oldFrontEnd[8]);
     }
+  };
+  for (int i = 0; i < kKills && !HasFatalFailure(); ++i) trial(killAfter(i));
+  // A machine slower now than for the measured run may have killed every run before its
+  // end: later kills then, until one run finishes.
+  for (auto delay = 2 * killAfter(kKills - 1); sawNew == 0 && !HasFatalFailure() && delay < std::chrono::minutes(1);
+       delay *= 2) {
+    trial(delay);
   }
+  if (HasFatalFailure()) return;
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
-  RecordProperty("kills", kKills - ranToEnd);
+  RecordProperty("kills", trials - ranToEnd);
   RecordProperty("saw_old", sawOld);
   RecordProperty("saw_new", sawNew);
   RecordProperty("saw_new_front_end_old_ticks", sawNewFrontEndOldTicks);
