@@ -150,15 +150,16 @@ void PlainWrite(benchmark::State& state, bool sync) {
 void BM_PlainWrite(benchmark::State& state) { PlainWrite(state, false); }
 void BM_PlainWriteFlushed(benchmark::State& state) { PlainWrite(state, true); }
 
-// The model turned into bytes, in memory only.
+// The model turned into bytes, handed on a chunk at a time and dropped: the writer's own work.
 void BM_SerializeDS(benchmark::State& state) {
   DataSet ds;
   PosixFileSystem fs;
   OpenDS(fs, ds, Data().file);
+  std::size_t total = 0;
   for (auto _ : state) {
-    std::vector<std::uint8_t> bytes = SerializeDS(ds);
-    benchmark::DoNotOptimize(bytes.data());
+    SerializeDS(ds, [&](const std::uint8_t*, std::size_t size) { total += size; });
   }
+  benchmark::DoNotOptimize(total);
   SetBytes(state);
 }
 

@@ -2,26 +2,47 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace tarvik {
 
 namespace {
 
+// Assembles the file's bytes in a buffer of its own and hands them on a chunk at a time,
+// so that a large data set is never held twice in memory.
 class Output {
  public:
-  explicit Output(std::vector<std::uint8_t>& out) : out_(out) {}
+  static constexpr std::size_t kChunk = 1u << 20;
+
+  explicit Output(const ByteWriter& sink) : sink_(sink), buf_(new std::uint8_t[kChunk]) {
+    cur_ = buf_.get();
+    end_ = cur_ + kChunk;
+  }
 
   void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    out_.insert(out_.end(), b, b + n);
+    if (n > Room()) {
+      Drain();
+      if (n > kChunk) {
+        sink_(static_cast<const std::uint8_t*>(p), n);
+        return;
+      }
+    }
+    std::memcpy(cur_, p, n);
+    cur_ += n;
   }
   void Tag(const char (&tag)[5]) { Bytes(tag, 4); }
   void Tags(const char (&tags)[9]) { Bytes(tags, 8); }
-  void Byte(std::uint8_t b) { out_.push_back(b); }
+  void Byte(std::uint8_t b) {
+    if (Room() < 1) Drain();
+    *cur_++ = b;
+  }
   void N4(std::uint32_t x) {
-    std::uint8_t b[4] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
-                         static_cast<std::uint8_t>(x >> 16), static_cast<std::uint8_t>(x >> 24)};
-    Bytes(b, 4);
+    if (Room() < 4) Drain();
+    cur_[0] = static_cast<std::uint8_t>(x);
+    cur_[1] = static_cast<std::uint8_t>(x >> 8);
+    cur_[2] = static_cast<std::uint8_t>(x >> 16);
+    cur_[3] = static_cast<std::uint8_t>(x >> 24);
+    cur_ += 4;
   }
   void N4(std::int32_t x) { N4(static_cast<std::uint32_t>(x)); }
   void N4(std::size_t x) { N4(static_cast<std::uint32_t>(x)); }
@@ -35,8 +56,19 @@ class Output {
     }
   }
 
+  // Hands on what is still in the buffer.
+  void Drain() {
+    if (cur_ != buf_.get()) sink_(buf_.get(), static_cast<std::size_t>(cur_ - buf_.get()));
+    cur_ = buf_.get();
+  }
+
  private:
-  std::vector<std::uint8_t>& out_;
+  std::size_t Room() const { return static_cast<std::size_t>(end_ - cur_); }
+
+  const ByteWriter& sink_;
+  std::unique_ptr<std::uint8_t[]> buf_;
+  std::uint8_t* cur_;
+  std::uint8_t* end_;
 };
 
 void WriteValue(Output& out, const TDSValue& v) {
@@ -62,10 +94,8 @@ void WriteValue(Output& out, const TDSValue& v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SerializeDS(const DataSet& ds) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(1 << 16);
-  Output out(bytes);
+void SerializeDS(const DataSet& ds, const ByteWriter& sink) {
+  Output out(sink);
   out.Bytes(ds.DSHeader.data(), ds.DSHeader.size());
 
   for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
@@ -113,12 +143,17 @@ std::vector<std::uint8_t> SerializeDS(const DataSet& ds) {
       for (std::int32_t v = 1; v <= row.ValueCount; ++v) WriteValue(out, values[v]);
     }
   }
+  out.Drain();
+}
+
+std::vector<std::uint8_t> SerializeDS(const DataSet& ds) {
+  std::vector<std::uint8_t> bytes;
+  SerializeDS(ds, [&](const std::uint8_t* data, std::size_t size) { bytes.insert(bytes.end(), data, data + size); });
   return bytes;
 }
 
 void WriteDS(FileSystem& fs, const DataSet& ds, const std::string& fileName) {
-  std::vector<std::uint8_t> bytes = SerializeDS(ds);
-  ReplaceFileContents(fs, fileName, bytes);
+  ReplaceFileWith(fs, fileName, [&](const ByteWriter& write) { SerializeDS(ds, write); });
 }
 
 }  // namespace tarvik

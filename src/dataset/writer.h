@@ -13,9 +13,11 @@ namespace tarvik {
 // The file's bytes. A model that breaks its invariants (a count larger than its array)
 // raises the range error.
 std::vector<std::uint8_t> SerializeDS(const DataSet& ds);
+// The same bytes, handed to sink a chunk at a time.
+void SerializeDS(const DataSet& ds, const ByteWriter& sink);
 
 // Writes the model to fileName so that the file is always either the old one or the new
-// one (see ReplaceFileContents).
+// one (see ReplaceFileWith). The bytes go to the disk as they are made.
 void WriteDS(FileSystem& fs, const DataSet& ds, const std::string& fileName);
 
 }  // namespace tarvik

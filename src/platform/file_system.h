@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,6 +69,14 @@ class FileSystem {
 // renamed over the old one. On any failure the old file is untouched, the new one removed,
 // and the error raised. A write-protected file refuses with "File access denied".
 void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Receives the new file's bytes piece by piece.
+using ByteWriter = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+// The same safe replace, with the bytes handed over by produce as it makes them, so a
+// large file never has to be held whole in memory. An error thrown by produce is a
+// failure like any other: the old file stays and the new one is removed.
+void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce);
 
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.

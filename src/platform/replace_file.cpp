@@ -11,18 +11,13 @@ namespace {
 constexpr std::size_t kWriteChunk = 4u << 20;
 }  // namespace
 
-void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes) {
+void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce) {
   // Root may write anywhere; the game's own platform refuses a read-only file, and so do we.
   if (fs.IsWriteProtected(path)) throw InOutError(kFileAccessDenied, path);
 
   TempFile temp = fs.CreateTempBeside(path);
   try {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      std::size_t n = std::min(kWriteChunk, bytes.size() - done);
-      fs.Write(temp, bytes.data() + done, n);
-      done += n;
-    }
+    produce([&](const std::uint8_t* data, std::size_t size) { fs.Write(temp, data, size); });
     fs.Flush(temp);
     fs.Close(temp);
     fs.Rename(temp.path, path);
@@ -37,6 +32,16 @@ void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<cons
     fs.Remove(temp.path);
     throw;
   }
+}
+
+void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes) {
+  ReplaceFileWith(fs, path, [&](const ByteWriter& write) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      std::size_t n = std::min(kWriteChunk, bytes.size() - done);
+      write(bytes.data() + done, n);
+      done += n;
+    }
+  });
 }
 
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined) {
