@@ -85,17 +85,26 @@ TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
   std::vector<std::string> args = {tool, "apply", game.string(), "--cars"};
   for (std::int32_t car = 1; car <= kCars; ++car) args.push_back(demo::DemoCarName(car));
 
-  // One run to its end, in a copy of the folder, gives the new files and the time a run takes.
+  // Runs to their end, in a copy of the folder, give the new files and the time a run
+  // takes (the fastest of three: the first pays for cold caches). Each writes the same.
   const stdfs::path copy = root.path() / "copy";
   stdfs::copy(game, copy, stdfs::copy_options::recursive);
   std::vector<std::string> copyArgs = args;
   copyArgs[2] = copy.string();
-  const Clock::time_point started = Clock::now();
-  const int copyStatus = WaitFor(Spawn(copyArgs));
-  const auto runTime = Clock::now() - started;
-  ASSERT_TRUE(WIFEXITED(copyStatus) && WEXITSTATUS(copyStatus) == 0);
-  const FileBytes newFrontEnd = ReadFileBytes(copy / "FrontEnd2" / "FrontEnd.ds");
-  const FileBytes newTicks = ReadFileBytes(copy / "TarvikMan.ini");
+  Clock::duration runTime = Clock::duration::max();
+  FileBytes newFrontEnd, newTicks;
+  for (int run = 0; run < 3; ++run) {
+    const Clock::time_point started = Clock::now();
+    const int copyStatus = WaitFor(Spawn(copyArgs));
+    runTime = std::min(runTime, Clock::now() - started);
+    ASSERT_TRUE(WIFEXITED(copyStatus) && WEXITSTATUS(copyStatus) == 0);
+    if (run == 0) {
+      newFrontEnd = ReadFileBytes(copy / "FrontEnd2" / "FrontEnd.ds");
+      newTicks = ReadFileBytes(copy / "TarvikMan.ini");
+    }
+    ASSERT_EQ(ReadFileBytes(copy / "FrontEnd2" / "FrontEnd.ds"), newFrontEnd);
+    ASSERT_EQ(ReadFileBytes(copy / "TarvikMan.ini"), newTicks);
+  }
   ASSERT_NE(newFrontEnd, oldFrontEnd);
   ASSERT_NE(newTicks, oldTicks);
   ASSERT_GT(newFrontEnd.size(), 100000u);  // large enough that writing it takes a while
