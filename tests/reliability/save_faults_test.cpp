@@ -210,10 +210,7 @@ namespace {
 // The error of a failed save names the user's file (or the game folder), never the hidden
 // temporary file the new bytes were going to: the player knows "FrontEnd.ds", not
 // ".FrontEnd.ds.new-Xq3ZpA", and the headless apply tells by this name which file failed.
-// Disabled until fixed: a failed write, flush or close in ReplaceFileContents
-// (src/platform/replace_file.cpp) raises the error with the temporary file's path
-// (/work/notes/bugs.md, "errors of the safe write name the temporary file").
-TEST_F(SaveFaultTest, DISABLED_ErrorsNameTheUsersFileNotTheTemporaryOne) {
+TEST_F(SaveFaultTest, ErrorsNameTheUsersFileNotTheTemporaryOne) {
   RecordingFileSystem recorder(posix_);
   SaveDS(recorder, game_.string(), ds_, cars_, store_);
   const std::vector<RecordedCall> calls = recorder.Calls();
