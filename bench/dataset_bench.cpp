@@ -128,6 +128,20 @@ void BM_OpenDS(benchmark::State& state) {
   SetBytes(state);
 }
 
+// The parse alone, from bytes already in memory: what OpenDS adds to the read.
+void BM_ParseDS(benchmark::State& state) {
+  for (auto _ : state) {
+    auto ds = std::make_unique<DataSet>();
+    EarlyStop stop = ParseDS(Data().bytes, *ds, Data().file);
+    if (stop.stopped) state.SkipWithError("early stop");
+    benchmark::DoNotOptimize(ds->DSTableCount);
+    state.PauseTiming();
+    ds.reset();
+    state.ResumeTiming();
+  }
+  SetBytes(state);
+}
+
 void PlainWrite(benchmark::State& state, bool sync) {
   std::string out = Data().dir + "/plain.ds";
   for (auto _ : state) {
@@ -175,6 +189,7 @@ void BM_WriteDS(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenDS)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ParseDS)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainWriteFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SerializeDS)->Unit(benchmark::kMillisecond)->MinTime(2.0);

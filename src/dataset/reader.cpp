@@ -11,13 +11,19 @@ namespace {
 
 // Walks the file's bytes front to back in the pieces the format is made of. A piece that
 // runs past the end is "Read beyond end of file", as a short block read would be.
+// The bytes are either all in memory already or come from a file a large piece at a time;
+// a pointer Take returns holds until the next Take.
 class Cursor {
  public:
-  Cursor(std::span<const std::uint8_t> bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+  Cursor(std::span<const std::uint8_t> bytes, const std::string& name)
+      : data_(bytes.data()), end_(bytes.size()), name_(name) {}
+
+  Cursor(FileSystem& fs, ReadingFile& file, const std::string& name)
+      : fs_(&fs), file_(&file), buffer_(kBufferSize), data_(buffer_.data()), name_(name) {}
 
   const std::uint8_t* Take(std::size_t n) {
-    if (bytes_.size() - pos_ < n) throw InOutError(kReadBeyondEnd, name_);
-    const std::uint8_t* p = bytes_.data() + pos_;
+    if (end_ - pos_ < n && !Refill(n)) throw InOutError(kReadBeyondEnd, name_);
+    const std::uint8_t* p = data_ + pos_;
     pos_ += n;
     return p;
   }
@@ -29,14 +35,47 @@ class Cursor {
     out.assign(reinterpret_cast<const char*>(p), len);
   }
 
-  std::size_t Pos() const { return pos_; }
-  const std::string& Name() const { return name_; }
+  // The offset in the file of the next byte.
+  std::size_t Pos() const { return base_ + pos_; }
 
  private:
-  std::span<const std::uint8_t> bytes_;
+  // Room for the largest single piece (a value text that fills the scratch buffer, and its
+  // zero byte) with a large read to spare.
+  static constexpr std::size_t kBufferSize = 2 * kDSBufferSize;
+
+  // Moves the bytes not yet taken to the front and reads on until n are there or the
+  // file ends. Returns whether n bytes are there.
+  bool Refill(std::size_t n) {
+    if (!file_) return false;
+    if (n > buffer_.size()) {
+      buffer_.resize(n);
+      data_ = buffer_.data();
+    }
+    const std::size_t left = end_ - pos_;
+    std::memmove(buffer_.data(), buffer_.data() + pos_, left);
+    base_ += pos_;
+    pos_ = 0;
+    end_ = left;
+    while (end_ < n && !atEnd_) {
+      std::size_t got = fs_->ReadSome(*file_, buffer_.data() + end_, buffer_.size() - end_);
+      if (got == 0) atEnd_ = true;
+      end_ += got;
+    }
+    return end_ >= n;
+  }
+
+  FileSystem* fs_ = nullptr;
+  ReadingFile* file_ = nullptr;
+  std::vector<std::uint8_t> buffer_;
+  const std::uint8_t* data_;
+  std::size_t end_ = 0;   // bytes in data_
+  std::size_t pos_ = 0;   // the next byte to take, in data_
+  std::size_t base_ = 0;  // the file offset of data_[0]
+  bool atEnd_ = false;
   const std::string& name_;
-  std::size_t pos_ = 0;
 };
+
+EarlyStop Parse(Cursor& in, DataSet& ds, const std::string& fileName);
 
 }  // namespace
 
@@ -46,8 +85,25 @@ std::string EarlyStop::Describe() const {
 }
 
 EarlyStop ParseDS(std::span<const std::uint8_t> bytes, DataSet& ds, const std::string& fileName) {
-  ds = DataSet{};
   Cursor in(bytes, fileName);
+  return Parse(in, ds, fileName);
+}
+
+EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName) {
+  ReadingFile file = fs.OpenForReading(fileName);
+  struct Closer {
+    FileSystem& fs;
+    ReadingFile& file;
+    ~Closer() { fs.CloseReading(file); }
+  } closer{fs, file};
+  Cursor in(fs, file, fileName);
+  return Parse(in, ds, fileName);
+}
+
+namespace {
+
+EarlyStop Parse(Cursor& in, DataSet& ds, const std::string& fileName) {
+  ds = DataSet{};
   EarlyStop stop;
 
   std::memcpy(ds.DSHeader.data(), in.Take(kDSHeaderSize), kDSHeaderSize);
@@ -152,9 +208,6 @@ EarlyStop ParseDS(std::span<const std::uint8_t> bytes, DataSet& ds, const std::s
   return stop;
 }
 
-EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName) {
-  std::vector<std::uint8_t> bytes = fs.ReadWholeFile(fileName);
-  return ParseDS(bytes, ds, fileName);
-}
+}  // namespace
 
 }  // namespace tarvik

@@ -1,9 +1,16 @@
 #include "dataset/reader.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include "dataset/test_bytes.h"
 #include "dataset/writer.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/posix_file_system.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -218,6 +225,119 @@ TEST(ReaderTest, LargestTextThatFitsTheBufferIsRead) {
   DataSet ds;
   EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
   EXPECT_EQ(ds.DSValues[1][1][1].StrValue.size(), kDSBufferSize - 1);
+}
+
+// OpenDS reads the file from disk a large piece at a time (about 2 MB); what it makes of a
+// file must not depend on where the pieces end. The file below is about 3.1 MB: three texts
+// as long as the scratch buffer allows, so that pieces end inside a text, then many small
+// values, and a second table after them.
+class OpenDSTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-reader-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs_.SetCurrentDir(dir_.string());
+
+    const std::string longest(kDSBufferSize - 1, 'x');
+    file_.Header(2).Table(2, 3).Row(5, 1).Int(-1).Text(longest).Float(0x7FC00001).Text("y" + longest.substr(1));
+    file_.Text(longest.substr(2) + "zz");
+    file_.Row(4000, 2);
+    for (int v = 1; v <= 4000; ++v) {
+      if (v % 3 == 0) file_.Text(std::string(static_cast<std::size_t>(v % 300), 't'));
+      else if (v % 3 == 1) file_.Int(v);
+      else file_.Raw({4, 0, 0, 0, 0});
+    }
+    file_.Table(1, 9).Row(1, 1).Text("last");
+    ASSERT_GT(file_.size(), 3 * (kDSBufferSize - 1));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void WriteFile(std::size_t length) {
+    std::ofstream(dir_ / "t.ds", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file_.data().data()), static_cast<std::streamsize>(length));
+  }
+
+  std::filesystem::path dir_;
+  PosixFileSystem fs_;
+  Bytes file_;
+};
+
+TEST_F(OpenDSTest, AFileReadInPiecesGivesTheModelOfItsBytes) {
+  WriteFile(file_.size());
+  DataSet fromDisk, fromMemory;
+  EXPECT_FALSE(OpenDS(fs_, fromDisk, "t.ds").stopped);
+  ASSERT_FALSE(ParseDS(file_.data(), fromMemory, "t.ds").stopped);
+  EXPECT_TRUE(fromDisk == fromMemory);
+  EXPECT_EQ(fromDisk.DSValues[1][1][5].StrValue, std::string(kDSBufferSize - 3, 'x') + "zz");
+  EXPECT_EQ(fromDisk.DSValues[2][1][1].StrValue, "last");
+  EXPECT_EQ(SerializeDS(fromDisk), file_.data());
+
+  // An unknown tag in the last piece is reported at its offset in the file.
+  std::vector<std::uint8_t> bytes = file_.data();
+  const std::size_t tagAt = bytes.size() - 10;  // the tag of "last"
+  ASSERT_EQ(bytes[tagAt], 16);
+  bytes[tagAt] = 3;
+  std::ofstream(dir_ / "t.ds", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EarlyStop stop = OpenDS(fs_, fromDisk, "t.ds");
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.offset, static_cast<std::int64_t>(tagAt));
+  EXPECT_EQ(stop.table, 2);
+}
+
+TEST_F(OpenDSTest, AFileCutAnywhereKeepsWhatWasReadWhereverThePiecesEnd) {
+  const std::size_t piece = 2 * kDSBufferSize;
+  for (std::size_t cut : {std::size_t{40}, kDSBufferSize, piece - 1, piece, piece + 1, piece + 70000,
+                          file_.size() - 6, file_.size() - 1}) {
+    SCOPED_TRACE(cut);
+    WriteFile(cut);
+    std::vector<std::uint8_t> part(file_.data().begin(), file_.data().begin() + static_cast<std::ptrdiff_t>(cut));
+    DataSet fromDisk, fromMemory;
+    EXPECT_THROW(ParseDS(part, fromMemory, "t.ds"), InOutError);
+    try {
+      OpenDS(fs_, fromDisk, "t.ds");
+      FAIL() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), "Read beyond end of file");
+      EXPECT_EQ(e.Path(), "t.ds");
+    }
+    EXPECT_TRUE(fromDisk == fromMemory);
+  }
+}
+
+TEST_F(OpenDSTest, AReadThatFailsPartWayIsTheIoErrorNamingTheFile) {
+  WriteFile(file_.size());
+  FaultInjectingFileSystem faulty(fs_);
+  struct Case {
+    FileOp op;
+    int err;
+    int skip;
+    const char* text;
+  } cases[] = {
+      {FileOp::OpenForReading, ENOENT, 0, "File not found"},
+      {FileOp::OpenForReading, EMFILE, 0, "Too many open files"},
+      {FileOp::ReadSome, EIO, 0, "I/O error 1005"},
+      {FileOp::ReadSome, EIO, 1, "I/O error 1005"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + c.text);
+    faulty.Clear();
+    faulty.FailOn(c.op, c.err, c.skip);
+    DataSet ds;
+    try {
+      OpenDS(faulty, ds, "t.ds");
+      FAIL() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+      EXPECT_EQ(e.Path(), "t.ds");
+    }
+    EXPECT_EQ(faulty.Calls(c.op), c.skip + 1);
+  }
+  // The file is whole and the reader reads it after all that.
+  DataSet ds;
+  EXPECT_FALSE(OpenDS(faulty, ds, "t.ds").stopped);
+  EXPECT_EQ(ds.DSValues[2][1][1].StrValue, "last");
 }
 
 }  // namespace

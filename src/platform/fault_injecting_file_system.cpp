@@ -39,6 +39,16 @@ std::vector<std::uint8_t> FaultInjectingFileSystem::ReadWholeFile(const std::str
   return inner_.ReadWholeFile(path);
 }
 
+ReadingFile FaultInjectingFileSystem::OpenForReading(const std::string& path) {
+  if (int err = Tick(FileOp::OpenForReading)) ThrowIoErrno(err, path);
+  return inner_.OpenForReading(path);
+}
+
+std::size_t FaultInjectingFileSystem::ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) {
+  if (int err = Tick(FileOp::ReadSome)) ThrowIoErrno(err, file.path);
+  return inner_.ReadSome(file, data, size);
+}
+
 bool FaultInjectingFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
   if (Tick(FileOp::CopyFile)) return false;
   return inner_.CopyFileFailIfExists(from, to);

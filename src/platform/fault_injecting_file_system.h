@@ -13,6 +13,8 @@ enum class FileOp : std::size_t {
   SetCurrentDir,
   ListDirectory,
   ReadWholeFile,
+  OpenForReading,
+  ReadSome,
   CopyFile,
   CreateTemp,
   Write,
@@ -38,6 +40,9 @@ class FaultInjectingFileSystem : public FileSystem {
   bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
+  ReadingFile OpenForReading(const std::string& path) override;
+  std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override;
+  void CloseReading(ReadingFile& file) noexcept override { inner_.CloseReading(file); }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override;
   TempFile CreateTempBeside(const std::string& target) override;
   void Write(TempFile& file, const std::uint8_t* data, std::size_t size) override;

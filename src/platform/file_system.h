@@ -20,6 +20,13 @@ struct DirEntry {
   bool isHidden = false;
 };
 
+// A file being read front to back, a piece at a time.
+struct ReadingFile {
+  std::string path;  // as the program named it: errors name this one
+  std::intptr_t handle = -1;
+  bool open = false;
+};
+
 // A new file being written beside the one it will replace.
 struct TempFile {
   std::string path;          // in the layer's own form; pass it back to the layer only
@@ -47,6 +54,13 @@ class FileSystem {
 
   // The whole file in one go. Throws InOutError.
   virtual std::vector<std::uint8_t> ReadWholeFile(const std::string& path) = 0;
+
+  // A large file in pieces, so that it never has to be held whole in memory.
+  // OpenForReading and ReadSome throw InOutError; ReadSome fills data with up to size
+  // bytes and returns how many, 0 only at the end of the file.
+  virtual ReadingFile OpenForReading(const std::string& path) = 0;
+  virtual std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) = 0;
+  virtual void CloseReading(ReadingFile& file) noexcept = 0;
 
   // A byte copy that never replaces an existing target. A failed copy leaves no target
   // behind. Returns whether the copy was made.

@@ -224,6 +224,31 @@ std::vector<std::uint8_t> PosixFileSystem::ReadWholeFile(const std::string& path
   return data;
 }
 
+ReadingFile PosixFileSystem::OpenForReading(const std::string& path) {
+  Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) ThrowIoErrno(errno, path);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) ThrowIoErrno(errno, path);
+  if (S_ISDIR(st.st_mode)) ThrowIoErrno(EISDIR, path);
+  return ReadingFile{path, fd.release(), true};
+}
+
+std::size_t PosixFileSystem::ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) {
+  if (!file.open) ThrowIoErrno(EBADF, file.path);
+  for (;;) {
+    ssize_t n = ::read(static_cast<int>(file.handle), data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) ThrowIoErrno(errno, file.path);
+  }
+}
+
+void PosixFileSystem::CloseReading(ReadingFile& file) noexcept {
+  if (!file.open) return;
+  ::close(static_cast<int>(file.handle));
+  file.open = false;
+  file.handle = -1;
+}
+
 bool PosixFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
   if (FileExists(to) || DirectoryExists(to)) return false;
   std::string target = NativePath(to);

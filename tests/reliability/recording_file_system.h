@@ -21,6 +21,8 @@ inline const char* FileOpName(FileOp op) {
     case FileOp::SetCurrentDir: return "enter folder";
     case FileOp::ListDirectory: return "list folder";
     case FileOp::ReadWholeFile: return "read";
+    case FileOp::OpenForReading: return "open";
+    case FileOp::ReadSome: return "read a piece";
     case FileOp::CopyFile: return "copy";
     case FileOp::CreateTemp: return "create";
     case FileOp::Write: return "write";
@@ -53,6 +55,15 @@ class RecordingFileSystem : public FileSystem {
     Note(FileOp::ReadWholeFile, path);
     return inner_.ReadWholeFile(path);
   }
+  ReadingFile OpenForReading(const std::string& path) override {
+    Note(FileOp::OpenForReading, path);
+    return inner_.OpenForReading(path);
+  }
+  std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override {
+    Note(FileOp::ReadSome, file.path);
+    return inner_.ReadSome(file, data, size);
+  }
+  void CloseReading(ReadingFile& file) noexcept override { inner_.CloseReading(file); }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override {
     Note(FileOp::CopyFile, to);
     return inner_.CopyFileFailIfExists(from, to);
