@@ -1,6 +1,11 @@
 #include "catalogue/description_store.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "util/errors.h"
 
@@ -34,14 +39,40 @@ std::size_t RowIndex(std::int32_t car, std::int32_t t, std::int32_t r) {
 
 }  // namespace
 
+// Zeroed memory taken straight from the system: a page of it that is never written is
+// never given to the process, so the store's full capacity costs only what the cars use.
+template <typename T>
+class ZeroedArray {
+  static_assert(std::is_trivial_v<T>);
+
+ public:
+  explicit ZeroedArray(std::size_t n) : items_(static_cast<T*>(std::calloc(n, sizeof(T)))) {
+    if (!items_) throw std::bad_alloc();
+  }
+  ~ZeroedArray() { std::free(items_); }
+  ZeroedArray(const ZeroedArray&) = delete;
+  ZeroedArray& operator=(const ZeroedArray&) = delete;
+
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+
+ private:
+  T* items_;
+};
+
 // Every count lives in one flat array allocated up front. A row slot is its value count
-// and one pointer, null until the row is read, so the 393,216 slots cost 4.5 MB once and
-// a car pays only for the rows its file has.
+// and one pointer, null until the row is read, so the 393,216 slots are 4.5 MB of address
+// space and a car pays only for the rows its file has.
 struct DescriptionStore::Impl {
-  std::unique_ptr<std::int32_t[]> tableCounts = std::make_unique<std::int32_t[]>(kStoreCars);
-  std::unique_ptr<std::int32_t[]> rowCounts = std::make_unique<std::int32_t[]>(std::size_t{kStoreCars} * kStoreTables);
-  std::unique_ptr<std::int32_t[]> valueCounts = std::make_unique<std::int32_t[]>(kRowSlots);
-  std::unique_ptr<std::unique_ptr<TDSValue[]>[]> values = std::make_unique<std::unique_ptr<TDSValue[]>[]>(kRowSlots);
+  ZeroedArray<std::int32_t> tableCounts{kStoreCars};
+  ZeroedArray<std::int32_t> rowCounts{std::size_t{kStoreCars} * kStoreTables};
+  ZeroedArray<std::int32_t> valueCounts{kRowSlots};
+  ZeroedArray<TDSValue*> values{kRowSlots};  // each owns a new[] list of count + 1 values
+  std::size_t slotsUsed = 0;                 // slots above this were never given a list
+
+  ~Impl() {
+    for (std::size_t slot = 0; slot < slotsUsed; ++slot) delete[] values[slot];
+  }
 };
 
 DescriptionStore::DescriptionStore() : impl_(std::make_unique<Impl>()) {}
@@ -77,8 +108,11 @@ void DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_
   std::size_t slot = RowIndex(car, t, r);
   if (valueCount < 0) throw RangeError();
   std::int32_t length = CheckedAdd(valueCount, 1);
-  impl_->values[slot] = std::make_unique<TDSValue[]>(static_cast<std::size_t>(length));
+  auto list = std::make_unique<TDSValue[]>(static_cast<std::size_t>(length));
+  delete[] impl_->values[slot];
+  impl_->values[slot] = list.release();
   impl_->valueCounts[slot] = valueCount;
+  impl_->slotsUsed = std::max(impl_->slotsUsed, slot + 1);
 }
 
 TDSValue& DescriptionStore::AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v) {

@@ -108,6 +108,12 @@ TEST(DescriptionStoreTest, ARowGetsItsCountPlusOneEmptyValues) {
   EXPECT_EQ(store.AutoValueCount(1, 1, 1), 0);
   EXPECT_EQ(store.AutoValue(1, 1, 1, 0), TDSValue{});
   EXPECT_THROW(store.AutoValue(1, 1, 1, 1), RangeError);
+
+  // Read again (the next start-up's scan): a fresh list of the new length replaces the old.
+  store.AllocateRow(256, 3, 512, 4);
+  EXPECT_EQ(store.AutoValueCount(256, 3, 512), 4);
+  EXPECT_EQ(store.AutoValue(256, 3, 512, 2), TDSValue{});
+  EXPECT_EQ(store.AutoValue(256, 3, 512, 4), TDSValue{});
 }
 
 }  // namespace

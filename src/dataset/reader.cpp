@@ -1,6 +1,7 @@
 #include "dataset/reader.h"
 
 #include <cstring>
+#include <memory>
 
 #include "dataset/codecs.h"
 #include "util/errors.h"
@@ -19,7 +20,8 @@ class Cursor {
       : data_(bytes.data()), end_(bytes.size()), name_(name) {}
 
   Cursor(FileSystem& fs, ReadingFile& file, const std::string& name)
-      : fs_(&fs), file_(&file), buffer_(kBufferSize), data_(buffer_.data()), name_(name) {}
+      : fs_(&fs), file_(&file), buffer_(new std::uint8_t[kBufferSize]), size_(kBufferSize), data_(buffer_.get()),
+        name_(name) {}
 
   const std::uint8_t* Take(std::size_t n) {
     if (end_ - pos_ < n && !Refill(n)) throw InOutError(kReadBeyondEnd, name_);
@@ -47,17 +49,21 @@ class Cursor {
   // file ends. Returns whether n bytes are there.
   bool Refill(std::size_t n) {
     if (!file_) return false;
-    if (n > buffer_.size()) {
-      buffer_.resize(n);
-      data_ = buffer_.data();
-    }
     const std::size_t left = end_ - pos_;
-    std::memmove(buffer_.data(), buffer_.data() + pos_, left);
+    if (n > size_) {
+      std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[n]);
+      std::memcpy(larger.get(), data_ + pos_, left);
+      buffer_ = std::move(larger);
+      size_ = n;
+      data_ = buffer_.get();
+    } else {
+      std::memmove(buffer_.get(), data_ + pos_, left);
+    }
     base_ += pos_;
     pos_ = 0;
     end_ = left;
     while (end_ < n && !atEnd_) {
-      std::size_t got = fs_->ReadSome(*file_, buffer_.data() + end_, buffer_.size() - end_);
+      std::size_t got = fs_->ReadSome(*file_, buffer_.get() + end_, size_ - end_);
       if (got == 0) atEnd_ = true;
       end_ += got;
     }
@@ -66,7 +72,8 @@ class Cursor {
 
   FileSystem* fs_ = nullptr;
   ReadingFile* file_ = nullptr;
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;  // not zeroed: pages a small file never reaches stay untouched
+  std::size_t size_ = 0;
   const std::uint8_t* data_;
   std::size_t end_ = 0;   // bytes in data_
   std::size_t pos_ = 0;   // the next byte to take, in data_
