@@ -113,14 +113,15 @@ void BM_PlainRead(benchmark::State& state) {
   SetBytes(state);
 }
 
-void BM_OpenDS(benchmark::State& state) {
-  PosixFileSystem fs;
+// Times load, which fills a fresh model. The program loads its model once and keeps it:
+// freeing it is not part of a load.
+template <typename Load>
+void TimeLoads(benchmark::State& state, Load load) {
   for (auto _ : state) {
     auto ds = std::make_unique<DataSet>();
-    EarlyStop stop = OpenDS(fs, *ds, Data().file);
+    EarlyStop stop = load(*ds);
     if (stop.stopped) state.SkipWithError("early stop");
     benchmark::DoNotOptimize(ds->DSTableCount);
-    // The program loads its model once and keeps it: freeing it is not part of a load.
     state.PauseTiming();
     ds.reset();
     state.ResumeTiming();
@@ -128,18 +129,14 @@ void BM_OpenDS(benchmark::State& state) {
   SetBytes(state);
 }
 
+void BM_OpenDS(benchmark::State& state) {
+  PosixFileSystem fs;
+  TimeLoads(state, [&](DataSet& ds) { return OpenDS(fs, ds, Data().file); });
+}
+
 // The parse alone, from bytes already in memory: what OpenDS adds to the read.
 void BM_ParseDS(benchmark::State& state) {
-  for (auto _ : state) {
-    auto ds = std::make_unique<DataSet>();
-    EarlyStop stop = ParseDS(Data().bytes, *ds, Data().file);
-    if (stop.stopped) state.SkipWithError("early stop");
-    benchmark::DoNotOptimize(ds->DSTableCount);
-    state.PauseTiming();
-    ds.reset();
-    state.ResumeTiming();
-  }
-  SetBytes(state);
+  TimeLoads(state, [](DataSet& ds) { return ParseDS(Data().bytes, ds, Data().file); });
 }
 
 void PlainWrite(benchmark::State& state, bool sync) {
