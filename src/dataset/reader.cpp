@@ -98,11 +98,7 @@ EarlyStop ParseDS(std::span<const std::uint8_t> bytes, DataSet& ds, const std::s
 
 EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName) {
   ReadingFile file = fs.OpenForReading(fileName);
-  struct Closer {
-    FileSystem& fs;
-    ReadingFile& file;
-    ~Closer() { fs.CloseReading(file); }
-  } closer{fs, file};
+  ReadingFileCloser closer(fs, file);
   Cursor in(fs, file, fileName);
   return Parse(in, ds, fileName);
 }

@@ -25,6 +25,22 @@ struct ReadingFile {
   std::string path;  // as the program named it: errors name this one
   std::intptr_t handle = -1;
   bool open = false;
+  std::uint64_t size = 0;  // when it was opened; the file may change while it is read
+};
+
+class FileSystem;
+
+// Closes a file opened with FileSystem::OpenForReading when it leaves scope.
+class ReadingFileCloser {
+ public:
+  ReadingFileCloser(FileSystem& fs, ReadingFile& file) : fs_(fs), file_(file) {}
+  ~ReadingFileCloser();
+  ReadingFileCloser(const ReadingFileCloser&) = delete;
+  ReadingFileCloser& operator=(const ReadingFileCloser&) = delete;
+
+ private:
+  FileSystem& fs_;
+  ReadingFile& file_;
 };
 
 // A new file being written beside the one it will replace.
@@ -77,6 +93,8 @@ class FileSystem {
   // The platform's own path for a program path, for handing to other programs.
   virtual std::string NativePath(const std::string& path) = 0;
 };
+
+inline ReadingFileCloser::~ReadingFileCloser() { fs_.CloseReading(file_); }
 
 // Replaces the file at path with bytes so that it is always either the old file or the
 // new one: the bytes go to a new file in the same folder, which is flushed to disk and then

@@ -201,26 +201,17 @@ std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& path) {
 }
 
 std::vector<std::uint8_t> PosixFileSystem::ReadWholeFile(const std::string& path) {
-  Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowIoErrno(errno, path);
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) ThrowIoErrno(errno, path);
-  if (S_ISDIR(st.st_mode)) ThrowIoErrno(EISDIR, path);
-
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+  ReadingFile file = OpenForReading(path);
+  ReadingFileCloser closer(*this, file);
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(file.size) + 1);
   std::size_t got = 0;
   for (;;) {
     if (got == data.size()) data.resize(data.size() * 2 + 4096);  // the file grew meanwhile
-    ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIoErrno(errno, path);
-    }
+    std::size_t n = ReadSome(file, data.data() + got, data.size() - got);
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += n;
   }
   data.resize(got);
-  if (::close(fd.release()) != 0) ThrowIoErrno(errno, path);
   return data;
 }
 
@@ -230,7 +221,8 @@ ReadingFile PosixFileSystem::OpenForReading(const std::string& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIoErrno(errno, path);
   if (S_ISDIR(st.st_mode)) ThrowIoErrno(EISDIR, path);
-  return ReadingFile{path, fd.release(), true};
+  const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return ReadingFile{path, fd.release(), true, size};
 }
 
 std::size_t PosixFileSystem::ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) {
