@@ -1,5 +1,6 @@
 #include "catalogue/car_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dataset/codecs.h"
@@ -107,23 +108,42 @@ bool CarFilePath(const std::string& gameDir, const std::string& folderName, std:
          JoinChild(folder, kCarFileName, path);
 }
 
+namespace {
+
+[[noreturn]] void TooLarge(const std::string& fileName, std::uint64_t size) {
+  throw DamagedFileError("car file \"" + fileName + "\" is too large: " + std::to_string(size) + " bytes, at most " +
+                             std::to_string(kDSBufferSize) + " can be read",
+                         fileName, static_cast<std::int64_t>(kDSBufferSize));
+}
+
+}  // namespace
+
 void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
                  DescriptionStore& store) {
   std::string path;
   if (!CarFilePath(gameDir, folderName, &path)) throw InOutError(kInvalidFilename, folderName);
-  std::vector<std::uint8_t> bytes = fs.ReadWholeFile(path);
-  ParseCarDescription(bytes, car, store, path);
+  // One read into the store's buffer; a file that fills it whole is too large, and the
+  // rest of it is never read.
+  std::span<std::uint8_t> buffer = store.ReadBuffer();
+  ReadingFile file = fs.OpenForReading(path);
+  std::size_t got = 0;
+  {
+    ReadingFileCloser closer(fs, file);
+    while (got < buffer.size()) {
+      std::size_t n = fs.ReadSome(file, buffer.data() + got, buffer.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+  }
+  if (got > kDSBufferSize) TooLarge(path, std::max<std::uint64_t>(file.size, got));
+  ParseCarDescription(buffer.first(got), car, store, path);
 }
 
 void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, DescriptionStore& store,
                          const std::string& fileName) {
   // The game's tools read a car file into the 1,024,000-byte scratch buffer; a larger one
   // would be walked only in part.
-  if (bytes.size() > kDSBufferSize) {
-    throw DamagedFileError("car file \"" + fileName + "\" is too large: " + std::to_string(bytes.size()) +
-                               " bytes, at most " + std::to_string(kDSBufferSize) + " can be read",
-                           fileName, static_cast<std::int64_t>(kDSBufferSize));
-  }
+  if (bytes.size() > kDSBufferSize) TooLarge(fileName, bytes.size());
 
   CarWalk in(bytes, fileName);
   const std::uint8_t* header = in.Take(kDSHeaderSize, "file header");

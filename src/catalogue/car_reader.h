@@ -19,9 +19,9 @@ inline constexpr const char* kCarFileName = "EditCar.car";
 // is "." or ".."): such a name cannot come from a game folder and must not steer the path.
 bool CarFilePath(const std::string& gameDir, const std::string& folderName, std::string* path);
 
-// Reads gameDir\Autos\folderName\EditCar.car in one go and parses it into the store under
-// the car number. Errors: InOutError from the file layer (InvalidFilename for a folder name
-// CarFilePath refuses), and those of ParseCarDescription.
+// Reads gameDir\Autos\folderName\EditCar.car in one go into the store's read buffer and parses it
+// into the store under the car number. Errors: InOutError from the file layer (InvalidFilename
+// for a folder name CarFilePath refuses), and those of ParseCarDescription.
 void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
                  DescriptionStore& store);
 

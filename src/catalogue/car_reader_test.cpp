@@ -301,6 +301,28 @@ TEST_F(GetAutoInfoTest, ACutShortFileNeverYieldsValuesOfTheFileBeforeIt) {
   EXPECT_EQ(store.AutoValue(2, 1, 1, 2), TDSValue{});
 }
 
+// Car files are read one after another into one buffer; a file larger than the buffer is
+// refused with its real size, without reading it all, and leaves the car empty.
+TEST_F(GetAutoInfoTest, AFileLargerThanTheBufferIsRefusedWithItsSize) {
+  std::vector<std::uint8_t> huge = Bytes().Header(0).Zeros(1500000 - kDSHeaderSize).data();
+  game.WriteFile("Autos/Huge/EditCar.car", huge);
+  game.WriteFile("Autos/Fits/EditCar.car", Bytes().Header(0).Zeros(kDSBufferSize - kDSHeaderSize).data());
+  try {
+    GetAutoInfo(fs, game.Path(), "Huge", 1, store);
+    FAIL() << "no error";
+  } catch (const DamagedFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "car file \"" + game.Path() +
+                                         "\\Autos\\Huge\\EditCar.car\" is too large: 1500000 bytes, at most "
+                                         "1024000 can be read");
+  }
+  EXPECT_EQ(store.AutoTableCount(1), 0);
+  GetAutoInfo(fs, game.Path(), "Fits", 2, store);  // exactly the buffer's size
+  EXPECT_EQ(store.AutoTableCount(2), 0);
+  game.WriteFile("Autos/Alpha/EditCar.car", GoodCar());
+  GetAutoInfo(fs, game.Path(), "Alpha", 3, store);
+  EXPECT_EQ(store.AutoValue(3, 1, 1, 2), Text("abc"));
+}
+
 TEST_F(GetAutoInfoTest, FileErrorsNameTheFile) {
   game.MakeDir("Autos/Empty");
   try {

@@ -69,6 +69,7 @@ struct DescriptionStore::Impl {
   ZeroedArray<std::int32_t> valueCounts{kRowSlots};
   ZeroedArray<TDSValue*> values{kRowSlots};  // each owns a new[] list of count + 1 values
   std::size_t slotsUsed = 0;                 // slots above this were never given a list
+  std::unique_ptr<std::uint8_t[]> readBuffer;  // made at the first car file
 
   ~Impl() {
     for (std::size_t slot = 0; slot < slotsUsed; ++slot) delete[] values[slot];
@@ -113,6 +114,13 @@ void DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_
   impl_->values[slot] = list.release();
   impl_->valueCounts[slot] = valueCount;
   impl_->slotsUsed = std::max(impl_->slotsUsed, slot + 1);
+}
+
+std::span<std::uint8_t> DescriptionStore::ReadBuffer() {
+  constexpr std::size_t kSize = kDSBufferSize + 1;
+  // Not zeroed: only the pages the car files reach are ever touched.
+  if (!impl_->readBuffer) impl_->readBuffer.reset(new std::uint8_t[kSize]);
+  return {impl_->readBuffer.get(), kSize};
 }
 
 TDSValue& DescriptionStore::AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "dataset/model.h"
 
@@ -34,6 +35,11 @@ class DescriptionStore {
   // Gives the row slot a fresh list of valueCount + 1 empty values (entry 0 unused) and
   // sets its value count.
   void AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount);
+
+  // The buffer car files are read into, one after another: the 1,024,000-byte scratch
+  // buffer and one byte more, so that a file too large for it shows by filling it. It is
+  // not cleared between files; a reader takes only the bytes it read.
+  std::span<std::uint8_t> ReadBuffer();
 
   // Value v (0..AutoValueCount) of a row slot; anything else is the range error.
   TDSValue& AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v);
