@@ -11,6 +11,12 @@ namespace tarvik {
 
 namespace {
 
+[[noreturn]] void TooLarge(const std::string& fileName, std::uint64_t size) {
+  throw DamagedFileError("car file \"" + fileName + "\" is too large: " + std::to_string(size) + " bytes, at most " +
+                             std::to_string(kDSBufferSize) + " can be read",
+                         fileName, static_cast<std::int64_t>(kDSBufferSize));
+}
+
 std::string CountOf(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
@@ -107,16 +113,6 @@ bool CarFilePath(const std::string& gameDir, const std::string& folderName, std:
   return JoinChild(gameDir, kAutosFolder, &autos) && JoinChild(autos, folderName, &folder) &&
          JoinChild(folder, kCarFileName, path);
 }
-
-namespace {
-
-[[noreturn]] void TooLarge(const std::string& fileName, std::uint64_t size) {
-  throw DamagedFileError("car file \"" + fileName + "\" is too large: " + std::to_string(size) + " bytes, at most " +
-                             std::to_string(kDSBufferSize) + " can be read",
-                         fileName, static_cast<std::int64_t>(kDSBufferSize));
-}
-
-}  // namespace
 
 void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
                  DescriptionStore& store) {

@@ -20,8 +20,7 @@ class Cursor {
       : data_(bytes.data()), end_(bytes.size()), name_(name) {}
 
   Cursor(FileSystem& fs, ReadingFile& file, const std::string& name)
-      : fs_(&fs), file_(&file), buffer_(new std::uint8_t[kBufferSize]), size_(kBufferSize), data_(buffer_.get()),
-        name_(name) {}
+      : fs_(&fs), file_(&file), buffer_(new std::uint8_t[kBufferSize]), data_(buffer_.get()), name_(name) {}
 
   const std::uint8_t* Take(std::size_t n) {
     if (end_ - pos_ < n && !Refill(n)) throw InOutError(kReadBeyondEnd, name_);
@@ -46,24 +45,17 @@ class Cursor {
   static constexpr std::size_t kBufferSize = 2 * kDSBufferSize;
 
   // Moves the bytes not yet taken to the front and reads on until n are there or the
-  // file ends. Returns whether n bytes are there.
+  // file ends. Returns whether n bytes are there. No piece is larger than the buffer: a
+  // value text's length is checked against the scratch buffer before it is taken.
   bool Refill(std::size_t n) {
     if (!file_) return false;
     const std::size_t left = end_ - pos_;
-    if (n > size_) {
-      std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[n]);
-      std::memcpy(larger.get(), data_ + pos_, left);
-      buffer_ = std::move(larger);
-      size_ = n;
-      data_ = buffer_.get();
-    } else {
-      std::memmove(buffer_.get(), data_ + pos_, left);
-    }
+    std::memmove(buffer_.get(), data_ + pos_, left);
     base_ += pos_;
     pos_ = 0;
     end_ = left;
     while (end_ < n && !atEnd_) {
-      std::size_t got = fs_->ReadSome(*file_, buffer_.get() + end_, size_ - end_);
+      std::size_t got = fs_->ReadSome(*file_, buffer_.get() + end_, kBufferSize - end_);
       if (got == 0) atEnd_ = true;
       end_ += got;
     }
@@ -73,7 +65,6 @@ class Cursor {
   FileSystem* fs_ = nullptr;
   ReadingFile* file_ = nullptr;
   std::unique_ptr<std::uint8_t[]> buffer_;  // not zeroed: pages a small file never reaches stay untouched
-  std::size_t size_ = 0;
   const std::uint8_t* data_;
   std::size_t end_ = 0;   // bytes in data_
   std::size_t pos_ = 0;   // the next byte to take, in data_
