@@ -11,6 +11,7 @@
 #include "ui/form.h"
 #include "ui/peer.h"
 #include "ui/widgets.h"
+#include "util/errors.h"
 
 namespace tarvik::ui {
 
@@ -117,10 +118,7 @@ void Application::SetExceptionHandler(std::function<void(const std::exception&)>
   ExceptionHandler() = std::move(handler);
 }
 
-std::string Application::ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
+std::string Application::ErrorBoxText(const std::string& message) { return WithFullStop(message); }
 
 void Application::ShowException(const std::exception& e) {
   MessageDialog(nullptr, Title(), ErrorBoxText(e.what()), DialogIcon::diError);

@@ -41,6 +41,11 @@ int IoCodeFromErrno(int err) {
 
 void ThrowIoErrno(int err, const std::string& path) { throw InOutError(IoCodeFromErrno(err), path); }
 
+std::string WithFullStop(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
 std::string ErrorKindName(const std::exception& e) {
   if (dynamic_cast<const RangeError*>(&e)) return "ERangeError";
   if (dynamic_cast<const IntOverflowError*>(&e)) return "EIntOverflow";

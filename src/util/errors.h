@@ -68,6 +68,10 @@ class DamagedFileError : public std::runtime_error {
   std::int64_t offset_;
 };
 
+// A message as the error box shows it: a full stop is added when the last character comes
+// after the full stop in character order, as letters and digits do.
+std::string WithFullStop(const std::string& message);
+
 // The class name shown in the "Application Error" box for an error escaping start-up.
 std::string ErrorKindName(const std::exception& e);
 
