@@ -4,7 +4,9 @@
 
 #include "app/program.h"
 #include "platform/posix_file_system.h"
+#include "platform/shell.h"
 #include "ui/application.h"
+#include "ui/desktop.h"
 
 int main() {
   try {
@@ -14,9 +16,8 @@ int main() {
     return 1;
   }
   tarvik::PosixFileSystem fs;
-  tarvik::SystemMessageBoxes messages;
   tarvik::PosixShell shell;
-  tarvik::X11SystemMetrics metrics;
-  tarvik::app::AppState state({fs, messages, shell, metrics});
+  tarvik::ui::Desktop& desktop = tarvik::ui::Desktop::Default();
+  tarvik::app::AppState state({fs, desktop.Messages(), shell, desktop.Metrics()});
   return tarvik::app::ProgramEntry(state);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The program's three kinds of error. Each is thrown where the fault is seen and
-// caught only where it is shown to the user.
+// The program's errors: the range error, integer overflow, the I/O error and the damaged
+// file. Each is thrown where the fault is seen and caught only where it is shown to the user.
 
 #include <cstdint>
 #include <stdexcept>
@@ -8,10 +8,12 @@
 
 namespace tarvik {
 
-// An access by number outside an array, or a count past a fixed capacity.
-class RangeError : public std::runtime_error {
+// An access by number outside an array, or a count past a fixed capacity. The list
+// controls name the index in their own words ("List index out of bounds (3)").
+class RangeError : public std::out_of_range {
  public:
-  RangeError() : std::runtime_error("Range check error") {}
+  RangeError() : std::out_of_range("Range check error") {}
+  explicit RangeError(const std::string& message) : std::out_of_range(message) {}
 };
 
 // Checked integer arithmetic that left the 32-bit range.
