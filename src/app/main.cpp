@@ -3,8 +3,7 @@
 #include <iostream>
 
 #include "app/program.h"
-#include "platform/posix_file_system.h"
-#include "platform/shell.h"
+#include "platform/platform.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 
@@ -15,9 +14,8 @@ int main() {
     std::cerr << "tarvikman: " << e.what() << "\n";
     return 1;
   }
-  tarvik::PosixFileSystem fs;
-  tarvik::PosixShell shell;
+  tarvik::Platform& platform = tarvik::Platform::Default();
   tarvik::ui::Desktop& desktop = tarvik::ui::Desktop::Default();
-  tarvik::app::AppState state({fs, desktop.Messages(), shell, desktop.Metrics()});
+  tarvik::app::AppState state({platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics()});
   return tarvik::app::ProgramEntry(state);
 }

@@ -8,7 +8,7 @@
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
@@ -126,7 +126,8 @@ int RunApply(const Args& args, std::ostream& out, std::ostream& err) {
     err << "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
     return 2;
   }
-  PosixFileSystem fs;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  FileSystem& fs = *files;
   return ApplyGame(fs, request, out, err);
 }
 

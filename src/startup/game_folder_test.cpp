@@ -11,7 +11,7 @@
 
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik {
 namespace {
@@ -44,7 +44,7 @@ class GameFolderTest : public ::testing::Test {
   LoadOutcome Load() { return Load(posix_, {.folder = game_.string()}); }
 
   stdfs::path root_, game_;
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
   std::string gameDir_;
   DataSet ds_;
   CarList cars_;

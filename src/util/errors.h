@@ -22,7 +22,8 @@ class IntOverflowError : public std::runtime_error {
   IntOverflowError() : std::runtime_error("Integer overflow") {}
 };
 
-// I/O error codes, as the player knows them from the game's own platform.
+// I/O error codes, as the player knows them from the game's own platform. Each platform
+// backend maps its system's error numbers to them in one place of its own.
 enum IoCode : int {
   kFileNotFound = 2,
   kInvalidFilename = 3,
@@ -35,10 +36,6 @@ enum IoCode : int {
 
 // The platform's text for an I/O error code: "File not found", ..., "I/O error 1005".
 std::string IoErrorText(int code);
-
-// The one place where operating-system error numbers become I/O error codes.
-// Numbers without a code of their own become 1000 + errno ("I/O error 1005" for EIO).
-int IoCodeFromErrno(int err);
 
 // A failed file operation. what() is the platform text alone, as the error box shows it;
 // Path() names the file, for messages and logs that want it.
@@ -53,8 +50,6 @@ class InOutError : public std::runtime_error {
   int code_;
   std::string path_;
 };
-
-[[noreturn]] void ThrowIoErrno(int err, const std::string& path);
 
 // A file whose bytes break the container format in a way the format cannot carry on from
 // (a negative text length, a text that cannot fit the buffer, a walk past the end).
