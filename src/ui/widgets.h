@@ -60,8 +60,9 @@ class Button : public Control {
   // A button with a 32 x 32 picture (the toolkit's bitmap button).
   void SetGlyph(const Picture& glyph);
   const Picture& Glyph() const { return glyph_; }
-  // Runs OnClick as a press of the button does; an error leaving the handler goes to the
-  // application's error box.
+  // Runs OnClick, as a press of the button does. An error leaving the handler goes on to
+  // the caller, so a handler that clicks another button stops where that one failed; only a
+  // press by the user hands the error to the application's error box.
   void Click() override;
 
  private:
