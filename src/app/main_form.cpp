@@ -99,6 +99,9 @@ void TForm1::FormCreate(ui::Control* Sender) {
 
   SplashProgress progress(state_, *this);
   LoadOutcome loaded = LoadGameFolder(state_.fs, {}, {state_.GameDir, state_.ds, state_.cars, state_.store}, progress);
+  // The splash window is gone once the ticks are being read: an error there is reported as
+  // any error escaping the start-up.
+  if (loaded.step == LoadStep::kReadTicks) std::rethrow_exception(loaded.error);
   switch (loaded.problem) {
     case LoadProblem::kNone:
       // TarvikMan.ini's ticks, read into the car list, shown in the check list.

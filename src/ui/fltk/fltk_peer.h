@@ -19,7 +19,6 @@ struct Peer {
   virtual ~Peer() = default;
   Fl_Widget* widget;          // deleted with the peer, after the controls on it
   Fl_Group* group = nullptr;  // where the widgets of child controls go; null if none
-  bool transparent = false;   // draws no background of its own
 };
 
 inline Fl_Color ToFl(Color c) { return fl_rgb_color(c.r, c.g, c.b); }
