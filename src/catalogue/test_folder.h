@@ -59,7 +59,7 @@ class TempFolder {
   // Names in the folder, "." and ".." left out.
   std::vector<std::string> List(const std::string& relative = ".") const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(*this / relative)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(*this / relative)) names.push_back(e.path().filename().string());
     return names;
   }
 

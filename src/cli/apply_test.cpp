@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -276,6 +278,7 @@ TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
 }
 
+#ifndef _WIN32  // kills a forked apply
 // A process killed at any moment of an apply leaves the front-end file either as it was
 // or as the finished apply writes it, never a mix.
 TEST_F(ApplyTest, AKilledApplyLeavesTheOldOrTheNewFile) {
@@ -329,6 +332,7 @@ TEST_F(ApplyTest, AKilledApplyLeavesTheOldOrTheNewFile) {
   RecordProperty("old", sawOld);
   RecordProperty("new", sawNew);
 }
+#endif
 
 }  // namespace
 }  // namespace tarvik::cli

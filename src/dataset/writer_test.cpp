@@ -228,7 +228,7 @@ class SaveTest : public ::testing::Test {
   }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_ / "FrontEnd2")) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "FrontEnd2")) names.push_back(e.path().filename().string());
     return names;
   }
   // Large enough that the layer writes it in several calls.
@@ -248,9 +248,11 @@ TEST_F(SaveTest, ReplacesTheFileAndLeavesNothingElse) {
   WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
   EXPECT_EQ(ReadRaw(file()), SerializeDS(ds));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
+#ifndef _WIN32  // Windows keeps attributes, not modes: the file layer's own tests check them
   struct stat st;
   ASSERT_EQ(::stat(file().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);  // the user's permissions are kept
+#endif
 }
 
 TEST_F(SaveTest, FindsTheFileWhateverTheCaseOfItsName) {
@@ -259,7 +261,9 @@ TEST_F(SaveTest, FindsTheFileWhateverTheCaseOfItsName) {
   DataSet ds = OneRow({{vkInteger, 1, 0, ""}});
   WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
   EXPECT_EQ(ReadRaw(dir_ / "frontend2" / "FRONTEND.DS"), SerializeDS(ds));
+#ifndef _WIN32  // on Windows both spellings name the one folder
   EXPECT_FALSE(std::filesystem::exists(dir_ / "FrontEnd2"));
+#endif
 }
 
 TEST_F(SaveTest, WriteProtectedFileIsRefusedAndKept) {
@@ -272,6 +276,7 @@ TEST_F(SaveTest, WriteProtectedFileIsRefusedAndKept) {
   }
   EXPECT_EQ(ReadRaw(file()), oldBytes_);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
+  ::chmod(file().c_str(), 0644);  // Windows removes no read-only file
 }
 
 TEST_F(SaveTest, AnyFailedStepKeepsTheOldFileAndRemovesTheNewOne) {

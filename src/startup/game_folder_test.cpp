@@ -86,7 +86,7 @@ TEST_F(GameFolderTest, WithoutAFolderTheDeveloperMarkerDecides) {
   EXPECT_EQ(gameDir_, game_.string());
 
   // The drive maps into the Wine prefix, which is ours for this test.
-  ::setenv("WINEPREFIX", (root_ / "wine").c_str(), 1);
+  ::setenv("WINEPREFIX", (root_ / "wine").string().c_str(), 1);
   std::ofstream(game_ / "vexel.dev") << "";
   LoadOutcome outcome = Load(posix_, {});
   ::unsetenv("WINEPREFIX");

@@ -38,17 +38,21 @@ enum IoCode : int {
 std::string IoErrorText(int code);
 
 // A failed file operation. what() is the platform text alone, as the error box shows it;
-// Path() names the file, for messages and logs that want it.
+// Path() names the file, for messages and logs that want it; Hint() is what the user may do
+// about it when the file layer knows more than the code says ("the game may still be
+// running"), or empty.
 class InOutError : public std::runtime_error {
  public:
-  explicit InOutError(int code, std::string path = {})
-      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)) {}
+  explicit InOutError(int code, std::string path = {}, std::string hint = {})
+      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), hint_(std::move(hint)) {}
   int Code() const { return code_; }
   const std::string& Path() const { return path_; }
+  const std::string& Hint() const { return hint_; }
 
  private:
   int code_;
   std::string path_;
+  std::string hint_;
 };
 
 // A file whose bytes break the container format in a way the format cannot carry on from

@@ -1,5 +1,8 @@
 #include "platform/posix/errno_codes.h"
 
+// Plain C error numbers: the Windows build keeps this map too, since the fault-injecting
+// file layer names the faults it injects by them. Numbers a C library lacks are left out.
+
 #include <cerrno>
 
 #include "util/errors.h"
@@ -12,17 +15,24 @@ int IoCodeFromErrno(int err) {
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP: return kInvalidFilename;
+#ifdef ELOOP
+    case ELOOP:
+#endif
+      return kInvalidFilename;
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
+#ifdef ETXTBSY
     case ETXTBSY:
+#endif
     case EEXIST: return kFileAccessDenied;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG: return kDiskFull;
     default: return 1000 + err;
   }

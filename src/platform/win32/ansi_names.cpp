@@ -1,0 +1,34 @@
+#include "platform/win32/ansi_names.h"
+
+#include <windows.h>
+
+namespace tarvik::win32 {
+
+std::optional<std::wstring> FromAnsi(const std::string& ansi) {
+  if (ansi.empty()) return std::wstring();
+  const int size = static_cast<int>(ansi.size());
+  int n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), size, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), size, wide.data(), n) != n) {
+    return std::nullopt;
+  }
+  return wide;
+}
+
+std::optional<std::string> ToAnsi(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  BOOL lossy = FALSE;
+  int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lossy);
+  if (n <= 0 || lossy) return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(n), '\0');
+  lossy = FALSE;
+  if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, ansi.data(), n, nullptr, &lossy) != n ||
+      lossy) {
+    return std::nullopt;
+  }
+  return ansi;
+}
+
+}  // namespace tarvik::win32

@@ -1,0 +1,343 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <climits>
+
+#include "platform/win32/ansi_names.h"
+#include "platform/win32/win32_error_codes.h"
+#include "util/errors.h"
+
+namespace tarvik {
+
+using win32::FromAnsi;
+using win32::ToAnsi;
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// The full path with "." and ".." resolved, as the system reads it.
+std::wstring FullPath(const std::wstring& path) {
+  DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring out(n, L'\0');
+  n = ::GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
+  out.resize(n);
+  return out;
+}
+
+// A full path as program text: ANSI, or the short form of the path when the code page
+// cannot hold a name in it.
+std::string ProgramText(const std::wstring& full) {
+  if (auto ansi = ToAnsi(full)) return *ansi;
+  DWORD n = ::GetShortPathNameW(full.c_str(), nullptr, 0);
+  if (n > 0) {
+    std::wstring shortPath(n, L'\0');
+    n = ::GetShortPathNameW(full.c_str(), shortPath.data(), n);
+    shortPath.resize(n);
+    if (auto ansi = ToAnsi(shortPath)) return *ansi;
+  }
+  // Nothing better: the code page's stand-in characters, for messages only.
+  int size = ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), text.data(), size, nullptr, nullptr);
+  }
+  return text;
+}
+
+std::wstring ParentOf(const std::wstring& full) {
+  auto slash = full.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return L".";
+  if (slash == 2 && full.size() > 1 && full[1] == L':') return full.substr(0, 3);
+  return full.substr(0, slash);
+}
+
+std::wstring NameOf(const std::wstring& full) {
+  auto slash = full.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? full : full.substr(slash + 1);
+}
+
+DWORD Attributes(const std::wstring& full) { return ::GetFileAttributesW(full.c_str()); }
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  HANDLE release() { HANDLE h = h_; h_ = INVALID_HANDLE_VALUE; return h; }
+
+ private:
+  HANDLE h_;
+};
+
+HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+// The errors a file held open by another program gives a replace.
+bool HeldOpen(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
+Win32FileSystem::Win32FileSystem() {
+  DWORD n = ::GetCurrentDirectoryW(0, nullptr);
+  std::wstring dir(n, L'\0');
+  n = ::GetCurrentDirectoryW(n, dir.data());
+  dir.resize(n);
+  cwd_ = dir.empty() ? L"C:\\" : dir;
+}
+
+std::wstring Win32FileSystem::Wide(const std::string& path) {
+  std::optional<std::wstring> converted = FromAnsi(path);
+  if (!converted) throw InOutError(kInvalidFilename, path);
+  std::wstring p = std::move(*converted);
+  for (wchar_t& c : p) {
+    if (c == L'/') c = L'\\';
+  }
+  std::wstring joined;
+  if (p.size() >= 2 && p[0] == L'\\' && p[1] == L'\\') {
+    joined = p;  // \\server\share\..., \\?\...
+  } else if (p.size() >= 2 && IsDriveLetter(p[0]) && p[1] == L':') {
+    // "C:" and "C:name" are taken from the drive's root: each FileSystem has one folder of
+    // its own, not one per drive.
+    joined = p.substr(0, 2) + L"\\" + (p.size() > 2 && IsSeparator(p[2]) ? p.substr(3) : p.substr(2));
+  } else if (!p.empty() && p[0] == L'\\') {
+    joined = cwd_.substr(0, 2) + p;  // the root of the current folder's drive
+  } else {
+    joined = cwd_;
+    if (!joined.empty() && joined.back() != L'\\') joined += L'\\';
+    joined += p;
+  }
+  return FullPath(joined);
+}
+
+std::string Win32FileSystem::NativePath(const std::string& path) { return ProgramText(Wide(path)); }
+
+std::string Win32FileSystem::GetCurrentDir() { return ProgramText(cwd_); }
+
+void Win32FileSystem::SetCurrentDir(const std::string& path) {
+  std::wstring full = Wide(path);
+  DWORD attr = Attributes(full);
+  if (attr == INVALID_FILE_ATTRIBUTES) ThrowIoWin32(::GetLastError(), path);
+  if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) ThrowIoWin32(ERROR_DIRECTORY, path);
+  if (full.size() > 3 && full.back() == L'\\') full.pop_back();
+  cwd_ = full;
+}
+
+bool Win32FileSystem::FileExists(const std::string& path) {
+  try {
+    DWORD attr = Attributes(Wide(path));
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
+bool Win32FileSystem::DirectoryExists(const std::string& path) {
+  try {
+    DWORD attr = Attributes(Wide(path));
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
+bool Win32FileSystem::IsWriteProtected(const std::string& path) {
+  try {
+    DWORD attr = Attributes(Wide(path));
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY) && (attr & FILE_ATTRIBUTE_READONLY);
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
+std::vector<DirEntry> Win32FileSystem::ListDirectory(const std::string& path) {
+  std::wstring pattern = Wide(path);
+  if (pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE find = ::FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return {};  // an empty drive root: nothing at all
+    ThrowIoWin32(error, path);
+  }
+  std::vector<DirEntry> out;
+  do {
+    std::optional<std::string> name = ToAnsi(found.cFileName);
+    if (!name && found.cAlternateFileName[0] != L'\0') name = ToAnsi(found.cAlternateFileName);
+    if (!name) continue;  // no name a program path can hold
+    DirEntry entry;
+    entry.name = std::move(*name);
+    entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.isHidden = (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    out.push_back(std::move(entry));
+  } while (::FindNextFileW(find, &found));
+  DWORD error = ::GetLastError();
+  ::FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) ThrowIoWin32(error, path);
+  return out;
+}
+
+std::vector<std::uint8_t> Win32FileSystem::ReadWholeFile(const std::string& path) {
+  ReadingFile file = OpenForReading(path);
+  ReadingFileCloser closer(*this, file);
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(file.size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == data.size()) data.resize(data.size() * 2 + 4096);  // the file grew meanwhile
+    std::size_t n = ReadSome(file, data.data() + got, data.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  data.resize(got);
+  return data;
+}
+
+ReadingFile Win32FileSystem::OpenForReading(const std::string& path) {
+  // Others may read, write, rename or delete the file meanwhile: we never hold up the game.
+  Handle h(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (h.get() == INVALID_HANDLE_VALUE) ThrowIoWin32(::GetLastError(), path);
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(h.get(), &size)) ThrowIoWin32(::GetLastError(), path);
+  return ReadingFile{path, reinterpret_cast<std::intptr_t>(h.release()), true,
+                     static_cast<std::uint64_t>(size.QuadPart > 0 ? size.QuadPart : 0)};
+}
+
+std::size_t Win32FileSystem::ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) {
+  if (!file.open) ThrowIoWin32(ERROR_INVALID_HANDLE, file.path);
+  DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (!::ReadFile(AsHandle(file.handle), data, want, &got, nullptr)) ThrowIoWin32(::GetLastError(), file.path);
+  return got;
+}
+
+void Win32FileSystem::CloseReading(ReadingFile& file) noexcept {
+  if (!file.open) return;
+  ::CloseHandle(AsHandle(file.handle));
+  file.open = false;
+  file.handle = -1;
+}
+
+bool Win32FileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
+  try {
+    if (FileExists(to) || DirectoryExists(to)) return false;
+    std::vector<std::uint8_t> bytes = ReadWholeFile(from);
+    TempFile temp = CreateTempBeside(to);
+    try {
+      Write(temp, bytes.data(), bytes.size());
+      Flush(temp);
+      Close(temp);
+    } catch (...) {
+      if (temp.open) ::CloseHandle(AsHandle(temp.handle));
+      Remove(temp.path);
+      throw;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target, so a copy made
+    // meanwhile is never replaced, and the target appears whole or not at all.
+    BOOL moved = ::MoveFileExW(Wide(temp.path).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!moved) Remove(temp.path);
+    return moved != 0;
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
+TempFile Win32FileSystem::CreateTempBeside(const std::string& target) {
+  const std::wstring full = Wide(target);
+  // The new file takes the old one's attributes (hidden, archive, ...), which the move
+  // then carries over; a new file is a plain one.
+  DWORD attr = Attributes(full);
+  DWORD keep = FILE_ATTRIBUTE_NORMAL;
+  if (attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
+    keep = attr & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (keep == 0) keep = FILE_ATTRIBUTE_NORMAL;
+  }
+  static std::atomic<unsigned> counter{0};
+  const std::wstring folder = ParentOf(full);
+  const std::wstring stem = (folder.back() == L'\\' ? folder : folder + L"\\") + L"." + NameOf(full) + L".new-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned tag = (::GetCurrentProcessId() * 2654435761u) ^ (::GetTickCount() << 8) ^ counter.fetch_add(1);
+    wchar_t suffix[8];
+    static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < 6; ++i) {
+      suffix[i] = kDigits[tag % 36];
+      tag /= 36;
+    }
+    suffix[6] = L'\0';
+    std::wstring name = stem + suffix;
+    HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      ThrowIoWin32(error, target);
+    }
+    TempFile temp;
+    temp.path = ProgramText(name);
+    temp.target = target;
+    temp.handle = reinterpret_cast<std::intptr_t>(h);
+    temp.open = true;
+    return temp;
+  }
+  ThrowIoWin32(ERROR_FILE_EXISTS, target);
+}
+
+void Win32FileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD done = 0;
+    if (!::WriteFile(AsHandle(file.handle), data, want, &done, nullptr)) ThrowIoWin32(::GetLastError(), file.target);
+    if (done == 0) ThrowIoWin32(ERROR_DISK_FULL, file.target);
+    data += done;
+    size -= done;
+  }
+}
+
+void Win32FileSystem::Flush(TempFile& file) {
+  if (!::FlushFileBuffers(AsHandle(file.handle))) ThrowIoWin32(::GetLastError(), file.target);
+}
+
+void Win32FileSystem::Close(TempFile& file) {
+  file.open = false;
+  if (!::CloseHandle(AsHandle(file.handle))) ThrowIoWin32(::GetLastError(), file.target);
+}
+
+void Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+  const std::wstring source = Wide(from);
+  const std::wstring target = Wide(to);
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < renameAttempts; ++attempt) {
+    if (attempt > 0) ::Sleep(renamePauseMs);
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    error = ::GetLastError();
+    if (!HeldOpen(error)) break;
+    DWORD attr = Attributes(target);
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) break;
+  }
+  if (HeldOpen(error)) {
+    DWORD attr = Attributes(target);
+    bool refusedForGood = attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    throw InOutError(kFileAccessDenied, to, refusedForGood ? std::string() : kHeldOpenHint);
+  }
+  ThrowIoWin32(error, to);
+}
+
+void Win32FileSystem::Remove(const std::string& path) noexcept {
+  try {
+    ::DeleteFileW(Wide(path).c_str());
+  } catch (...) {
+  }
+}
+
+}  // namespace tarvik
