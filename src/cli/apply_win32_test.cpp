@@ -1,0 +1,101 @@
+// tarvik-ds apply on Windows: what the Win32 file layer adds to a whole apply.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/apply.h"
+#include "demo/demo_game.h"
+#include "platform/disk_file_system.h"
+
+namespace tarvik::cli {
+namespace {
+
+namespace stdfs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Slurp(const stdfs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+class ApplyWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (stdfs::temp_directory_path() / "apply-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    game_ = root_ / "game";
+    demo::WriteDemoGame(fs_, game_.string(), 6);
+    old_ = Slurp(frontEnd());
+  }
+  void TearDown() override { stdfs::remove_all(root_); }
+  stdfs::path frontEnd() const { return game_ / "FrontEnd2" / "FrontEnd.ds"; }
+
+  Result Apply(std::vector<std::string> cars, bool pick = true) {
+    std::ostringstream out, err;
+    int code = ApplyGame(fs_, ApplyRequest{game_.string(), pick, std::move(cars)}, out, err);
+    return {code, out.str(), err.str()};
+  }
+
+  stdfs::path root_, game_;
+  Bytes old_;
+  DiskFileSystem fs_;
+};
+
+// The game running (its front end open without sharing delete) refuses the save after
+// the retries; the message says so, and the user's files are as they were.
+TEST_F(ApplyWin32Test, TheGameHoldingTheFrontEndRefusesTheSaveWithAHint) {
+  HANDLE game = ::CreateFileW(frontEnd().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(game, INVALID_HANDLE_VALUE);
+  Result r = Apply({"Alpha"});
+  ::CloseHandle(game);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "tarvik-ds apply: writing \"FrontEnd2\\FrontEnd.ds\": File access denied (it is in use by another "
+            "program; the game may still be running); the file was left as it was\n");
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  std::vector<std::string> left;
+  for (const auto& e : stdfs::directory_iterator(game_ / "FrontEnd2")) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
+}
+
+// A car folder whose name the ANSI code page cannot hold goes by its short name: it can be
+// ticked, is registered, and its tick is kept in TarvikMan.ini and found again.
+TEST_F(ApplyWin32Test, ACarFolderTheCodePageCannotHoldIsTickedAndRemembered) {
+  const std::wstring foreign = L"Bora \u4E2D\u03A9\u0416\u05D0 edition";
+  BOOL lossy = FALSE;
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, foreign.c_str(), -1, nullptr, 0, nullptr, &lossy);
+  ASSERT_TRUE(lossy) << "code page " << ::GetACP() << " holds every character";
+  stdfs::rename(game_ / "Autos" / "Bora", game_ / "Autos" / foreign);
+
+  wchar_t shortPath[MAX_PATH];
+  ASSERT_GT(::GetShortPathNameW((game_ / "Autos" / foreign).c_str(), shortPath, MAX_PATH), 0u);
+  const std::string shortName = stdfs::path(shortPath).filename().string();
+
+  Result first = Apply({"Alpha", shortName});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("\t" + shortName + "\n"), std::string::npos) << first.out;
+  const Bytes iniBytes = Slurp(game_ / "TarvikMan.ini");
+  const std::string ini(iniBytes.begin(), iniBytes.end());
+  EXPECT_NE(ini.find(shortName + "\r\n"), std::string::npos) << ini;
+  const Bytes written = Slurp(frontEnd());
+
+  Result again = Apply({}, /*pick=*/false);
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_EQ(Slurp(frontEnd()), written);
+  EXPECT_TRUE(stdfs::exists(game_ / "Autos" / foreign / "EditCar.car"));  // the folder itself is untouched
+}
+
+}  // namespace
+}  // namespace tarvik::cli
