@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Run by ./check after the main suite: the whole suite once more built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), then, when clang with
-# libFuzzer is there, every fuzz target for a short, bounded time (build-fuzz).
+# Run by ./check after the main suite: the Windows programs cross-built for both
+# architectures, with the 64-bit suite run under Wine (build-windows-x64, build-windows-x86),
+# the whole suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan), then, when clang with libFuzzer is there, every fuzz target for a short,
+# bounded time (build-fuzz).
 #   TARVIK_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +17,17 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [ -f tests/lsan.supp ]; then
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 fi
+
+# The 32-bit programs are built and linked only: these machines' kernels cannot run them.
+echo "== Windows programs, cross-built with MinGW-w64 (build-windows-x64, build-windows-x86)"
+windows_start=$SECONDS
+for arch in x64 x86; do
+  cmake --preset "windows-$arch" -DTARVIK_LINUX_BUILD="$PWD/build" >/dev/null
+  cmake --build --preset "windows-$arch" -j "$jobs"
+done
+echo "== The 64-bit Windows suite under Wine (build-windows-x64/wineprefix)"
+(cd build-windows-x64 && ctest --output-on-failure -j "$jobs")
+echo "== Windows stage: $((SECONDS - windows_start)) s"
 
 echo "== Test suite with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
 cmake -S . -B build-asan -G Ninja -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_BENCH=OFF >/dev/null

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace tarvik {
 
@@ -45,7 +46,12 @@ class Output {
     cur_ += 4;
   }
   void N4(std::int32_t x) { N4(static_cast<std::uint32_t>(x)); }
-  void N4(std::size_t x) { N4(static_cast<std::uint32_t>(x)); }
+  // Sizes. Where std::size_t is std::uint32_t itself (32-bit systems) the first one serves.
+  template <typename Size, typename = std::enable_if_t<std::is_same_v<Size, std::size_t> &&
+                                                       !std::is_same_v<Size, std::uint32_t>>>
+  void N4(Size x) {
+    N4(static_cast<std::uint32_t>(x));
+  }
 
   // Length, then the bytes and a zero only when there are any.
   void Text(const std::string& s) {

@@ -1,15 +1,19 @@
-// tarvik-ds apply killed with SIGKILL at many moments of a large save (256 cars, all of
+// tarvik-ds apply killed with SIGKILL (TerminateProcess on Windows) at many moments of a large save (256 cars, all of
 // them ticked): every time, FrontEnd2\FrontEnd.ds must read back as either the old file or
 // the new one, TarvikMan.ini too (and never the new ticks beside the old front end), the
 // one-time back-up is absent or whole, and a new file left half-written by the killed
 // process is never taken for the real one.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +27,9 @@
 #include "platform/disk_file_system.h"
 #include "tests/reliability/game_folder.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace tarvik {
 namespace {
@@ -39,8 +45,64 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kCars = 256;
 constexpr int kKills = 150;
 
+#ifdef _WIN32
+using Pid = std::intptr_t;  // the process handle
+constexpr DWORD kKilledCode = 0xDEAD;
+bool WIFEXITED(int status) { return static_cast<DWORD>(status) != kKilledCode; }
+int WEXITSTATUS(int status) { return status; }
+
+// An argument quoted as the C runtime splits a command line.
+std::wstring Quoted(const std::string& arg) {
+  std::wstring wide = stdfs::path(arg).wstring(), out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : wide) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+// Starts tarvik-ds with its output thrown away; returns its process handle.
+Pid Spawn(const std::vector<std::string>& args) {
+  std::wstring line;
+  for (const std::string& a : args) line += (line.empty() ? L"" : L" ") + Quoted(a);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE null = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                              nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = null;
+  PROCESS_INFORMATION process{};
+  BOOL ok = ::CreateProcessW(stdfs::path(args[0]).wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             nullptr, &startup, &process);
+  ::CloseHandle(null);
+  if (!ok) return -1;
+  ::CloseHandle(process.hThread);
+  return reinterpret_cast<Pid>(process.hProcess);
+}
+
+void Kill(Pid pid) { ::TerminateProcess(reinterpret_cast<HANDLE>(pid), kKilledCode); }
+
+int WaitFor(Pid pid) {
+  HANDLE h = reinterpret_cast<HANDLE>(pid);
+  ::WaitForSingleObject(h, INFINITE);
+  DWORD code = 1;
+  ::GetExitCodeProcess(h, &code);
+  ::CloseHandle(h);
+  return static_cast<int>(code);
+}
+#else
+using Pid = pid_t;
+
 // Starts tarvik-ds with its output thrown away; returns its process id.
-pid_t Spawn(const std::vector<std::string>& args) {
+Pid Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -54,12 +116,15 @@ pid_t Spawn(const std::vector<std::string>& args) {
   return rc == 0 ? pid : -1;
 }
 
-int WaitFor(pid_t pid) {
+void Kill(Pid pid) { ::kill(pid, SIGKILL); }
+
+int WaitFor(Pid pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return status;
 }
+#endif
 
 // The files in folder whose names are none of the given ones.
 std::vector<std::string> OtherFiles(const stdfs::path& folder, const std::vector<std::string>& known) {
@@ -72,8 +137,12 @@ std::vector<std::string> OtherFiles(const stdfs::path& folder, const std::vector
 }
 
 TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
+#ifdef _WIN32
+  const std::string tool = (stdfs::path(TARVIK_BINARY_DIR) / "tarvik-ds.exe").string();
+#else
   const std::string tool = std::string(TARVIK_BINARY_DIR) + "/tarvik-ds";
-  ASSERT_EQ(::access(tool.c_str(), X_OK), 0) << tool;
+#endif
+  ASSERT_TRUE(stdfs::exists(tool)) << tool;
   TempDir root("tarvik-killed-save");
   const stdfs::path game = root.path() / "game";
   DiskFileSystem posix;
@@ -131,10 +200,10 @@ TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
     WriteFileBytes(game / "FrontEnd2" / "FrontEnd.ds", oldFrontEnd);
     WriteFileBytes(game / "TarvikMan.ini", oldTicks);
 
-    const pid_t pid = Spawn(args);
+    const Pid pid = Spawn(args);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
+    Kill(pid);
     const int status = WaitFor(pid);
     if (WIFEXITED(status)) {
       ASSERT_EQ(WEXITSTATUS(status), 0);
