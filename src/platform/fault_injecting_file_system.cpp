@@ -1,5 +1,7 @@
 #include "platform/fault_injecting_file_system.h"
 
+#include <cerrno>
+
 #include "util/errors.h"
 
 namespace tarvik {
@@ -82,6 +84,14 @@ void FaultInjectingFileSystem::Close(TempFile& file) {
 void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
   inner_.Rename(from, to);
+}
+
+bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
+  if (int err = Tick(FileOp::Lock)) {
+    if (err == EWOULDBLOCK || err == EAGAIN) return false;
+    ThrowIoErrno(err, path);
+  }
+  return inner_.TryLockExclusive(path, lock);
 }
 
 }  // namespace tarvik

@@ -21,6 +21,7 @@ enum class FileOp : std::size_t {
   Flush,
   Close,
   Rename,
+  Lock,  // EWOULDBLOCK (EAGAIN) stands for a lock another process holds
   kCount
 };
 
@@ -50,6 +51,8 @@ class FaultInjectingFileSystem : public FileSystem {
   void Close(TempFile& file) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  bool TryLockExclusive(const std::string& path, LockedFile& lock) override;
+  void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
 
  private:

@@ -51,6 +51,13 @@ struct TempFile {
   bool open = false;
 };
 
+// A file held open with an exclusive lock on it (see FileSystem::TryLockExclusive).
+struct LockedFile {
+  std::string path;  // as the program named it
+  std::intptr_t handle = -1;
+  bool held = false;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -89,6 +96,14 @@ class FileSystem {
   virtual void Close(TempFile& file) = 0;
   virtual void Rename(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) noexcept = 0;
+
+  // Opens the file at path, creating it empty when it is missing, and takes an exclusive
+  // lock on it without waiting. Returns false when another holder has it (another process,
+  // or another opening in this one). The lock belongs to this opening of the file: Unlock
+  // gives it up, and the system gives it up when the process ends, killed or not. Throws
+  // InOutError when the file cannot be opened or locked.
+  virtual bool TryLockExclusive(const std::string& path, LockedFile& lock) = 0;
+  virtual void Unlock(LockedFile& lock) noexcept = 0;
 
   // The platform's own path for a program path, for handing to other programs.
   virtual std::string NativePath(const std::string& path) = 0;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -323,6 +324,39 @@ void PosixFileSystem::Remove(const std::string& path) noexcept {
     ::unlink(NativePath(path).c_str());
   } catch (...) {
   }
+}
+
+bool PosixFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
+  std::string native = NativePath(path);
+  int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A lock file that is there but may not be written still takes a lock.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowIoErrno(errno, path);
+  Fd file(fd);
+  // flock, not fcntl locks: it belongs to this opening, so a second opening in the same
+  // process is refused as another process would be, and closing some other descriptor of
+  // the same file does not drop it.
+  int rc;
+  while ((rc = ::flock(file.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    ThrowIoErrno(errno, path);
+  }
+  lock.path = path;
+  lock.handle = file.release();
+  lock.held = true;
+  return true;
+}
+
+void PosixFileSystem::Unlock(LockedFile& lock) noexcept {
+  if (!lock.held) return;
+  // The lock file stays: removing it would let a waiting process lock a file that a new
+  // one no longer sees.
+  ::flock(static_cast<int>(lock.handle), LOCK_UN);
+  ::close(static_cast<int>(lock.handle));
+  lock.held = false;
+  lock.handle = -1;
 }
 
 }  // namespace tarvik

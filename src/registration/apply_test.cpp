@@ -22,6 +22,7 @@
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/posix_file_system.h"
+#include "registration/save_lock.h"
 
 namespace tarvik::cli {
 namespace {
@@ -274,6 +275,23 @@ TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
             "ticks were not saved\n");
   EXPECT_NE(FrontEnd(), old_);
   EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+}
+
+// The windows (or another apply) saving the same game: this apply waits a short while,
+// then says so and writes nothing.
+TEST_F(ApplyTest, AnotherSaveRunningIsReportedAndNothingIsWritten) {
+  MakeGame(3);
+  const Bytes ticks = {'x'};
+  Spit(game_ / "TarvikMan.ini", ticks);
+  PosixFileSystem other;
+  SaveLock running(other, game_.string());
+  Result r = Apply({"Alpha"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("tarvik-ds apply: Another save of this game is running; nothing has been written", 0), 0u)
+      << r.err;
+  EXPECT_NE(r.err.find("TarvikMan.lock"), std::string::npos) << r.err;
+  EXPECT_EQ(FrontEnd(), old_);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
 }
 
 // A process killed at any moment of an apply leaves the front-end file either as it was

@@ -29,6 +29,7 @@ inline const char* FileOpName(FileOp op) {
     case FileOp::Flush: return "flush";
     case FileOp::Close: return "close";
     case FileOp::Rename: return "rename";
+    case FileOp::Lock: return "lock";
     case FileOp::kCount: break;
   }
   return "?";
@@ -89,6 +90,11 @@ class RecordingFileSystem : public FileSystem {
     inner_.Rename(from, to);
   }
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  bool TryLockExclusive(const std::string& path, LockedFile& lock) override {
+    Note(FileOp::Lock, path);
+    return inner_.TryLockExclusive(path, lock);
+  }
+  void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
 
  private:

@@ -225,7 +225,9 @@ TEST_F(SaveFaultTest, ErrorsNameTheUsersFileNotTheTemporaryOne) {
       ADD_FAILURE() << "no error";
     } catch (const InOutError& e) {
       const std::string& path = e.Path();
-      EXPECT_TRUE(path.ends_with("FrontEnd.ds") || path.ends_with(kTicks) || path == game_.string()) << path;
+      EXPECT_TRUE(path.ends_with("FrontEnd.ds") || path.ends_with(kTicks) || path.ends_with(kSaveLockFile) ||
+                  path == game_.string())
+          << path;
     }
   }
 }
