@@ -51,6 +51,7 @@ class FaultInjectingFileSystem : public FileSystem {
   void Close(TempFile& file) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override;
   void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }

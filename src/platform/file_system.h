@@ -96,6 +96,11 @@ class FileSystem {
   virtual void Close(TempFile& file) = 0;
   virtual void Rename(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) noexcept = 0;
+  // Removes the new files that CreateTempBeside made for target and that were never
+  // renamed or removed, because the process making them was killed. Only files whose
+  // names this layer itself gives its temporaries are touched. The caller must be sure
+  // that no one else is writing target meanwhile (it holds the save lock).
+  virtual void RemoveLeftoverTemps(const std::string& target) noexcept = 0;
 
   // Opens the file at path, creating it empty when it is missing, and takes an exclusive
   // lock on it without waiting. Returns false when another holder has it (another process,

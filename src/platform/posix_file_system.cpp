@@ -55,6 +55,31 @@ std::string FindIgnoringCase(const std::string& folder, std::string_view want) {
   return found;
 }
 
+// The new file beside target is "." + target's name + ".new-" + six characters that
+// mkostemp picks from letters and digits.
+constexpr const char* kTempInfix = ".new-";
+constexpr const char* kTempSuffix = "XXXXXX";
+
+std::string TempPatternFor(const std::string& native) {
+  return ParentOf(native) + "/." + NameOf(native) + kTempInfix + kTempSuffix;
+}
+
+bool IsTempNameOf(std::string_view name, const std::string& targetName) {
+  const std::string prefix = "." + targetName + kTempInfix;
+  const std::size_t tail = std::string_view(kTempSuffix).size();
+  if (name.size() != prefix.size() + tail || !name.starts_with(prefix)) return false;
+  for (char c : name.substr(prefix.size())) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Where target's new files go: beside the file a link points to, as CreateTempBeside does.
+std::string ResolvedTarget(const std::string& native) {
+  char resolved[PATH_MAX];
+  return ::realpath(native.c_str(), resolved) ? std::string(resolved) : native;
+}
+
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -270,16 +295,14 @@ bool PosixFileSystem::CopyFileFailIfExists(const std::string& from, const std::s
 }
 
 TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
-  std::string native = NativePath(target);
-  char resolved[PATH_MAX];
-  if (::realpath(native.c_str(), resolved)) native = resolved;  // write beside a link's target
+  std::string native = ResolvedTarget(NativePath(target));  // write beside a link's target
 
   mode_t mode = 0666;
   struct stat st;
   bool exists = ::stat(native.c_str(), &st) == 0;
   if (exists) mode = st.st_mode & 07777;
 
-  std::string pattern = ParentOf(native) + "/." + NameOf(native) + ".new-XXXXXX";
+  std::string pattern = TempPatternFor(native);
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   int fd = ::mkostemp(buf.data(), O_CLOEXEC);
@@ -323,6 +346,28 @@ void PosixFileSystem::Remove(const std::string& path) noexcept {
   try {
     ::unlink(NativePath(path).c_str());
   } catch (...) {
+  }
+}
+
+void PosixFileSystem::RemoveLeftoverTemps(const std::string& target) noexcept {
+  try {
+    const std::string native = ResolvedTarget(NativePath(target));
+    const std::string folder = ParentOf(native);
+    const std::string name = NameOf(native);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(d)) {
+      if (IsTempNameOf(e->d_name, name)) leftovers.push_back(folder + "/" + e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& path : leftovers) {
+      struct stat st;
+      // Our temporaries are plain files; a folder or a link of such a name is not ours.
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+  } catch (...) {
+    // best effort: a leftover stays until the next save
   }
 }
 

@@ -14,6 +14,10 @@ void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarLi
   SaveLock lock(fs, gameDir);
   AddTracksToDS(ds, cars, store);
   fs.SetCurrentDir(gameDir);
+  // New files that killed saves left behind; safe to remove while we hold the lock, since
+  // every save of this game writes them under it.
+  fs.RemoveLeftoverTemps(kFrontEndFile);
+  fs.RemoveLeftoverTemps(kSelectionFileName);
   WriteDS(fs, ds, kFrontEndFile);
   WriteINI(fs, gameDir, cars);
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
 #include <iterator>
 
@@ -14,6 +15,8 @@
 #include "platform/fault_injecting_file_system.h"
 #include "platform/posix_file_system.h"
 #include "registration/add_tracks.h"
+#include "registration/save_lock.h"
+#include "util/errors.h"
 #include "registration/test_game.h"
 
 namespace tarvik {
@@ -119,6 +122,38 @@ TEST_F(SaveDSTest, AFailedTicksWriteComesAfterTheFrontEnd) {
   EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), InOutError);
   EXPECT_EQ(FrontEnd(), Registered());
   EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+}
+
+// New files that killed saves left beside the two files are removed by the next save;
+// files that only look like them stay.
+TEST_F(SaveDSTest, ASaveRemovesTheNewFilesOfKilledSaves) {
+  const stdfs::path frontEnd2 = dir_ / "FrontEnd2";
+  const std::vector<stdfs::path> leftovers = {
+      frontEnd2 / ".FrontEnd.ds.new-Ab12Cd", frontEnd2 / ".FrontEnd.ds.new-000000", dir_ / ".TarvikMan.ini.new-zZ9yY8"};
+  const std::vector<stdfs::path> lookalikes = {
+      frontEnd2 / ".FrontEnd.ds.new-Ab12C",     frontEnd2 / ".FrontEnd.ds.new-Ab12Cde",
+      frontEnd2 / ".FrontEnd.ds.new-Ab1.Cd",    frontEnd2 / "FrontEnd.ds.new-Ab12Cd",
+      frontEnd2 / ".FrontEnd.bak.new-Ab12Cd",   frontEnd2 / ".Other.ds.new-Ab12Cd",
+      dir_ / ".FrontEnd.ds.new-Ab12Cd",         dir_ / "Notes.txt"};
+  for (const stdfs::path& p : leftovers) std::ofstream(p) << "half a file";
+  for (const stdfs::path& p : lookalikes) std::ofstream(p) << "mine";
+  stdfs::create_directory(frontEnd2 / ".FrontEnd.ds.new-Dir123");  // not a file of ours
+  stdfs::create_symlink(dir_ / "Notes.txt", frontEnd2 / ".FrontEnd.ds.new-Lnk123");
+
+  // While another save runs, nothing may go: the leftovers could be its new files.
+  {
+    PosixFileSystem other;
+    SaveLock running(other, dir_.string(), std::chrono::milliseconds(0));
+    EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), SaveBusyError);
+    for (const stdfs::path& p : leftovers) EXPECT_TRUE(stdfs::exists(p)) << p;
+  }
+
+  SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store);
+  for (const stdfs::path& p : leftovers) EXPECT_FALSE(stdfs::exists(p)) << p;
+  for (const stdfs::path& p : lookalikes) EXPECT_TRUE(stdfs::exists(p)) << p;
+  EXPECT_TRUE(stdfs::is_directory(frontEnd2 / ".FrontEnd.ds.new-Dir123"));
+  EXPECT_TRUE(stdfs::is_symlink(frontEnd2 / ".FrontEnd.ds.new-Lnk123"));
+  EXPECT_EQ(FrontEnd(), Registered());
 }
 
 TEST_F(SaveDSTest, ARegistrationErrorWritesNothing) {

@@ -90,6 +90,7 @@ class RecordingFileSystem : public FileSystem {
     inner_.Rename(from, to);
   }
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override {
     Note(FileOp::Lock, path);
     return inner_.TryLockExclusive(path, lock);
