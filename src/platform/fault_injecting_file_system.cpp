@@ -53,7 +53,8 @@ std::size_t FaultInjectingFileSystem::ReadSome(ReadingFile& file, std::uint8_t* 
 
 bool FaultInjectingFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
   if (Tick(FileOp::CopyFile)) return false;
-  return inner_.CopyFileFailIfExists(from, to);
+  // Step by step through this layer, so that each step of the copy can be failed.
+  return CopyThroughNewFile(*this, from, to);
 }
 
 TempFile FaultInjectingFileSystem::CreateTempBeside(const std::string& target) {
@@ -84,6 +85,19 @@ void FaultInjectingFileSystem::Close(TempFile& file) {
 void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
   inner_.Rename(from, to);
+}
+
+bool FaultInjectingFileSystem::LinkNoReplace(const std::string& from, const std::string& to) {
+  if (int err = Tick(FileOp::Link)) {
+    if (ErrnoMeansNoHardLinks(err)) return false;
+    ThrowIoErrno(err, to);
+  }
+  return inner_.LinkNoReplace(from, to);
+}
+
+void FaultInjectingFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
+  inner_.RenameNoReplace(from, to);
 }
 
 bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {

@@ -21,6 +21,7 @@ enum class FileOp : std::size_t {
   Flush,
   Close,
   Rename,
+  Link,  // EPERM, EOPNOTSUPP or ENOSYS stand for a file system without hard links
   Lock,  // EWOULDBLOCK (EAGAIN) stands for a lock another process holds
   kCount
 };
@@ -50,6 +51,8 @@ class FaultInjectingFileSystem : public FileSystem {
   void Flush(TempFile& file) override;
   void Close(TempFile& file) override;
   void Rename(const std::string& from, const std::string& to) override;
+  bool LinkNoReplace(const std::string& from, const std::string& to) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
   void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override;

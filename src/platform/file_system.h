@@ -86,7 +86,7 @@ class FileSystem {
   virtual void CloseReading(ReadingFile& file) noexcept = 0;
 
   // A byte copy that never replaces an existing target. A failed copy leaves no target
-  // behind. Returns whether the copy was made.
+  // behind, and never a partial one. Returns whether the copy was made.
   virtual bool CopyFileFailIfExists(const std::string& from, const std::string& to) = 0;
 
   // The steps of a safe replace (see ReplaceFileContents). Each throws InOutError.
@@ -95,6 +95,12 @@ class FileSystem {
   virtual void Flush(TempFile& file) = 0;  // to the disk itself, not just the cache
   virtual void Close(TempFile& file) = 0;
   virtual void Rename(const std::string& from, const std::string& to) = 0;
+  // Gives the closed new file from a second name, to, refusing an existing to. Returns
+  // false where the file system has no hard links (FAT, exFAT, many network shares);
+  // other failures, an existing to among them, throw InOutError.
+  virtual bool LinkNoReplace(const std::string& from, const std::string& to) = 0;
+  // Renames the closed new file from to to, refusing an existing to (InOutError).
+  virtual void RenameNoReplace(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) noexcept = 0;
   // Removes the new files that CreateTempBeside made for target and that were never
   // renamed or removed, because the process making them was killed. Only files whose
@@ -129,6 +135,12 @@ using ByteWriter = std::function<void(const std::uint8_t* data, std::size_t size
 // large file never has to be held whole in memory. An error thrown by produce is a
 // failure like any other: the old file stays and the new one is removed.
 void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce);
+
+// CopyFileFailIfExists built on the steps above: the bytes go to a new file beside to,
+// which is flushed and closed and then linked to its name, or renamed to it where the file
+// system has no hard links. Either way to appears whole or not at all, and an existing to
+// is never replaced. False on any failure, with the new file removed.
+bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to);
 
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -268,30 +269,7 @@ void PosixFileSystem::CloseReading(ReadingFile& file) noexcept {
 }
 
 bool PosixFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
-  if (FileExists(to) || DirectoryExists(to)) return false;
-  std::string target = NativePath(to);
-  try {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(from);
-    TempFile temp = CreateTempBeside(to);
-    try {
-      Write(temp, bytes.data(), bytes.size());
-      Flush(temp);
-      Close(temp);
-    } catch (...) {
-      if (temp.open) ::close(static_cast<int>(temp.handle));
-      Remove(temp.path);
-      throw;
-    }
-    // link() refuses an existing target, so a copy made meanwhile is never replaced, and
-    // the target appears whole or not at all.
-    int rc = ::link(NativePath(temp.path).c_str(), target.c_str());
-    Remove(temp.path);
-    if (rc != 0) return false;
-    SyncFolderOf(target);
-    return true;
-  } catch (const InOutError&) {
-    return false;
-  }
+  return CopyThroughNewFile(*this, from, to);
 }
 
 TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
@@ -339,6 +317,29 @@ void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   char resolved[PATH_MAX];
   if (::realpath(target.c_str(), resolved)) target = resolved;
   if (::rename(NativePath(from).c_str(), target.c_str()) != 0) ThrowIoErrno(errno, to);
+  SyncFolderOf(target);
+}
+
+bool PosixFileSystem::LinkNoReplace(const std::string& from, const std::string& to) {
+  std::string target = NativePath(to);
+  if (::link(NativePath(from).c_str(), target.c_str()) != 0) {
+    if (ErrnoMeansNoHardLinks(errno)) return false;
+    ThrowIoErrno(errno, to);
+  }
+  SyncFolderOf(target);
+  return true;
+}
+
+void PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  std::string source = NativePath(from);
+  std::string target = NativePath(to);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) ThrowIoErrno(errno, to);
+    // A file system that cannot refuse by itself (some network shares): look first.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) ThrowIoErrno(EEXIST, to);
+    if (::rename(source.c_str(), target.c_str()) != 0) ThrowIoErrno(errno, to);
+  }
   SyncFolderOf(target);
 }
 

@@ -29,6 +29,8 @@ class PosixFileSystem : public FileSystem {
   void Flush(TempFile& file) override;
   void Close(TempFile& file) override;
   void Rename(const std::string& from, const std::string& to) override;
+  bool LinkNoReplace(const std::string& from, const std::string& to) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override;
   void RemoveLeftoverTemps(const std::string& target) noexcept override;
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override;

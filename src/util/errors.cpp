@@ -39,6 +39,12 @@ int IoCodeFromErrno(int err) {
   }
 }
 
+bool ErrnoMeansNoHardLinks(int err) {
+  // EPERM is what FAT, exFAT and most FUSE file systems give; some network file systems
+  // say "not supported" instead.
+  return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == ENOSYS;
+}
+
 void ThrowIoErrno(int err, const std::string& path) { throw InOutError(IoCodeFromErrno(err), path); }
 
 std::string ErrorKindName(const std::exception& e) {

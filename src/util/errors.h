@@ -54,6 +54,9 @@ class InOutError : public std::runtime_error {
 
 [[noreturn]] void ThrowIoErrno(int err, const std::string& path);
 
+// Whether a failed link() means that the file system has no hard links at all.
+bool ErrnoMeansNoHardLinks(int err);
+
 // A file whose bytes break the container format in a way the format cannot carry on from
 // (a negative text length, a text that cannot fit the buffer, a walk past the end).
 class DamagedFileError : public std::runtime_error {

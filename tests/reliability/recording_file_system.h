@@ -29,6 +29,7 @@ inline const char* FileOpName(FileOp op) {
     case FileOp::Flush: return "flush";
     case FileOp::Close: return "close";
     case FileOp::Rename: return "rename";
+    case FileOp::Link: return "link";
     case FileOp::Lock: return "lock";
     case FileOp::kCount: break;
   }
@@ -67,7 +68,7 @@ class RecordingFileSystem : public FileSystem {
   void CloseReading(ReadingFile& file) noexcept override { inner_.CloseReading(file); }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override {
     Note(FileOp::CopyFile, to);
-    return inner_.CopyFileFailIfExists(from, to);
+    return CopyThroughNewFile(*this, from, to);  // its steps are noted too, as the faulty layer sees them
   }
   TempFile CreateTempBeside(const std::string& target) override {
     Note(FileOp::CreateTemp, target);
@@ -88,6 +89,14 @@ class RecordingFileSystem : public FileSystem {
   void Rename(const std::string& from, const std::string& to) override {
     Note(FileOp::Rename, to);
     inner_.Rename(from, to);
+  }
+  bool LinkNoReplace(const std::string& from, const std::string& to) override {
+    Note(FileOp::Link, to);
+    return inner_.LinkNoReplace(from, to);
+  }
+  void RenameNoReplace(const std::string& from, const std::string& to) override {
+    Note(FileOp::Rename, to);
+    inner_.RenameNoReplace(from, to);
   }
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
   void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
