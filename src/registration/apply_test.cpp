@@ -257,6 +257,7 @@ TEST_F(ApplyTest, TheSixteenthCarIsLeftOutAndSaidSo) {
 
 TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   MakeGame(3);
+  Spit(game_ / "FrontEnd2/FrontEnd.bak", old_);  // so the front end's write is the first one
   FaultInjectingFileSystem faulty(posix_);
   faulty.FailOn(FileOp::Write, ENOSPC);
   Result r = Apply({"Alpha"}, true, &faulty);
