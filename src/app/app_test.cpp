@@ -140,10 +140,14 @@ TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetA
   EXPECT_EQ(messages->shown[0].title, "Error");
   EXPECT_EQ(messages->shown[0].text,
             "\"FrontEnd2\\FrontEnd.ds\" can't be read to its end: unknown value tag 3 at offset 136 "
-            "(table 1, row 1, value 2).\n\nTarvik Manager ends here; no file has been changed.");
+            "(table 1, row 1, value 2).\n\nTarvik Manager ends here; the front-end file and the settings file "
+            "are unchanged.");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), bytes);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+  // The back-up was made in this run, before the reading stopped: the message may not say
+  // that no file has been changed.
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.bak"), bytes);
 }
 
 TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {

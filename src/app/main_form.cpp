@@ -117,8 +117,9 @@ void TForm1::FormCreate(ui::Control* Sender) {
 }
 
 void TForm1::StopStartup(const std::string& message) {
-  state_.Form2->ShowMessageOverSplash(this, message + "\n\nTarvik Manager ends here; no file has been changed.",
-                                      kErrorTitle);
+  // The one-time back-up may have been made in this very run: the two files the tool
+  // writes are what is certain.
+  state_.Form2->ShowMessageOverSplash(this, message + "\n\n" + kStartupStopped, kErrorTitle);
   state_.startupFailed = true;
   Close();
 }

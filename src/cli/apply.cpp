@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kBackupFile = "FrontEnd2\\FrontEnd.bak";
 constexpr const char* kPrefix = "tarvik-ds apply: ";
-constexpr const char* kNothingWritten = "; nothing was written";
+// The one-time back-up may have been made before the refusal: the two files the tool
+// writes are what is certain.
+constexpr const char* kNothingWritten = "; FrontEnd.ds and TarvikMan.ini were left unchanged";
 
 // The scan without a splash window: warnings go to err, and the car being read is kept
 // so that an error can name it.

@@ -173,11 +173,12 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        },
        {"Alpha"},
        {"\"FrontEnd2\\FrontEnd.ds\" cannot be read to its end: unknown value tag 3 at offset ",
-        "(table 6, row 2, value 1)", "nothing was written"}},
+        "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end cut short",
        [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); },
        {"Alpha"},
-       {"\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; nothing was written"}},
+       {"\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; FrontEnd.ds and TarvikMan.ini were left "
+        "unchanged"}},
       {"damaged car file",
        [](const stdfs::path& g) {
          Bytes from = IntValueBytes(demo::CarInt(2, 2, 50, 2));
@@ -186,9 +187,10 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          Patch(g / "Autos/Bora/EditCar.car", from, to);
        },
        {"Alpha"},
-       {"Bora", "EditCar.car", "offset", "nothing was written"}},
+       {"Bora", "EditCar.car", "offset", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"unknown car", [](const stdfs::path&) {}, {"Alpha", "Nope"},
-       {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; nothing was written"}},
+       {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; FrontEnd.ds and TarvikMan.ini were left "
+        "unchanged"}},
       {"front end too small",
        [](const stdfs::path& g) {
          PosixFileSystem fs;
@@ -198,7 +200,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        },
        {"Alpha"},
        {"registering the cars in \"FrontEnd2\\FrontEnd.ds\": Range check error (table 10 has 4 rows; the cars "
-        "need 5); nothing was written"}},
+        "need 5); FrontEnd.ds and TarvikMan.ini were left unchanged"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
