@@ -170,6 +170,26 @@ TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 
+// Two bytes changed in a car file can give it counts the store cannot hold: the windows
+// name the car file and say what is wrong, not just "Range check error".
+TEST_F(StartUpTest, ACarFileTheStoreCannotHoldEndsTheProgramNamingTheFile) {
+  WriteDemo(3);
+  fs::path car = dir / "Autos/Bora/EditCar.car";
+  auto bytes = ReadBytes(car);
+  bytes[8] = 4;  // a fourth table, and its block at the end
+  const std::string table4("NDTBVAEn\0\0\0\0VAId\0\0\0\0VAiC\0VALb\0\0\0\0", 33);
+  bytes.insert(bytes.end(), table4.begin(), table4.end());
+  WriteBytes(car, bytes);
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Error");
+  EXPECT_EQ(messages->shown[0].text, "Car file \"" + fs::canonical(dir).string() +
+                                         "\\Autos\\Bora\\EditCar.car\" cannot be read: it counts 4 tables (at "
+                                         "offset 8), and a car file may have at most 3.\n\nTarvik Manager ends "
+                                         "here; the front-end file and the settings file are unchanged.");
+  EXPECT_TRUE(state->Form1->Closed());
+}
+
 TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
   WriteDemo(2);
   fs::resize_file(dir / "FrontEnd2/FrontEnd.ds", 100);  // read beyond the end of the file
