@@ -466,9 +466,9 @@ TEST_F(AboutTest, TheLinksGoToTheRegisteredBrowserAsItsOneArgument) {
   ASSERT_TRUE(ui::guitest::ClickInForm(About(), About().Label1->Left() + 3, About().Label1->Top() + 5));
   ASSERT_TRUE(ui::guitest::ClickInForm(About(), About().About_Link->Left() + 3, About().About_Link->Top() + 5));
   ASSERT_EQ(shell->started.size(), 2u);
-  EXPECT_EQ(shell->started[0].first, "/opt/browser/browser");
-  EXPECT_EQ(shell->started[0].second, std::string("mailto:") + kAuthorEmail + "?subject=&body=");
-  EXPECT_EQ(shell->started[1].second, std::string(kAuthorSite) + "/index_r.php?t=TarvikMan");
+  EXPECT_EQ(shell->started[0],
+            (std::vector<std::string>{"/opt/browser/browser", std::string("mailto:") + kAuthorEmail + "?subject=&body="}));
+  EXPECT_EQ(shell->started[1].back(), std::string(kAuthorSite) + "/index_r.php?t=TarvikMan");
 
   // No registered browser: a click does nothing and reports nothing.
   shell->browserCommand = "";

@@ -46,17 +46,19 @@ class RecordingShell : public Shell {
     std::string file, workDir;
   };
   std::vector<Opened> opened;
-  std::vector<std::pair<std::string, std::string>> started;
-  std::string browserCommand = "\"/opt/browser/browser\" %u";
+  std::vector<std::vector<std::string>> started;
+  std::string browserCommand = "\"/opt/browser/browser\" %u";  // a desktop entry's Exec value
   bool OpenFile(const std::string& file, const std::string& workDir) override {
     opened.push_back({file, workDir});
     return true;
   }
-  bool StartProgram(const std::string& program, const std::string& argument) override {
-    started.emplace_back(program, argument);
+  bool StartProgram(const std::vector<std::string>& commandLine) override {
+    started.push_back(commandLine);
     return true;
   }
-  std::string HtmlBrowserCommand() override { return browserCommand; }
+  std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override {
+    return DesktopExecCommandLine(browserCommand, link);
+  }
 };
 
 class FixedMetrics : public SystemMetrics {

@@ -15,12 +15,12 @@ class Shell {
   // workDir as the started program's current directory. Not waited for. Returns whether a
   // program was started.
   virtual bool OpenFile(const std::string& nativeFile, const std::string& workDir) = 0;
-  // Starts program (a path, or a name looked up on PATH) with argument as its one argument.
-  // Not waited for. Returns whether it was started.
-  virtual bool StartProgram(const std::string& program, const std::string& argument) = 0;
-  // The command line of the desktop's default application for HTML documents; empty when
-  // there is none.
-  virtual std::string HtmlBrowserCommand() = 0;
+  // Starts commandLine[0] (a path, or a name looked up on PATH) with the rest as its
+  // arguments, each reaching it as it is. Not waited for. Returns whether it was started.
+  virtual bool StartProgram(const std::vector<std::string>& commandLine) = 0;
+  // The command line that opens link in the desktop's default application for HTML
+  // documents, read as the desktop reads its registered command; empty when there is none.
+  virtual std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) = 0;
 };
 
 // Starts argv[0] with the arguments argv (argv[0] is looked up on PATH when it holds no
@@ -43,13 +43,22 @@ struct XdgDirs {
 // desktop entry exists. Empty when there is none.
 std::string XdgHtmlCommand(const XdgDirs& dirs);
 
+// The program and arguments of a desktop entry's Exec value, read as the Desktop Entry
+// Specification says: the value's own escapes (\s \n \t \r \\), then words split at
+// blanks, with double quotes holding blanks and a backslash taking the next character as
+// it is inside them. The field codes %f %F %u %U become link, where they stand (a word
+// holding only the code becomes link as one word); %% is a percent sign; the other field
+// codes are removed, and a word left empty by that goes. Without a file or link field
+// code, link is added as the last word. Empty when the value names no program.
+std::vector<std::string> DesktopExecCommandLine(const std::string& exec, const std::string& link);
+
 // The shell of a Linux desktop. Files are opened with xdg-open, or with the program named
 // by the environment variable TARVIK_OPEN_WITH when it is set (tests point it at a stand-in).
 class PosixShell : public Shell {
  public:
   bool OpenFile(const std::string& nativeFile, const std::string& workDir) override;
-  bool StartProgram(const std::string& program, const std::string& argument) override;
-  std::string HtmlBrowserCommand() override;
+  bool StartProgram(const std::vector<std::string>& commandLine) override;
+  std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override;
 };
 
 }  // namespace tarvik

@@ -33,14 +33,16 @@ TEST(IntToPaddedStrTest, AWidthOutside1To256IsTheRangeError) {
 // A shell that records what it was asked to start.
 class RecordingShell : public Shell {
  public:
-  std::string command;
-  std::vector<std::pair<std::string, std::string>> started;
+  std::string command;  // a desktop entry's Exec value
+  std::vector<std::vector<std::string>> started;
   bool OpenFile(const std::string&, const std::string&) override { return false; }
-  bool StartProgram(const std::string& program, const std::string& argument) override {
-    started.emplace_back(program, argument);
+  bool StartProgram(const std::vector<std::string>& commandLine) override {
+    started.push_back(commandLine);
     return true;
   }
-  std::string HtmlBrowserCommand() override { return command; }
+  std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override {
+    return DesktopExecCommandLine(command, link);
+  }
 };
 
 TEST(LinkTest, TheLinksAreBuiltWithoutEncoding) {
@@ -62,14 +64,27 @@ TEST(LinkTest, OnlyTheQuotedProgramOfTheRegisteredCommandIsUsed) {
   for (const auto& [command, program] : cases) EXPECT_EQ(BrowserProgram(command), program) << command;
 }
 
-TEST(LinkTest, BothLinksGoToTheBrowserProgramAsItsOneArgument) {
+TEST(LinkTest, BothLinksGoToTheBrowserWhereItsCommandTakesTheLink) {
   RecordingShell shell;
   shell.command = "\"/opt/browser\" -arg %u";
   OpenMailTo(shell, "vexel@example.org", "", "");
   OpenSitePage(shell, "TarvikMan", "http://www.example.org");
   ASSERT_EQ(shell.started.size(), 2u);
-  EXPECT_EQ(shell.started[0], std::make_pair(std::string("/opt/browser"), std::string("mailto:vexel@example.org?subject=&body=")));
-  EXPECT_EQ(shell.started[1].second, "http://www.example.org/index_r.php?t=TarvikMan");
+  EXPECT_EQ(shell.started[0],
+            (std::vector<std::string>{"/opt/browser", "-arg", "mailto:vexel@example.org?subject=&body="}));
+  EXPECT_EQ(shell.started[1].back(), "http://www.example.org/index_r.php?t=TarvikMan");
+}
+
+// A command that begins with a launcher gives the link to the browser, not to the launcher.
+TEST(LinkTest, ACommandBeginningWithALauncherStillOpensTheLink) {
+  RecordingShell shell;
+  shell.command = "env VAR=1 browser %u";
+  EXPECT_TRUE(OpenInBrowser(shell, "http://x/"));
+  shell.command = "flatpak run org.example.Browser %u";
+  EXPECT_TRUE(OpenInBrowser(shell, "http://x/"));
+  ASSERT_EQ(shell.started.size(), 2u);
+  EXPECT_EQ(shell.started[0], (std::vector<std::string>{"env", "VAR=1", "browser", "http://x/"}));
+  EXPECT_EQ(shell.started[1], (std::vector<std::string>{"flatpak", "run", "org.example.Browser", "http://x/"}));
 }
 
 TEST(LinkTest, WithoutARegisteredBrowserNothingStarts) {
