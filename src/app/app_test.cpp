@@ -16,6 +16,7 @@
 #include "app/splash_form.h"
 #include "app/texts.h"
 #include "cli/apply.h"
+#include "dataset/reader.h"
 #include "dataset/test_bytes.h"
 #include "demo/demo_game.h"
 #include "ui/application.h"
@@ -128,6 +129,30 @@ TEST_F(StartUpTest, WithoutAutosTheWarningComesAndTheListStaysEmpty) {
   EXPECT_FALSE(state->Form1->Closed());
   // "Select all" on an empty list changes nothing and is no error.
   state->Form1->SAll->Click();
+}
+
+// An Autos folder with nothing in it: no message, an empty list, and "Apply changes"
+// still writes the front end cut back to the game's own cars and a settings file with no car.
+TEST_F(StartUpTest, AnEmptyAutosGivesAnEmptyListThatCanBeApplied) {
+  WriteDemo(2);
+  fs::remove_all(dir / "Autos");
+  fs::create_directories(dir / "Autos");
+  std::ofstream(dir / "Autos/readme.txt") << "not a car";  // a file directly in Autos is no car
+  StartUp(*state);
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(state->cars.AddonCarCount, 0);
+  EXPECT_EQ(state->Form1->CLBCars->Count(), 0);
+  EXPECT_EQ(state->Form2, nullptr);
+  EXPECT_FALSE(state->Form1->Closed());
+  state->Form1->SAll->Click();
+  state->Form1->SaveChanges->Click();
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), "Tarvik Manager INI file\r\n\r\nCars:\r\n");
+  DataSet written;
+  ASSERT_FALSE(ParseDS(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), written, "FrontEnd.ds").stopped);
+  for (const auto& shape : demo::kCarTableShapes) {
+    EXPECT_EQ(written.DSRows[shape.table][2].ValueCount, shape.builtIn) << "table " << shape.table;
+  }
 }
 
 TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetAndFault) {

@@ -11,7 +11,11 @@
 #include <functional>
 #include <iterator>
 
+#include "catalogue/car_scan.h"
+#include "catalogue/selection_file.h"
+#include "dataset/reader.h"
 #include "dataset/writer.h"
+#include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/posix_file_system.h"
 #include "registration/add_tracks.h"
@@ -162,6 +166,77 @@ TEST_F(SaveDSTest, ARegistrationErrorWritesNothing) {
   EXPECT_EQ(fs_.Calls(FileOp::CreateTemp), 0);
   EXPECT_EQ(FrontEnd(), old_);
   EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+}
+
+}  // namespace
+}  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+class NoScreen : public ScanObserver {
+ public:
+  void AutosMissing(const std::string&) override {}
+  void ShowProgress(bool) override {}
+  void Progress(const std::string&) override {}
+};
+
+// A game folder at a drive root: GameDir keeps its one backslash ("D:\"), and every path
+// joined to it gets no second one.
+TEST(DriveRootTest, AGameAtADriveRootJoinsItsPathsWithOneBackslash) {
+  const std::pair<std::pair<const char*, const char*>, const char*> joins[] = {
+      {{"D:\\", "Autos"}, "D:\\Autos"},
+      {{"D:\\Brennvale", "Autos"}, "D:\\Brennvale\\Autos"},
+      {{"/", "Autos"}, "/Autos"},
+  };
+  for (const auto& [in, want] : joins) {
+    std::string joined;
+    ASSERT_TRUE(JoinChild(in.first, in.second, &joined));
+    EXPECT_EQ(joined, want);
+  }
+  std::string carFile;
+  ASSERT_TRUE(CarFilePath("D:\\", "Bora", &carFile));
+  EXPECT_EQ(carFile, "D:\\Autos\\Bora\\EditCar.car");
+
+  // The whole road, on drive D: of a Wine prefix.
+  std::string pattern = (stdfs::temp_directory_path() / "drive-root-XXXXXX").string();
+  const stdfs::path prefix = ::mkdtemp(pattern.data());
+  const char* oldPrefix = std::getenv("WINEPREFIX");
+  const std::string saved = oldPrefix ? oldPrefix : "";
+  ::setenv("WINEPREFIX", prefix.c_str(), 1);
+  {
+    const stdfs::path root = prefix / "drive_d";
+    PosixFileSystem fs;
+    demo::WriteDemoGame(fs, root.string(), 3);
+    const std::string gameDir = "D:\\";
+    fs.SetCurrentDir(gameDir);
+    DataSet ds;
+    ASSERT_FALSE(OpenDS(fs, ds, kFrontEndFile).stopped);
+    CarList cars;
+    DescriptionStore store;
+    NoScreen screen;
+    SearchAutos(fs, gameDir, cars, store, screen);
+    ASSERT_EQ(cars.AddonCarCount, 3);
+    for (std::int32_t car = 1; car <= 3; ++car) cars.AddonCars[car].Selected = cars.AddonCars[car].FolderName == "Bora";
+    SaveDS(fs, gameDir, ds, cars, store);
+    EXPECT_EQ(Slurp(root / "TarvikMan.ini"),
+              (std::vector<std::uint8_t>{'T', 'a', 'r', 'v', 'i', 'k', ' ', 'M', 'a', 'n', 'a', 'g', 'e', 'r', ' ', 'I',
+                                         'N', 'I', ' ', 'f', 'i', 'l', 'e', '\r', '\n', '\r', '\n', 'C', 'a', 'r', 's',
+                                         ':', '\r', '\n', 'B', 'o', 'r', 'a', '\r', '\n'}));
+    EXPECT_TRUE(stdfs::exists(root / kSaveLockFile));
+    CarList again = cars;
+    for (std::int32_t car = 1; car <= 3; ++car) again.AddonCars[car].Selected = false;
+    ReadINI(fs, gameDir, again);
+    for (std::int32_t car = 1; car <= 3; ++car) {
+      EXPECT_EQ(again.AddonCars[car].Selected, again.AddonCars[car].FolderName == "Bora");
+    }
+  }
+  if (oldPrefix) {
+    ::setenv("WINEPREFIX", saved.c_str(), 1);
+  } else {
+    ::unsetenv("WINEPREFIX");
+  }
+  stdfs::remove_all(prefix);
 }
 
 }  // namespace

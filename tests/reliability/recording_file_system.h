@@ -40,6 +40,8 @@ class RecordingFileSystem : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
   const std::vector<RecordedCall>& Calls() const { return calls_; }
+  // Files opened for reading through this layer and not closed yet.
+  int OpenFiles() const { return opened_ - closed_; }
 
   std::string GetCurrentDir() override { return inner_.GetCurrentDir(); }
   void SetCurrentDir(const std::string& path) override {
@@ -59,13 +61,18 @@ class RecordingFileSystem : public FileSystem {
   }
   ReadingFile OpenForReading(const std::string& path) override {
     Note(FileOp::OpenForReading, path);
-    return inner_.OpenForReading(path);
+    ReadingFile file = inner_.OpenForReading(path);
+    ++opened_;
+    return file;
   }
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override {
     Note(FileOp::ReadSome, file.path);
     return inner_.ReadSome(file, data, size);
   }
-  void CloseReading(ReadingFile& file) noexcept override { inner_.CloseReading(file); }
+  void CloseReading(ReadingFile& file) noexcept override {
+    if (file.open) ++closed_;
+    inner_.CloseReading(file);
+  }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override {
     Note(FileOp::CopyFile, to);
     return CopyThroughNewFile(*this, from, to);  // its steps are noted too, as the faulty layer sees them
@@ -116,6 +123,8 @@ class RecordingFileSystem : public FileSystem {
 
   FileSystem& inner_;
   std::vector<RecordedCall> calls_;
+  int opened_ = 0;
+  int closed_ = 0;
 };
 
 }  // namespace tarvik::testing
