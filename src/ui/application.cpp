@@ -81,8 +81,9 @@ const std::string& Application::Title() { return TitleText(); }
 void Application::Run(Form& mainForm) {
   if (mainForm.Closed()) return;
   mainForm.Show();
+  // Only closing ends the loop: a minimised window is not shown, but still open.
   // Bounded waits: a close from a timer callback does not wake a wait for the next event.
-  while (mainForm.Showing() && !mainForm.Closed()) Fl::wait(0.5);
+  while (!mainForm.Closed()) Fl::wait(0.5);
 }
 
 void Application::ProcessMessages() { Fl::check(); }

@@ -224,8 +224,9 @@ void Form::ShowModal() {
   auto* win = static_cast<FormWindow*>(WindowOf(*this));
   win->set_modal();
   Show();
+  // Only closing ends it: a minimised box is not shown, but still waits for its answer.
   // Bounded waits: a close from a timer callback does not wake a wait for the next event.
-  while (Showing() && !closed_) Fl::wait(0.1);
+  while (!closed_) Fl::wait(0.1);
   win->clear_modal_states();
 }
 
