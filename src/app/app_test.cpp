@@ -15,6 +15,7 @@
 #include "app/program.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "catalogue/car_scan.h"
 #include "cli/apply.h"
 #include "dataset/reader.h"
 #include "dataset/test_bytes.h"
@@ -114,6 +115,18 @@ TEST_F(StartUpTest, WithoutTheFrontEndFileTheErrorShowsAboveTheSplashAndNothingI
   EXPECT_TRUE(state->Form1->Closed());
   EXPECT_FALSE(state->Form1->Showing());
   EXPECT_EQ(FilesUnder(dir), before);
+}
+
+// A folder name is data: the splash's progress shows its "&" as written.
+TEST_F(StartUpTest, TheProgressShowsAFolderNameWithAnAmpersandAsWritten) {
+  WriteDemo(1);
+  fs::rename(dir / "Autos/Alpha", dir / "Autos/R&D");
+  state->Form1 = std::make_unique<TForm1>(*state);
+  state->Form2 = std::make_unique<TForm2>(*state);
+  SearchAutos(state->fs, dir.string(), state->cars, state->store, *state->Form2);
+  ASSERT_EQ(state->cars.AddonCarCount, 1);
+  EXPECT_EQ(state->Form2->Label3->Caption(), "1/1 (R&D)");
+  EXPECT_EQ(state->Form2->Label3->ShownCaption(), "1/1 (R&D)");
 }
 
 TEST_F(StartUpTest, WithoutAutosTheWarningComesAndTheListStaysEmpty) {

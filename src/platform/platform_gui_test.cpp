@@ -116,5 +116,21 @@ TEST_F(PlatformGuiTest, TheMessageBoxShowsTitleAndTextWithOneOkButtonAndNoIcon) 
   EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
+// A message is data: "&" shows as written, as in the system's own message box.
+TEST_F(PlatformGuiTest, TheMessageBoxShowsEveryAmpersandAsWritten) {
+  std::string shown;
+  ui::Application::After(0.3, [&] {
+    ui::Form* box = ui::Form::FindByCaption("Warning");
+    if (!box) return;
+    for (ui::Control* c : box->Children()) {
+      if (auto* l = dynamic_cast<ui::Label*>(c)) shown = l->ShownCaption();
+    }
+    ASSERT_TRUE(ui::guitest::KeyInForm(*box, "Return"));
+  });
+  SystemMessageBoxes boxes;
+  boxes.Show(nullptr, "\"Autos\\R&D\" && more", "Warning");
+  EXPECT_EQ(shown, "\"Autos\\R&D\" && more");
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -146,6 +146,7 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
     iconBottom = kMargin + 32;
   }
   auto* label = new Label(box, "Text");
+  label->SetShowAccelChar(false);  // a message shows "&" as written, as the system's box does
   label->SetCaption(text);
   int textTop = kMargin;
   if (iconBottom > 0 && label->Height() < 32) textTop = kMargin + (32 - label->Height()) / 2;

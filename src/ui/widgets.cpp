@@ -32,7 +32,7 @@ class LabelWidget : public Fl_Widget {
     fl_push_clip(x(), y(), w(), h());
     UseFont(bold);
     fl_color(ToFl(owner_->FontColor()));
-    DrawLines(TextLines(ShownText(owner_->Caption()), wrap ? w() : 0), x(), y(), owner_->IsLinkStyle());
+    DrawLines(TextLines(owner_->ShownCaption(), wrap ? w() : 0), x(), y(), owner_->IsLinkStyle());
     fl_pop_clip();
   }
 
@@ -243,6 +243,14 @@ void Label::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
+void Label::SetShowAccelChar(bool on) {
+  showAccelChar_ = on;
+  Resize();
+  Invalidate();
+}
+
+std::string Label::ShownCaption() const { return showAccelChar_ ? ShownText(caption_) : caption_; }
+
 void Label::SetAutoSize(bool on) {
   autoSize_ = on;
   Resize();
@@ -294,7 +302,7 @@ void Label::Resize() {
     ~Done() { flag = false; }
   } done{resizing_};
   UseFont(LabelOf(*this).bold);
-  std::string shown = ShownText(caption_);
+  std::string shown = ShownCaption();
   if (wordWrap_) {
     auto lines = TextLines(shown, Width());
     SetBounds(Left(), Top(), Width(), static_cast<int>(lines.size()) * kLineHeight);
