@@ -454,6 +454,41 @@ class AboutTest : public MainWindowTest {
   TAboutForm& About() { return *state->AboutForm; }
 };
 
+// Where the display server has a window, as xdotool reports it: "x,y".
+std::string PlaceOnScreen(const ui::Form& f) {
+  std::string out;
+  ui::guitest::RunProgram({"xdotool", "getwindowgeometry", std::to_string(f.NativeWindowId())}, 5, &out, true);
+  auto at = out.find("Position: ");
+  if (at == std::string::npos) return "?";
+  return out.substr(at + 10, out.find(' ', at + 10) - at - 10);
+}
+
+// Under a window manager: the box is centred when first shown; moved by the user, closed
+// and shown again, it comes back where the user left it, its width set anew in place.
+TEST_F(AboutTest, TheBoxComesBackWhereTheUserMovedIt) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  form->Info(nullptr);
+  ASSERT_TRUE(About().Showing());
+  ui::Application::WaitUntil([&] { return About().IsOnScreen(); }, 2);
+  const std::string centred = PlaceOnScreen(About());
+  ASSERT_TRUE(ui::guitest::Xdotool({"windowmove", "--sync", std::to_string(About().NativeWindowId()), "100", "150"}));
+  ui::Application::WaitUntil([&] { return PlaceOnScreen(About()) != centred; }, 2);
+  const std::string moved = PlaceOnScreen(About());
+  ASSERT_NE(moved, centred);
+  // Shown again while open: its width is set anew, in place.
+  form->Info(nullptr);
+  ui::Application::WaitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(PlaceOnScreen(About()), moved);
+
+  ASSERT_TRUE(ui::guitest::KeyInForm(About(), "Escape"));
+  ASSERT_FALSE(About().Showing());
+  form->Info(nullptr);
+  ui::Application::WaitUntil([&] { return About().IsOnScreen(); }, 2);
+  ui::Application::WaitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(PlaceOnScreen(About()), moved) << "the box went back to its first place";
+}
+
 TEST_F(AboutTest, TheButtonShowsTheBoxWithTheToolsTexts) {
   form->BitBtn1->Click();
   EXPECT_TRUE(About().Showing());

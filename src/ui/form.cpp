@@ -53,6 +53,12 @@ class FormWindow : public Fl_Double_Window {
   }
   bool dialogKeys = false;  // Esc and Enter dismiss the window (message dialogs)
 
+  // Also how the toolkit reports a window the window manager has moved.
+  void resize(int x, int y, int w, int h) override {
+    Fl_Double_Window::resize(x, y, w, h);
+    if (shown()) owner_->WindowMoved(x, y);
+  }
+
   int handle(int event) override {
     if (event == FL_KEYUP && owner_->OnKeyUp) {
       int key = KeyCode(Fl::event_key());
@@ -181,6 +187,8 @@ void Form::SetBounds(int left, int top, int width, int height) {
   ApplyBorderHints();
   win->redraw();
 }
+
+void Form::WindowMoved(int left, int top) { NotePlace(left, top); }
 
 void Form::Show() {
   closed_ = false;

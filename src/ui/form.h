@@ -52,8 +52,11 @@ class Form : public Control {
   // window manager draws the frame outside the window, so the outer size is the client size.
   int Width() const override;
   int Height() const override;
-  // Left and top are the window's place on the screen.
+  // Left and top are the window's place on the screen: where it was put, or where the user
+  // (through the window manager) has moved it since.
   void SetBounds(int left, int top, int width, int height) override;
+  // The display server reports the window at a new place; the toolkit's window calls it.
+  void WindowMoved(int left, int top);
 
   // Shows the window (placing it first if it was never shown) and brings it to the front.
   void Show();
