@@ -133,6 +133,7 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
   Form box("MessageBox");
   box.SetCaption(title);
   box.SetBorderStyle(BorderStyle::bsDialog);
+  box.SetOwner(owner);
   box.SetWindowClass("TarvikMessage");
   box.SetDialogKeys(true);
   constexpr int kMargin = 12;

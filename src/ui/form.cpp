@@ -308,6 +308,13 @@ void Form::ApplyFormStyle() {
 void Form::ApplyBorderHints() {
   Window xid = NativeWindowId();
   if (!xid || borderStyle_ == BorderStyle::bsNone) return;
+  // The toolkit names some other window of ours as the one this one belongs to; the
+  // owner is the right one, and a window without an owner belongs to none.
+  if (owner_ && owner_->NativeWindowId()) {
+    XSetTransientForHint(fl_display, xid, owner_->NativeWindowId());
+  } else {
+    XDeleteProperty(fl_display, xid, XA_WM_TRANSIENT_FOR);
+  }
   // Motif hints, which window managers read for the buttons of the caption bar.
   struct {
     unsigned long flags, functions, decorations;
@@ -326,11 +333,10 @@ void Form::ApplyBorderHints() {
   }
   Atom motif = AtomNamed("_MOTIF_WM_HINTS");
   XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
-  if (borderStyle_ == BorderStyle::bsDialog) {
-    Atom type = AtomNamed("_NET_WM_WINDOW_TYPE");
-    Atom dialog = AtomNamed("_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
-  }
+  Atom type = AtomNamed("_NET_WM_WINDOW_TYPE");
+  Atom kind = AtomNamed(borderStyle_ == BorderStyle::bsDialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+  XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
+  XFlush(fl_display);
 }
 
 }  // namespace tarvik::ui

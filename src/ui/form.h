@@ -38,6 +38,10 @@ class Form : public Control {
   void SetPosition(FormPosition position) { position_ = position; }
   void SetColor(Color color);
   void SetIcon(const Picture& icon);
+  // The window this one belongs to (a dialog's main window): the window manager keeps it
+  // above its owner and gives it a dialog's frame. None by default.
+  void SetOwner(Form* owner) { owner_ = owner; ApplyBorderHints(); }
+  Form* Owner() const { return owner_; }
   // The class name the display server and window tools know the window by.
   void SetWindowClass(const std::string& name);
   // Esc and Enter dismiss the window, as they do a message dialog.
@@ -95,6 +99,7 @@ class Form : public Control {
   bool placed_ = false;
   bool closed_ = false;
   Picture icon_;
+  Form* owner_ = nullptr;
 };
 
 }  // namespace tarvik::ui
