@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "ui/form.h"
 
 namespace tarvik::app::testing {
@@ -47,7 +48,7 @@ class RecordingShell : public Shell {
   };
   std::vector<Opened> opened;
   std::vector<std::vector<std::string>> started;
-  std::string browserCommand = "\"/opt/browser/browser\" %u";  // a desktop entry's Exec value
+  std::string browserCommand = "\"/opt/browser/browser\" %u";  // as the desktop registers it
   bool OpenFile(const std::string& file, const std::string& workDir) override {
     opened.push_back({file, workDir});
     return true;
@@ -56,8 +57,15 @@ class RecordingShell : public Shell {
     started.push_back(commandLine);
     return true;
   }
+  // The platform's reading of the command, reduced to words and "%u" for the tests here.
   std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override {
-    return DesktopExecCommandLine(browserCommand, link);
+    std::vector<std::string> words;
+    std::istringstream in(browserCommand);
+    for (std::string w; in >> w;) {
+      if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
+      words.push_back(w == "%u" ? link : w);
+    }
+    return words;
   }
 };
 
@@ -88,7 +96,7 @@ class AppFixture : public ::testing::Test {
 
   std::filesystem::path root;  // the test's own temporary folder
   std::filesystem::path dir;   // the folder the program is started in
-  std::unique_ptr<PosixFileSystem> fs;
+  std::unique_ptr<DiskFileSystem> fs;
   std::unique_ptr<RecordingMessages> messages;
   std::unique_ptr<RecordingShell> shell;
   std::unique_ptr<FixedMetrics> metrics;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/errno_codes.h"
 #include "util/errors.h"
 
 namespace tarvik {

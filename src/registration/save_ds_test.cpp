@@ -17,7 +17,7 @@
 #include "dataset/writer.h"
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "registration/add_tracks.h"
 #include "registration/save_lock.h"
 #include "util/errors.h"
@@ -73,7 +73,7 @@ class SaveDSTest : public ::testing::Test {
   stdfs::path dir_;
   std::vector<std::uint8_t> old_;
   TestGame game_;
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
   FaultInjectingFileSystem fs_{posix_};
 };
 
@@ -146,7 +146,7 @@ TEST_F(SaveDSTest, ASaveRemovesTheNewFilesOfKilledSaves) {
 
   // While another save runs, nothing may go: the leftovers could be its new files.
   {
-    PosixFileSystem other;
+    DiskFileSystem other;
     SaveLock running(other, dir_.string(), std::chrono::milliseconds(0));
     EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), SaveBusyError);
     for (const stdfs::path& p : leftovers) EXPECT_TRUE(stdfs::exists(p)) << p;
@@ -206,7 +206,7 @@ TEST(DriveRootTest, AGameAtADriveRootJoinsItsPathsWithOneBackslash) {
   ::setenv("WINEPREFIX", prefix.c_str(), 1);
   {
     const stdfs::path root = prefix / "drive_d";
-    PosixFileSystem fs;
+    DiskFileSystem fs;
     demo::WriteDemoGame(fs, root.string(), 3);
     const std::string gameDir = "D:\\";
     fs.SetCurrentDir(gameDir);

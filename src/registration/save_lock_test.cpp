@@ -15,7 +15,7 @@
 
 #include "dataset/writer.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "registration/save_ds.h"
 #include "registration/test_game.h"
 #include "util/errors.h"
@@ -44,14 +44,14 @@ class SaveLockTest : public ::testing::Test {
 
   stdfs::path dir_;
   std::string game_;
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
 };
 
 TEST_F(SaveLockTest, ASecondSaverWaitsAShortWhileThenGivesUp) {
   SaveLock first(posix_, game_);
   EXPECT_TRUE(stdfs::exists(dir_ / kSaveLockFile));
   // Another opening of the lock file, as another process would make it.
-  PosixFileSystem other;
+  DiskFileSystem other;
   const Clock::time_point started = Clock::now();
   try {
     SaveLock second(other, game_, 200ms);
@@ -69,7 +69,7 @@ TEST_F(SaveLockTest, ASecondSaverGetsTheLockWhenTheFirstEndsWithinTheWait) {
     std::this_thread::sleep_for(150ms);
     first.reset();
   });
-  PosixFileSystem other;
+  DiskFileSystem other;
   EXPECT_NO_THROW(SaveLock second(other, game_, 5s));
   finisher.join();
 }
@@ -80,7 +80,7 @@ TEST_F(SaveLockTest, TheLockDoesNotOutliveAKilledProcess) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    PosixFileSystem fs;
+    DiskFileSystem fs;
     SaveLock held(fs, game_);
     char c = 1;
     (void)!::write(ready[1], &c, 1);
@@ -91,7 +91,7 @@ TEST_F(SaveLockTest, TheLockDoesNotOutliveAKilledProcess) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ::close(ready[0]);
   {
-    PosixFileSystem other;
+    DiskFileSystem other;
     EXPECT_THROW(SaveLock(other, game_, 50ms), SaveBusyError) << "the child did not hold the lock";
   }
   ::kill(child, SIGKILL);
@@ -122,7 +122,7 @@ TEST_F(SaveLockTest, ASaveWhileAnotherRunsWritesNothing) {
   std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
       .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
 
-  PosixFileSystem other;
+  DiskFileSystem other;
   SaveLock running(other, game_);
   EXPECT_THROW(SaveDS(posix_, game_, game.ds, game.cars, game.store), SaveBusyError);
   EXPECT_EQ(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), old);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <climits>
 
 #include "util/errors.h"
@@ -40,8 +42,16 @@ class RecordingShell : public Shell {
     started.push_back(commandLine);
     return true;
   }
+  // The platform's reading of the command, reduced to words and "%u" for the tests here.
   std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override {
-    return DesktopExecCommandLine(command, link);
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string w; in >> w;) {
+      if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
+      words.push_back(w == "%u" ? link : w);
+    }
+    if (!words.empty() && words.size() == 1) words.push_back(link);
+    return words;
   }
 };
 

@@ -17,7 +17,7 @@
 #include "dataset/reader.h"
 #include "dataset/test_bytes.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "tests/reliability/game_folder.h"
 #include "tests/reliability/recording_file_system.h"
 
@@ -50,7 +50,7 @@ TEST(FilesClosedTest, EveryFileOpenedForReadingIsClosedHoweverTheReadingEnds) {
   const auto fourTables =
       testing::Bytes().Header(4).Table(0, 0).Table(0, 0).Table(0, 0).Table(0, 0).data();
 
-  PosixFileSystem posix;
+  DiskFileSystem posix;
   posix.SetCurrentDir(game.string());
   FaultInjectingFileSystem faulty(posix);
   const std::string frontEnd = "FrontEnd2\\FrontEnd.ds";

@@ -21,7 +21,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "registration/save_lock.h"
 
 namespace tarvik::cli {
@@ -92,7 +92,7 @@ class ApplyTest : public ::testing::Test {
 
   stdfs::path root_, game_;
   Bytes old_;
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
 };
 
 // The named cars are registered in list order, one line each; the next apply without
@@ -193,7 +193,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
         "unchanged"}},
       {"front end too small",
        [](const stdfs::path& g) {
-         PosixFileSystem fs;
+         DiskFileSystem fs;
          DataSet ds = demo::MakeFrontEnd();
          ds.DSTables[10].RowCount = 4;
          demo::WriteDataSetFile(fs, (g / "FrontEnd2/FrontEnd.ds").string(), ds);
@@ -286,7 +286,7 @@ TEST_F(ApplyTest, AnotherSaveRunningIsReportedAndNothingIsWritten) {
   MakeGame(3);
   const Bytes ticks = {'x'};
   Spit(game_ / "TarvikMan.ini", ticks);
-  PosixFileSystem other;
+  DiskFileSystem other;
   SaveLock running(other, game_.string());
   Result r = Apply({"Alpha"});
   EXPECT_EQ(r.code, 1);
@@ -324,7 +324,7 @@ TEST_F(ApplyTest, AKilledApplyLeavesTheOldOrTheNewFile) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      PosixFileSystem fs;
+      DiskFileSystem fs;
       std::ostringstream out, err;
       ::_exit(ApplyGame(fs, ApplyRequest{game_.string(), true, all}, out, err));
     }
