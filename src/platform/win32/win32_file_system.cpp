@@ -81,6 +81,32 @@ class Handle {
 
 HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
+// The new file beside target is "." + target's name + ".new-" + six letters and digits.
+constexpr std::size_t kTempTail = 6;
+
+std::wstring TempPrefixFor(const std::wstring& targetName) { return L"." + targetName + L".new-"; }
+
+bool IsTempNameOf(const std::wstring& name, const std::wstring& targetName) {
+  const std::wstring prefix = TempPrefixFor(targetName);
+  if (name.size() != prefix.size() + kTempTail) return false;
+  // Names match whatever their letter case, as the system's own do.
+  if (::CompareStringOrdinal(name.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                             static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    wchar_t c = name[i];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'))) return false;
+  }
+  return true;
+}
+
+// The errors that say a file system has no hard links (FAT, exFAT, many network shares).
+bool NoHardLinks(DWORD error) {
+  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+         error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
 // The errors a file held open by another program gives a replace.
 bool HeldOpen(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -230,27 +256,7 @@ void Win32FileSystem::CloseReading(ReadingFile& file) noexcept {
 }
 
 bool Win32FileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
-  try {
-    if (FileExists(to) || DirectoryExists(to)) return false;
-    std::vector<std::uint8_t> bytes = ReadWholeFile(from);
-    TempFile temp = CreateTempBeside(to);
-    try {
-      Write(temp, bytes.data(), bytes.size());
-      Flush(temp);
-      Close(temp);
-    } catch (...) {
-      if (temp.open) ::CloseHandle(AsHandle(temp.handle));
-      Remove(temp.path);
-      throw;
-    }
-    // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target, so a copy made
-    // meanwhile is never replaced, and the target appears whole or not at all.
-    BOOL moved = ::MoveFileExW(Wide(temp.path).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH);
-    if (!moved) Remove(temp.path);
-    return moved != 0;
-  } catch (const InOutError&) {
-    return false;
-  }
+  return CopyThroughNewFile(*this, from, to);
 }
 
 TempFile Win32FileSystem::CreateTempBeside(const std::string& target) {
@@ -266,16 +272,16 @@ TempFile Win32FileSystem::CreateTempBeside(const std::string& target) {
   }
   static std::atomic<unsigned> counter{0};
   const std::wstring folder = ParentOf(full);
-  const std::wstring stem = (folder.back() == L'\\' ? folder : folder + L"\\") + L"." + NameOf(full) + L".new-";
+  const std::wstring stem = (folder.back() == L'\\' ? folder : folder + L"\\") + TempPrefixFor(NameOf(full));
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned tag = (::GetCurrentProcessId() * 2654435761u) ^ (::GetTickCount() << 8) ^ counter.fetch_add(1);
-    wchar_t suffix[8];
+    wchar_t suffix[kTempTail + 1];
     static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < kTempTail; ++i) {
       suffix[i] = kDigits[tag % 36];
       tag /= 36;
     }
-    suffix[6] = L'\0';
+    suffix[kTempTail] = L'\0';
     std::wstring name = stem + suffix;
     HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -333,11 +339,82 @@ void Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   ThrowIoWin32(error, to);
 }
 
+bool Win32FileSystem::LinkNoReplace(const std::string& from, const std::string& to) {
+  // Refuses an existing to by itself.
+  if (::CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr)) return true;
+  DWORD error = ::GetLastError();
+  if (NoHardLinks(error)) return false;
+  ThrowIoWin32(error, to);
+}
+
+void Win32FileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing to.
+  if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) ThrowIoWin32(::GetLastError(), to);
+}
+
 void Win32FileSystem::Remove(const std::string& path) noexcept {
   try {
     ::DeleteFileW(Wide(path).c_str());
   } catch (...) {
   }
+}
+
+void Win32FileSystem::RemoveLeftoverTemps(const std::string& target) noexcept {
+  try {
+    const std::wstring full = Wide(target);
+    const std::wstring folder = ParentOf(full);
+    const std::wstring name = NameOf(full);
+    const std::wstring dir = folder.back() == L'\\' ? folder : folder + L"\\";
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((dir + TempPrefixFor(name) + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> leftovers;
+    do {
+      // Our temporaries are plain files; a folder or a link of such a name is not ours.
+      if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+          IsTempNameOf(found.cFileName, name)) {
+        leftovers.push_back(dir + found.cFileName);
+      }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    for (const std::wstring& path : leftovers) ::DeleteFileW(path.c_str());
+  } catch (...) {
+    // best effort: a leftover stays until the next save
+  }
+}
+
+bool Win32FileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
+  const std::wstring full = Wide(path);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = ::CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A lock file that is there but may not be written still takes a lock.
+  if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    h = ::CreateFileW(full.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (h == INVALID_HANDLE_VALUE) ThrowIoWin32(::GetLastError(), path);
+  Handle file(h);
+  OVERLAPPED at{};
+  if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+    ThrowIoWin32(error, path);
+  }
+  lock.path = path;
+  lock.handle = reinterpret_cast<std::intptr_t>(file.release());
+  lock.held = true;
+  return true;
+}
+
+void Win32FileSystem::Unlock(LockedFile& lock) noexcept {
+  if (!lock.held) return;
+  // The lock file stays: removing it would let a waiting process lock a file that a new
+  // one no longer sees.
+  OVERLAPPED at{};
+  ::UnlockFileEx(AsHandle(lock.handle), 0, 1, 0, &at);
+  ::CloseHandle(AsHandle(lock.handle));
+  lock.held = false;
+  lock.handle = -1;
 }
 
 }  // namespace tarvik

@@ -40,7 +40,13 @@ class Win32FileSystem : public FileSystem {
   // a second, then refused with "File access denied" and a hint that the game may still be
   // running.
   void Rename(const std::string& from, const std::string& to) override;
+  bool LinkNoReplace(const std::string& from, const std::string& to) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override;
+  void RemoveLeftoverTemps(const std::string& target) noexcept override;
+  // LockFileEx on the file's first byte, which belongs to this opening of the file.
+  bool TryLockExclusive(const std::string& path, LockedFile& lock) override;
+  void Unlock(LockedFile& lock) noexcept override;
   std::string NativePath(const std::string& path) override;
 
   // How long Rename keeps trying a target held open: attempts, and the pause between them.

@@ -297,5 +297,46 @@ TEST_F(Win32FileSystemTest, CopyNeverReplacesAnExistingFile) {
   EXPECT_EQ(FrontEndFolder(), (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
 }
 
+// The save lock belongs to one opening of the lock file: a second one, in this process or
+// another, is refused until the first lets go.
+TEST_F(Win32FileSystemTest, TheLockIsHeldByOneOpeningAtATime) {
+  Win32FileSystem other;
+  other.SetCurrentDir(fs_.GetCurrentDir());
+  LockedFile first, second;
+  ASSERT_TRUE(fs_.TryLockExclusive("TarvikMan.lock", first));
+  EXPECT_TRUE(stdfs::exists(root_ / "TarvikMan.lock"));
+  EXPECT_FALSE(other.TryLockExclusive("tarvikman.LOCK", second));
+  EXPECT_FALSE(second.held);
+  fs_.Unlock(first);
+  EXPECT_TRUE(other.TryLockExclusive("TarvikMan.lock", second));
+  other.Unlock(second);
+  EXPECT_TRUE(stdfs::exists(root_ / "TarvikMan.lock"));  // the file stays
+}
+
+TEST_F(Win32FileSystemTest, LeftoverTemporariesAreRemovedAndNothingElse) {
+  TempFile temp = fs_.CreateTempBeside("FrontEnd2\\FrontEnd.ds");
+  fs_.Close(temp);
+  Spit(root_ / "FrontEnd2" / ".FRONTEND.DS.new-Ab12Cd", {1});  // ours, in another letter case
+  Spit(root_ / "FrontEnd2" / ".FrontEnd.ds.new-toolong", {1});
+  Spit(root_ / "FrontEnd2" / ".FrontEnd.ds.new-ab_12c", {1});
+  Spit(root_ / "FrontEnd2" / ".Other.ds.new-abc123", {1});
+  stdfs::create_directory(root_ / "FrontEnd2" / ".FrontEnd.ds.new-folder");
+  fs_.RemoveLeftoverTemps("FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(FrontEndFolder(), (std::vector<std::string>{".FrontEnd.ds.new-ab_12c", ".FrontEnd.ds.new-folder",
+                                                        ".FrontEnd.ds.new-toolong", ".Other.ds.new-abc123",
+                                                        "FrontEnd.ds"}));
+}
+
+TEST_F(Win32FileSystemTest, SecondNamesAndRenamesNeverReplace) {
+  Spit(root_ / "FrontEnd2" / "New.ds", {5});
+  EXPECT_TRUE(fs_.LinkNoReplace("FrontEnd2\\New.ds", "FrontEnd2\\Second.ds"));
+  EXPECT_EQ(Slurp(root_ / "FrontEnd2" / "Second.ds"), Bytes{5});
+  EXPECT_THROW(fs_.LinkNoReplace("FrontEnd2\\New.ds", "frontend2\\frontend.ds"), InOutError);
+  EXPECT_THROW(fs_.RenameNoReplace("FrontEnd2\\New.ds", "FrontEnd2\\FrontEnd.ds"), InOutError);
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  fs_.RenameNoReplace("FrontEnd2\\New.ds", "FrontEnd2\\Third.ds");
+  EXPECT_EQ(Slurp(root_ / "FrontEnd2" / "Third.ds"), Bytes{5});
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -37,12 +37,32 @@ void AppendQuoted(std::wstring& line, const std::wstring& arg) {
 
 }  // namespace
 
-std::wstring OneArgumentCommandLine(const std::wstring& program, const std::wstring& argument) {
+std::wstring QuotedCommandLine(const std::vector<std::wstring>& args) {
   std::wstring line;
-  AppendQuoted(line, program);
-  line += L' ';
-  AppendQuoted(line, argument);
+  for (const std::wstring& arg : args) {
+    if (!line.empty()) line += L' ';
+    AppendQuoted(line, arg);
+  }
   return line;
+}
+
+std::vector<std::wstring> CommandLineFor(const std::wstring& registered, const std::wstring& link) {
+  int count = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(registered.c_str(), &count);
+  if (!argv) return {};
+  std::vector<std::wstring> args(argv, argv + count);
+  ::LocalFree(argv);
+  bool placed = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    for (const wchar_t* mark : {L"%1", L"%L", L"%l"}) {
+      for (std::size_t at = args[i].find(mark); at != std::wstring::npos; at = args[i].find(mark, at + link.size())) {
+        args[i].replace(at, 2, link);
+        placed = true;
+      }
+    }
+  }
+  if (!args.empty() && !placed) args.push_back(link);
+  return args;
 }
 
 bool Win32Shell::OpenFile(const std::string& nativeFile, const std::string& workDir) {
@@ -54,17 +74,21 @@ bool Win32Shell::OpenFile(const std::string& nativeFile, const std::string& work
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-bool Win32Shell::StartProgram(const std::string& program, const std::string& argument) {
-  auto exe = FromAnsi(program);
-  auto arg = FromAnsi(argument);
-  if (!exe || !arg) return false;
-  std::wstring line = OneArgumentCommandLine(*exe, *arg);
+bool Win32Shell::StartProgram(const std::vector<std::string>& commandLine) {
+  std::vector<std::wstring> args;
+  for (const std::string& arg : commandLine) {
+    auto wide = FromAnsi(arg);
+    if (!wide) return false;
+    args.push_back(std::move(*wide));
+  }
+  if (args.empty() || args[0].empty()) return false;
+  std::wstring line = QuotedCommandLine(args);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  // The program is named on its own, so nothing of the argument can choose what runs.
-  if (!::CreateProcessW(exe->c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+  // The program is the line's first, quoted, word: nothing of the arguments can choose what
+  // runs, and no command interpreter reads them.
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
   ::CloseHandle(process.hThread);
@@ -72,7 +96,7 @@ bool Win32Shell::StartProgram(const std::string& program, const std::string& arg
   return true;
 }
 
-std::string Win32Shell::HtmlBrowserCommand() {
+std::vector<std::string> Win32Shell::HtmlBrowserCommandLine(const std::string& link) {
   DWORD size = 0;
   if (::AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, L".html", L"open", nullptr, &size) != S_FALSE ||
       size == 0) {
@@ -83,7 +107,15 @@ std::string Win32Shell::HtmlBrowserCommand() {
     return {};
   }
   command.resize(size > 0 ? size - 1 : 0);
-  return ToAnsi(command).value_or(std::string());
+  auto wideLink = FromAnsi(link);
+  if (!wideLink) return {};
+  std::vector<std::string> out;
+  for (const std::wstring& arg : CommandLineFor(command, *wideLink)) {
+    auto ansi = ToAnsi(arg);
+    if (!ansi) return {};
+    out.push_back(std::move(*ansi));
+  }
+  return out;
 }
 
 }  // namespace tarvik
