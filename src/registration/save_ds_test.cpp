@@ -142,7 +142,9 @@ TEST_F(SaveDSTest, ASaveRemovesTheNewFilesOfKilledSaves) {
   for (const stdfs::path& p : leftovers) std::ofstream(p) << "half a file";
   for (const stdfs::path& p : lookalikes) std::ofstream(p) << "mine";
   stdfs::create_directory(frontEnd2 / ".FrontEnd.ds.new-Dir123");  // not a file of ours
+#ifndef _WIN32  // Windows gives symbolic links to administrators only
   stdfs::create_symlink(dir_ / "Notes.txt", frontEnd2 / ".FrontEnd.ds.new-Lnk123");
+#endif
 
   // While another save runs, nothing may go: the leftovers could be its new files.
   {
@@ -156,7 +158,9 @@ TEST_F(SaveDSTest, ASaveRemovesTheNewFilesOfKilledSaves) {
   for (const stdfs::path& p : leftovers) EXPECT_FALSE(stdfs::exists(p)) << p;
   for (const stdfs::path& p : lookalikes) EXPECT_TRUE(stdfs::exists(p)) << p;
   EXPECT_TRUE(stdfs::is_directory(frontEnd2 / ".FrontEnd.ds.new-Dir123"));
+#ifndef _WIN32
   EXPECT_TRUE(stdfs::is_symlink(frontEnd2 / ".FrontEnd.ds.new-Lnk123"));
+#endif
   EXPECT_EQ(FrontEnd(), Registered());
 }
 
