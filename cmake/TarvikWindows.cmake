@@ -14,3 +14,13 @@ endforeach()
 # the tests are built and linked, and ctest is not run.
 set(TARVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix the tests run in")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh;${TARVIK_WINEPREFIX})
+
+# dist/TarvikMan-VERSION-win64.zip (or -win32): the programs and a short text for players.
+# Made by the target "dist": cmake --build --preset windows-x64 --target dist
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(TARVIK_DIST_ARCH win64)
+else()
+  set(TARVIK_DIST_ARCH win32)
+endif()
+set(TARVIK_DIST_ZIP ${CMAKE_SOURCE_DIR}/dist/TarvikMan-${PROJECT_VERSION}-${TARVIK_DIST_ARCH}.zip)
+set(TARVIK_DIST_STAGE ${CMAKE_BINARY_DIR}/dist/TarvikMan-${PROJECT_VERSION}-${TARVIK_DIST_ARCH})

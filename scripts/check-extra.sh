@@ -24,9 +24,21 @@ windows_start=$SECONDS
 for arch in x64 x86; do
   cmake --preset "windows-$arch" -DTARVIK_LINUX_BUILD="$PWD/build" >/dev/null
   cmake --build --preset "windows-$arch" -j "$jobs"
+  cmake --build --preset "windows-$arch" --target dist   # dist/TarvikMan-VERSION-win64.zip, -win32.zip
 done
 echo "== The 64-bit Windows suite under Wine (build-windows-x64/wineprefix)"
-(cd build-windows-x64 && ctest --output-on-failure -j "$jobs")
+# The prefix is made first. Then its server, and the services it starts for the first
+# program, are kept up for the whole suite, started here with no output of ours: started by
+# a test, they would hold that test's output open, and CTest would wait for them.
+wine_prefix=$PWD/build-windows-x64/wineprefix
+scripts/wine-run.sh "$wine_prefix" cmd /c exit </dev/null >/dev/null 2>&1
+WINEPREFIX=$wine_prefix wineserver -w
+WINEPREFIX=$wine_prefix setsid wineserver -p </dev/null >/dev/null 2>&1
+scripts/wine-run.sh "$wine_prefix" cmd /c exit </dev/null >/dev/null 2>&1
+wine_status=0
+(cd build-windows-x64 && ctest --output-on-failure -j "$jobs") || wine_status=$?
+WINEPREFIX=$wine_prefix wineserver -k
+[ "$wine_status" = 0 ] || exit "$wine_status"
 echo "== Windows stage: $((SECONDS - windows_start)) s"
 
 echo "== Test suite with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"

@@ -24,3 +24,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # std::string on 32-bit targets, and the programs gain nothing from it.
 set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+# Release programs without their symbol tables (3.0 MB becomes 1.3 MB for tarvik-ds.exe).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -4,6 +4,9 @@
 // table of open files.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -30,11 +33,20 @@ using testing::TextBytes;
 using testing::WriteFileBytes;
 namespace stdfs = std::filesystem;
 
+#ifdef _WIN32
+// The process's open handles, files among them.
+int OpenDescriptors() {
+  DWORD n = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &n);
+  return static_cast<int>(n);
+}
+#else
 int OpenDescriptors() {
   int n = 0;
   for ([[maybe_unused]] const auto& e : stdfs::directory_iterator("/proc/self/fd")) ++n;
   return n;
 }
+#endif
 
 TEST(FilesClosedTest, EveryFileOpenedForReadingIsClosedHoweverTheReadingEnds) {
   TempDir root("tarvik-files-closed");
