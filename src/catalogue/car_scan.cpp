@@ -8,14 +8,10 @@ std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::str
   return std::to_string(car) + "/" + std::to_string(count) + " (" + folderName + ")";
 }
 
-void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
-                 ScanObserver& observer) {
+bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders) {
   fs.SetCurrentDir(gameDir);
-  cars.AddonCarCount = 0;
-  if (!fs.DirectoryExists(kAutosFolder)) {
-    observer.AutosMissing(kAutosMissingMessage);
-    return;
-  }
+  folders->clear();
+  if (!fs.DirectoryExists(kAutosFolder)) return false;
   fs.SetCurrentDir(kAutosFolder);
 
   std::string autos;
@@ -27,8 +23,23 @@ void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
     std::string carFile;
     if (!CarFilePath(gameDir, entry.name, &carFile)) continue;
     if (!fs.FileExists(carFile)) continue;
-    // The list's fixed capacity: the 1025th car is the range error.
-    cars.AddonCars[cars.AddonCarCount + 1].FolderName = entry.name;
+    folders->push_back(entry.name);
+  }
+  return true;
+}
+
+void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
+                 ScanObserver& observer) {
+  std::vector<std::string> folders;
+  bool found = FindCarFolders(fs, gameDir, &folders);
+  cars.AddonCarCount = 0;
+  if (!found) {
+    observer.AutosMissing(kAutosMissingMessage);
+    return;
+  }
+  for (std::string& name : folders) {
+    // The list's fixed capacity: the 1025th car is the range error, before any car is read.
+    cars.AddonCars[cars.AddonCarCount + 1].FolderName = std::move(name);
     ++cars.AddonCarCount;
   }
 

@@ -3,6 +3,7 @@
 // the folder listing gives them, and reads every car's description into the store.
 
 #include <string>
+#include <vector>
 
 #include "catalogue/car_list.h"
 #include "catalogue/description_store.h"
@@ -27,6 +28,12 @@ inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";
 // the range error before any car is read. Then each car's description is read in car-number
 // order (GetAutoInfo), with its progress caption shown first. Errors of the file layer and
 // of GetAutoInfo are not caught.
+// The car folders under gameDir\Autos, in the order the listing gives them: every
+// sub-folder (hidden ones too) that holds a file EditCar.car, however many there are.
+// Sets the current directory to gameDir, then to its Autos folder. Returns false, with
+// no folders, when there is no Autos folder. Errors of the file layer are not caught.
+bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders);
+
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
                  ScanObserver& observer);
 

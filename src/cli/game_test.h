@@ -42,14 +42,18 @@ inline Bytes IntValueBytes(std::int32_t x) {
 }
 
 // Gives the first integer value x in the file the tag byte `tag`: a value the readers do
-// not know (3, or 4 in a car file) at a known place.
-inline void BreakIntValue(const stdfs::path& p, std::int32_t x, std::uint8_t tag) {
+// not know (3, or 4 in a car file) at a known place. Returns the offset of the tag byte.
+inline std::size_t BreakIntValue(const stdfs::path& p, std::int32_t x, std::uint8_t tag) {
   Bytes bytes = Slurp(p);
   Bytes from = IntValueBytes(x);
   auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-  ASSERT_NE(at, bytes.end()) << "value " << x << " not in " << p;
+  if (at == bytes.end()) {
+    ADD_FAILURE() << "value " << x << " not in " << p;
+    return 0;
+  }
   *at = tag;
   Spit(p, bytes);
+  return static_cast<std::size_t>(at - bytes.begin());
 }
 
 inline std::string IniWith(const std::vector<std::string>& names) {
