@@ -70,7 +70,8 @@ std::string_view CommandUsage(std::string_view name) {
 std::string_view Version() { return TARVIK_VERSION; }
 
 void PrintOverview(std::ostream& out) {
-  out << "tarvik-ds " << Version() << ": the data-set and game-folder tool of Tarvik Manager\n\n";
+  out << "tarvik-ds " << Version() << ": the data-set and game-folder tool of Tarvik Manager\n\n"
+      << "usage: tarvik-ds COMMAND [ARGUMENTS]\n\ncommands:\n";
   for (const CommandHelp& c : kCommands) out << "  " << c.usage << "\n      " << c.summary << "\n";
   out << "\nGAMEDIR is the game folder, the one holding FrontEnd2/FrontEnd.ds; Wine drive paths\n"
          "such as C:\\Games\\Brennvale are looked up in the Wine prefix. \"tarvik-ds help COMMAND\"\n"
