@@ -82,8 +82,19 @@ void TForm1::FormCreate(ui::Control* Sender) {
   splash.Show();
   splash.Repaint();
 
-  // The developer's marker file switches to the developer's game folder.
-  if (fs.FileExists(kDeveloperMarker)) fs.SetCurrentDir(kDeveloperGameDir);
+  if (!state_.startFolder.empty()) {
+    // A game folder named on the command line is the one to work on; the developer's
+    // marker is not looked for then, since the player has said which folder it is.
+    try {
+      fs.SetCurrentDir(state_.startFolder);
+    } catch (const InOutError& e) {
+      StopStartup("Can't open the game folder \"" + state_.startFolder + "\": " + e.what() + ".");
+      return;
+    }
+  } else if (fs.FileExists(kDeveloperMarker)) {
+    // The developer's marker file switches to the developer's game folder.
+    fs.SetCurrentDir(kDeveloperGameDir);
+  }
   state_.GameDir = fs.GetCurrentDir();
 
   if (!fs.FileExists(kFrontEndFile)) {
