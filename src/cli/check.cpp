@@ -105,13 +105,21 @@ void CheckCars(FileSystem& fs, const std::string& gameDir, const std::vector<std
     }
     std::string path;
     CarFilePath(gameDir, folders[i], &path);
+    std::string text;
     try {
       GetAutoInfo(fs, gameDir, folders[i], car, *into);
+      continue;
     } catch (const RangeError& e) {
-      report.Problem(Quote(path) + ": " + e.what() + " (" + LimitBroken(*into, car) + ")");
+      text = Quote(path) + ": " + e.what() + " (" + LimitBroken(*into, car) + ")";
     } catch (const std::exception& e) {
-      report.Problem(DescribeReadError(e, path));
+      text = DescribeReadError(e, path);
     }
+    // The file as the player's own system names it, not in the program's backslash form.
+    const std::string native = fs.NativePath(path);
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + native.size())) {
+      text.replace(at, path.size(), native);
+    }
+    report.Problem(text);
   }
 }
 

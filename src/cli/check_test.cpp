@@ -15,8 +15,8 @@ class CheckTest : public GameFolderTest {
   Result Check(const stdfs::path& dir) {
     return Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(posix_, dir.string(), out, err); });
   }
-  // The car file path as the tool names it in its messages.
-  std::string CarFile(const std::string& name) const { return game_.string() + "\\Autos\\" + name + "\\EditCar.car"; }
+  // A car file as the messages name it: the system's own path.
+  std::string CarFile(const std::string& name) const { return (game_ / "Autos" / name / "EditCar.car").string(); }
 };
 
 TEST_F(CheckTest, ACleanGameStartsAndAppliesAndNothingIsWritten) {
@@ -56,7 +56,7 @@ TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
            std::string("20 cars, 2 ticked: 3 problems, 2 warnings\n")}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nnot in:\n" << r.out;
   }
-  EXPECT_NE(r.out.find("\\Delta\\EditCar.car\": cut short in the row block at offset "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(CarFile("Delta") + "\": cut short in the row block at offset "), std::string::npos) << r.out;
   EXPECT_EQ(Snapshot(), before);
 }
 
