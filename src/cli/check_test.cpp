@@ -114,6 +114,26 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
     EXPECT_EQ(Snapshot(), before);
   }
 
+  // A car file past the store's limits: the range error, with the limit it broke.
+  stdfs::remove_all(game_);
+  MakeGame(2);
+  DataSet fourTables = demo::MakeCarDescription(1);
+  fourTables.DSTableCount = 4;
+  fourTables.DSHeader[8] = 4;
+  fourTables.DSTables.SetLength(5);
+  fourTables.DSRows.SetLength(5);
+  fourTables.DSValues.SetLength(5);
+  fourTables.DSTables[4] = fourTables.DSTables[3];
+  fourTables.DSRows[4] = fourTables.DSRows[3];
+  fourTables.DSValues[4] = fourTables.DSValues[3];
+  demo::WriteDataSetFile(posix_, (game_ / "Autos/Alpha/EditCar.car").string(), fourTables);
+  Result limits = Check(game_);
+  EXPECT_EQ(limits.code, 1);
+  EXPECT_NE(limits.out.find("problem: \"" + CarFile("Alpha") +
+                            "\": Range check error (the file has 4 tables, the tool keeps at most 3)\n"),
+            std::string::npos)
+      << limits.out;
+
   Result missing = Check(root_ / "nowhere");
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.out, "");

@@ -65,6 +65,26 @@ TEST_F(ListTest, OneLinePerCarWithItsTickAndRegistration) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A Windows path into the Wine prefix, and folder names in another letter case.
+TEST_F(ListTest, TakesAWinePathAndNamesInAnyCase) {
+  const char* old = std::getenv("WINEPREFIX");
+  const std::string oldPrefix = old ? old : "";
+  ::setenv("WINEPREFIX", (root_ / "wine").c_str(), 1);
+  game_ = root_ / "wine/drive_c/Games/Brennvale";
+  MakeGame(2);
+  stdfs::rename(game_ / "Autos", game_ / "AUTOS");
+  SpitText(game_ / "tarvikman.INI", IniWith({"Bora"}));
+  Result r = List(false, "C:\\games\\BRENNVALE");
+  if (old) {
+    ::setenv("WINEPREFIX", oldPrefix.c_str(), 1);
+  } else {
+    ::unsetenv("WINEPREFIX");
+  }
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("  Bora   ticked      k 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Alpha  not ticked  not registered: not ticked\n"), std::string::npos) << r.out;
+}
+
 TEST_F(ListTest, EmptyAndMissingThings) {
   MakeGame(0);
   Result none = List(true, game_);
