@@ -181,6 +181,25 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
     }
   }
 
+  // What "Apply changes" writes must be writable; what restore puts back must be readable.
+  for (const char* file : {kFrontEndFile, kSelectionFileName}) {
+    if (fs.IsWriteProtected(file)) {
+      report.Problem(Quote(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
+    }
+  }
+  if (fs.FileExists(kBackupFile)) {
+    try {
+      DataSet backup;
+      EarlyStop stop = ParseDS(fs.ReadWholeFile(kBackupFile), backup, kBackupFile);
+      if (stop.stopped) {
+        report.Warning(Quote(kBackupFile) + " cannot be read to its end: " + stop.Describe() +
+                       "; tarvik-ds restore would refuse it");
+      }
+    } catch (const std::exception& e) {
+      report.Warning(DescribeReadError(e, kBackupFile) + "; tarvik-ds restore would refuse it");
+    }
+  }
+
   // Registration on a copy of the model, as "Apply changes" would run it now.
   if (frontEndRead && carCount <= kStoreCars) {
     try {

@@ -98,6 +98,18 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
        {"problem: registering the ticked cars in \"FrontEnd2\\FrontEnd.ds\" would fail: Range check error (table 10 "
         "has 4 rows; the cars need 5)\n",
         "3 cars, 1 ticked: 1 problem\n"}},
+      {"write-protected front end",
+       [](const stdfs::path& g) {
+         stdfs::permissions(g / "FrontEnd2/FrontEnd.ds", stdfs::perms::owner_read | stdfs::perms::group_read);
+       },
+       1,
+       {"problem: \"FrontEnd2\\FrontEnd.ds\" is write-protected: \"Apply changes\" would fail with \"File access "
+        "denied\"\n"}},
+      {"a back-up restore would refuse",
+       [](const stdfs::path& g) { SpitText(g / "FrontEnd2/FrontEnd.bak", "not a data set"); },
+       0,
+       {"warning: \"FrontEnd2\\FrontEnd.bak\": Read beyond end of file; tarvik-ds restore would refuse it\n",
+        "3 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"}},
       {"no Autos folder", [](const stdfs::path& g) { stdfs::remove_all(g / "Autos"); }, 0,
        {"warning: \"Autos\\\" not found: the tool starts with no cars\n",
         "0 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"}},
