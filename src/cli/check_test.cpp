@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <functional>
 
 #include "catalogue/car_scan.h"
 #include "cli/commands.h"
 #include "cli/game_test.h"
+#include "platform/fault_injecting_file_system.h"
 
 namespace tarvik::cli {
 namespace {
@@ -58,6 +60,24 @@ TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
   }
   EXPECT_NE(r.out.find(CarFile("Delta") + "\": cut short in the row block at offset "), std::string::npos) << r.out;
   EXPECT_EQ(Snapshot(), before);
+}
+
+// A car file the system fails to read is named with the system's error, and the cars
+// after it are still read.
+TEST_F(CheckTest, ACarFileThatCannotBeReadIsAProblemAndTheNextCarsAreRead) {
+  MakeGame(3);
+  std::vector<std::string> listed;
+  ASSERT_TRUE(FindCarFolders(posix_, game_.string(), &listed));
+  std::int32_t demoCar = 1;  // the demo's own number of the third car listed
+  while (demo::DemoCarName(demoCar) != listed[2]) ++demoCar;
+  BreakIntValue(game_ / "Autos" / listed[2] / "EditCar.car", demo::CarInt(demoCar, 2, 50, 2), 4);
+  FaultInjectingFileSystem faulty(posix_);
+  faulty.FailOn(FileOp::OpenForReading, EIO, /*skip=*/1);
+  Result r = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(faulty, game_.string(), out, err); });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("problem: \"" + CarFile(listed[1]) + "\": I/O error 1005\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(CarFile(listed[2]) + "\": unknown value tag 4"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 cars, 0 ticked: 2 problems\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
