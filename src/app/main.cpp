@@ -1,14 +1,16 @@
 // Tarvik Manager: picks the add-on cars the game offers.
 //
-//   tarvikman            works on the current folder (or the developer's, see below)
+//   tarvikman            works on the current folder (or on the developer's game folder
+//                        when the current one holds the developer marker)
 //   tarvikman GAMEDIR    works on GAMEDIR, so a launcher or a Wine user needs no cd
 
 #include <iostream>
 #include <string>
 
 #include "app/program.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "ui/application.h"
+#include "ui/desktop.h"
 
 namespace {
 
@@ -47,11 +49,9 @@ int main(int argc, char** argv) {
     std::cerr << "tarvikman: " << e.what() << "\n";
     return 1;
   }
-  tarvik::PosixFileSystem fs;
-  tarvik::SystemMessageBoxes messages;
-  tarvik::PosixShell shell;
-  tarvik::X11SystemMetrics metrics;
-  tarvik::app::AppState state({fs, messages, shell, metrics});
+  tarvik::Platform& platform = tarvik::Platform::Default();
+  tarvik::ui::Desktop& desktop = tarvik::ui::Desktop::Default();
+  tarvik::app::AppState state({platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics()});
   state.startFolder = gameDir;
   return tarvik::app::ProgramEntry(state);
 }

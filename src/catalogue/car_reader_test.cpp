@@ -6,7 +6,7 @@
 
 #include "catalogue/test_folder.h"
 #include "dataset/test_bytes.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik {
 namespace {
@@ -271,7 +271,7 @@ TEST(CarReaderTest, StoreLimitsAreTheRangeError) {
 class GetAutoInfoTest : public ::testing::Test {
  protected:
   TempFolder game;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   DescriptionStore store;
 };
 

@@ -11,12 +11,13 @@
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
-#include "cli/game_folder.h"
+#include "cli/game_commands.h"
 #include "dataset/reader.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
+#include "startup/game_folder.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -187,16 +188,16 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       report.Problem(Quote(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
     }
   }
-  if (fs.FileExists(kBackupFile)) {
+  if (fs.FileExists(kFrontEndBackup)) {
     try {
       DataSet backup;
-      EarlyStop stop = ParseDS(fs.ReadWholeFile(kBackupFile), backup, kBackupFile);
+      EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndBackup), backup, kFrontEndBackup);
       if (stop.stopped) {
-        report.Warning(Quote(kBackupFile) + " cannot be read to its end: " + stop.Describe() +
+        report.Warning(Quote(kFrontEndBackup) + " cannot be read to its end: " + stop.Describe() +
                        "; tarvik-ds restore would refuse it");
       }
     } catch (const std::exception& e) {
-      report.Warning(DescribeReadError(e, kBackupFile) + "; tarvik-ds restore would refuse it");
+      report.Warning(DescribeReadError(e, kFrontEndBackup) + "; tarvik-ds restore would refuse it");
     }
   }
 
@@ -226,8 +227,8 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err) {
   GameArgs game;
   if (!ParseGameArgs(args, "check", /*allowJson=*/false, err, &game)) return 2;
-  PosixFileSystem fs;
-  return CheckGame(fs, game.gameDir, out, err);
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  return CheckGame(*files, game.gameDir, out, err);
 }
 
 }  // namespace tarvik::cli

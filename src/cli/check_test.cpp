@@ -12,10 +12,10 @@ namespace {
 
 using namespace tarvik::cli::testing;
 
-class CheckTest : public GameFolderTest {
+class CheckTest : public DemoGameTest {
  protected:
   Result Check(const stdfs::path& dir) {
-    return Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(posix_, dir.string(), out, err); });
+    return Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(disk_, dir.string(), out, err); });
   }
   // A car file as the messages name it: the system's own path.
   std::string CarFile(const std::string& name) const { return (game_ / "Autos" / name / "EditCar.car").string(); }
@@ -36,7 +36,7 @@ TEST_F(CheckTest, ACleanGameStartsAndAppliesAndNothingIsWritten) {
 TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
   MakeGame(20);
   std::vector<std::string> listed;  // the list is in the folder listing's order
-  ASSERT_TRUE(FindCarFolders(posix_, game_.string(), &listed));
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
   const std::string car16 = listed[15];
   SpitText(game_ / "TarvikMan.ini", IniWith({listed[2], "Zeta", car16}));
   std::size_t frontEndAt = BreakIntValue(game_ / "FrontEnd2/FrontEnd.ds", -demo::FrontEndCode(6, 2, 1), 3);
@@ -67,11 +67,11 @@ TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
 TEST_F(CheckTest, ACarFileThatCannotBeReadIsAProblemAndTheNextCarsAreRead) {
   MakeGame(3);
   std::vector<std::string> listed;
-  ASSERT_TRUE(FindCarFolders(posix_, game_.string(), &listed));
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
   std::int32_t demoCar = 1;  // the demo's own number of the third car listed
   while (demo::DemoCarName(demoCar) != listed[2]) ++demoCar;
   BreakIntValue(game_ / "Autos" / listed[2] / "EditCar.car", demo::CarInt(demoCar, 2, 50, 2), 4);
-  FaultInjectingFileSystem faulty(posix_);
+  FaultInjectingFileSystem faulty(disk_);
   faulty.FailOn(FileOp::OpenForReading, EIO, /*skip=*/1);
   Result r = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(faulty, game_.string(), out, err); });
   EXPECT_EQ(r.code, 1);
@@ -108,7 +108,7 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
        {"problem: \"FrontEnd2\\FrontEnd.ds\": Read beyond end of file at offset 5000, the end of the file\n"}},
       {"front end too small for the ticked car",
        [](const stdfs::path& g) {
-         PosixFileSystem fs;
+         DiskFileSystem fs;
          DataSet ds = demo::MakeFrontEnd();
          ds.DSTables[10].RowCount = 4;
          demo::WriteDataSetFile(fs, (g / "FrontEnd2/FrontEnd.ds").string(), ds);
@@ -158,7 +158,7 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
   fourTables.DSTables[4] = fourTables.DSTables[3];
   fourTables.DSRows[4] = fourTables.DSRows[3];
   fourTables.DSValues[4] = fourTables.DSValues[3];
-  demo::WriteDataSetFile(posix_, (game_ / "Autos/Alpha/EditCar.car").string(), fourTables);
+  demo::WriteDataSetFile(disk_, (game_ / "Autos/Alpha/EditCar.car").string(), fourTables);
   Result limits = Check(game_);
   EXPECT_EQ(limits.code, 1);
   EXPECT_NE(limits.out.find("problem: \"" + CarFile("Alpha") +

@@ -4,16 +4,17 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/game_folder.h"
+#include "cli/game_commands.h"
 #include "cli/help.h"
 #include "cli/text_format.h"
 #include "dataset/reader.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 
 namespace tarvik::cli {
 
@@ -279,9 +280,9 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err) {
     err << "usage: " << CommandUsage("diff") << "\n";
     return 2;
   }
-  PosixFileSystem fs;
+  std::unique_ptr<FileSystem> disk = Platform::Default().NewFiles();  // starts in our working folder
   DataSet a, b;
-  if (!Load(fs, files[0], a, err) || !Load(fs, files[1], b, err)) return 2;
+  if (!Load(*disk, files[0], a, err) || !Load(*disk, files[1], b, err)) return 2;
   std::vector<Difference> found = Differ(a, b).Run();
   if (json) {
     PrintJson(found, out);

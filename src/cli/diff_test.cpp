@@ -12,7 +12,7 @@ namespace {
 
 using namespace tarvik::cli::testing;
 
-class DiffTest : public GameFolderTest {
+class DiffTest : public DemoGameTest {
  protected:
   Result Diff(const Args& args) {
     return Capture([&](std::ostream& out, std::ostream& err) { return RunDiff(args, out, err); });
@@ -75,7 +75,7 @@ TEST_F(DiffTest, AFileAgainstItselfIsEqual) {
 TEST_F(DiffTest, ShowsWhatAnApplyDid) {
   MakeGame(5);
   std::ostringstream out, err;
-  ASSERT_EQ(ApplyGame(posix_, ApplyRequest{game_.string(), true, {"Alpha", "Bora"}}, out, err), 0) << err.str();
+  ASSERT_EQ(ApplyGame(disk_, ApplyRequest{game_.string(), true, {"Alpha", "Bora"}}, out, err), 0) << err.str();
   Result r = Diff({(game_ / "FrontEnd2/FrontEnd.bak").string(), (game_ / "FrontEnd2/FrontEnd.ds").string()});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_NE(r.out.find("table 6 row 1: values 4 -> 6\n"), std::string::npos) << r.out.substr(0, 2000);

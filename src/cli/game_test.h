@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "demo/demo_game.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik::cli::testing {
 
@@ -67,7 +67,7 @@ struct Result {
   std::string out, err;
 };
 
-class GameFolderTest : public ::testing::Test {
+class DemoGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (stdfs::temp_directory_path() / "tarvik-cli-XXXXXX").string();
@@ -77,7 +77,7 @@ class GameFolderTest : public ::testing::Test {
   }
   void TearDown() override { stdfs::remove_all(root_); }
 
-  void MakeGame(std::int32_t cars) { demo::WriteDemoGame(posix_, game_.string(), cars); }
+  void MakeGame(std::int32_t cars) { demo::WriteDemoGame(disk_, game_.string(), cars); }
 
   // Every file under the game folder with its bytes, to show what a command left alone.
   std::vector<std::pair<std::string, Bytes>> Snapshot() const {
@@ -97,7 +97,7 @@ class GameFolderTest : public ::testing::Test {
   }
 
   stdfs::path root_, game_;
-  PosixFileSystem posix_;
+  DiskFileSystem disk_;
 };
 
 }  // namespace tarvik::cli::testing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -10,9 +11,9 @@
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
-#include "cli/game_folder.h"
+#include "cli/game_commands.h"
 #include "cli/text_format.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
@@ -116,8 +117,8 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
 int RunList(const Args& args, std::ostream& out, std::ostream& err) {
   GameArgs game;
   if (!ParseGameArgs(args, "list", /*allowJson=*/true, err, &game)) return 2;
-  PosixFileSystem fs;
-  return ListGame(fs, game.gameDir, game.json, out, err);
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  return ListGame(*files, game.gameDir, game.json, out, err);
 }
 
 }  // namespace tarvik::cli

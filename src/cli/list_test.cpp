@@ -11,14 +11,14 @@ namespace {
 
 using namespace tarvik::cli::testing;
 
-class ListTest : public GameFolderTest {
+class ListTest : public DemoGameTest {
  protected:
   Result List(bool json, const stdfs::path& dir) {
-    return Capture([&](std::ostream& out, std::ostream& err) { return ListGame(posix_, dir.string(), json, out, err); });
+    return Capture([&](std::ostream& out, std::ostream& err) { return ListGame(disk_, dir.string(), json, out, err); });
   }
   std::vector<std::string> Listed() {
     std::vector<std::string> listed;  // the list is in the folder listing's order
-    EXPECT_TRUE(FindCarFolders(posix_, game_.string(), &listed));
+    EXPECT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
     return listed;
   }
 };

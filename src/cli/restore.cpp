@@ -1,15 +1,17 @@
 // tarvik-ds restore GAMEDIR: the game's front end as it was before the tool first ran.
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "catalogue/car_list.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
-#include "cli/game_folder.h"
+#include "cli/game_commands.h"
 #include "dataset/reader.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "registration/save_ds.h"
+#include "startup/game_folder.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -22,8 +24,8 @@ constexpr const char* kNothingChanged = "; nothing was changed";
 int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::ostream& err) {
   std::string gameDir;
   if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
-  if (!fs.FileExists(kBackupFile)) {
-    err << kPrefix << "no back-up \"" << kBackupFile << "\" in the game folder \"" << gameDir
+  if (!fs.FileExists(kFrontEndBackup)) {
+    err << kPrefix << "no back-up \"" << kFrontEndBackup << "\" in the game folder \"" << gameDir
         << "\" (the tool makes it the first time it runs there)" << kNothingChanged << "\n";
     return 1;
   }
@@ -32,16 +34,16 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
   // back would leave a game that does not start.
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = fs.ReadWholeFile(kBackupFile);
+    bytes = fs.ReadWholeFile(kFrontEndBackup);
     DataSet ds;
-    EarlyStop stop = ParseDS(bytes, ds, kBackupFile);
+    EarlyStop stop = ParseDS(bytes, ds, kFrontEndBackup);
     if (stop.stopped) {
-      err << kPrefix << "\"" << kBackupFile << "\" cannot be read to its end: " << stop.Describe()
+      err << kPrefix << "\"" << kFrontEndBackup << "\" cannot be read to its end: " << stop.Describe()
           << kNothingChanged << "\n";
       return 1;
     }
   } catch (const std::exception& e) {
-    err << kPrefix << "the back-up does not read as a data set: " << DescribeReadError(e, kBackupFile)
+    err << kPrefix << "the back-up does not read as a data set: " << DescribeReadError(e, kFrontEndBackup)
         << kNothingChanged << "\n";
     return 1;
   }
@@ -61,7 +63,7 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
         << "\" failed: " << e.what() << "; it still names the cars ticked before\n";
     return 1;
   }
-  out << "restored \"" << kFrontEndFile << "\" from \"" << kBackupFile << "\" (" << bytes.size()
+  out << "restored \"" << kFrontEndFile << "\" from \"" << kFrontEndBackup << "\" (" << bytes.size()
       << " bytes); \"" << kSelectionFileName << "\" now ticks no car\n";
   return 0;
 }
@@ -69,8 +71,8 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
 int RunRestore(const Args& args, std::ostream& out, std::ostream& err) {
   GameArgs game;
   if (!ParseGameArgs(args, "restore", /*allowJson=*/false, err, &game)) return 2;
-  PosixFileSystem fs;
-  return RestoreGame(fs, game.gameDir, out, err);
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  return RestoreGame(*files, game.gameDir, out, err);
 }
 
 }  // namespace tarvik::cli

@@ -13,16 +13,16 @@ namespace {
 
 using namespace tarvik::cli::testing;
 
-class RestoreTest : public GameFolderTest {
+class RestoreTest : public DemoGameTest {
  protected:
   Result Restore(FileSystem* fs = nullptr) {
     return Capture([&](std::ostream& out, std::ostream& err) {
-      return RestoreGame(fs ? *fs : posix_, game_.string(), out, err);
+      return RestoreGame(fs ? *fs : disk_, game_.string(), out, err);
     });
   }
   Result ApplyCars(std::vector<std::string> cars) {
     return Capture([&](std::ostream& out, std::ostream& err) {
-      return ApplyGame(posix_, ApplyRequest{game_.string(), true, std::move(cars)}, out, err);
+      return ApplyGame(disk_, ApplyRequest{game_.string(), true, std::move(cars)}, out, err);
     });
   }
 };
@@ -99,7 +99,7 @@ TEST_F(RestoreTest, RefusesAndChangesNothing) {
   }
 
   Result missing = Capture([&](std::ostream& out, std::ostream& err) {
-    return RestoreGame(posix_, (root_ / "nowhere").string(), out, err);
+    return RestoreGame(disk_, (root_ / "nowhere").string(), out, err);
   });
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("cannot enter the game folder \"" + (root_ / "nowhere").string() + "\": File not found"),
@@ -115,7 +115,7 @@ TEST_F(RestoreTest, AFailedWriteNamesTheFileAndLeavesItWhole) {
   const Bytes applied = Slurp(game_ / "FrontEnd2/FrontEnd.ds");
   const Bytes ini = Slurp(game_ / "TarvikMan.ini");
 
-  FaultInjectingFileSystem faulty(posix_);
+  FaultInjectingFileSystem faulty(disk_);
   faulty.FailOn(FileOp::Write, ENOSPC);
   Result full = Restore(&faulty);
   EXPECT_EQ(full.code, 1);

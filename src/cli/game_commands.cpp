@@ -1,4 +1,4 @@
-#include "cli/game_folder.h"
+#include "cli/game_commands.h"
 
 #include <ostream>
 

@@ -21,7 +21,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik::cli {
 namespace {
@@ -77,7 +77,7 @@ class ApplyTest : public ::testing::Test {
   void TearDown() override { stdfs::remove_all(root_); }
 
   void MakeGame(std::int32_t cars) {
-    demo::WriteDemoGame(posix_, game_.string(), cars);
+    demo::WriteDemoGame(disk_, game_.string(), cars);
     old_ = FrontEnd();
   }
   Bytes FrontEnd() const { return Slurp(game_ / "FrontEnd2/FrontEnd.ds"); }
@@ -85,13 +85,13 @@ class ApplyTest : public ::testing::Test {
   Result Apply(std::vector<std::string> cars, bool pick = true, FileSystem* fs = nullptr) {
     ApplyRequest request{game_.string(), pick, std::move(cars)};
     std::ostringstream out, err;
-    int code = ApplyGame(fs != nullptr ? *fs : posix_, request, out, err);
+    int code = ApplyGame(fs != nullptr ? *fs : disk_, request, out, err);
     return {code, out.str(), err.str()};
   }
 
   stdfs::path root_, game_;
   Bytes old_;
-  PosixFileSystem posix_;
+  DiskFileSystem disk_;
 };
 
 // The named cars are registered in list order, one line each; the next apply without
@@ -190,7 +190,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; nothing was written"}},
       {"front end too small",
        [](const stdfs::path& g) {
-         PosixFileSystem fs;
+         DiskFileSystem fs;
          DataSet ds = demo::MakeFrontEnd();
          ds.DSTables[10].RowCount = 4;
          demo::WriteDataSetFile(fs, (g / "FrontEnd2/FrontEnd.ds").string(), ds);
@@ -256,7 +256,7 @@ TEST_F(ApplyTest, TheSixteenthCarIsLeftOutAndSaidSo) {
 
 TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   MakeGame(3);
-  FaultInjectingFileSystem faulty(posix_);
+  FaultInjectingFileSystem faulty(disk_);
   faulty.FailOn(FileOp::Write, ENOSPC);
   Result r = Apply({"Alpha"}, true, &faulty);
   EXPECT_EQ(r.code, 1);
@@ -303,7 +303,7 @@ TEST_F(ApplyTest, AKilledApplyLeavesTheOldOrTheNewFile) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      PosixFileSystem fs;
+      DiskFileSystem fs;
       std::ostringstream out, err;
       ::_exit(ApplyGame(fs, ApplyRequest{game_.string(), true, all}, out, err));
     }

@@ -1,7 +1,7 @@
 #pragma once
-// What the tarvik-ds commands that work on a game folder share: its fixed file names,
-// entering the folder named on the command line, their arguments, and how a reader's
-// error is put into words.
+// What the tarvik-ds commands that work on a game folder without loading all of it share
+// (restore, check, list): entering the folder named on the command line, their arguments,
+// and how a reader's error is put into words.
 
 #include <exception>
 #include <iosfwd>
@@ -12,8 +12,6 @@
 #include "platform/file_system.h"
 
 namespace tarvik::cli {
-
-inline constexpr const char* kBackupFile = "FrontEnd2\\FrontEnd.bak";
 
 // Enters dir (a Wine drive path or a POSIX one, any letter case) and sets *gameDir to the
 // folder as the file layer names it. On failure prints "<prefix>cannot enter the game
