@@ -23,20 +23,28 @@ class ScanObserver {
 
 inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";
 
-// Sets the current directory to gameDir and then to its Autos folder (where it is left).
-// A missing Autos folder is reported to the observer and leaves the list empty. Every
-// sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
-// the range error before any car is read. Then each car's description is read in car-number
-// order (GetAutoInfo), with its progress caption shown first. Errors of the file layer and
-// of GetAutoInfo are not caught.
 // The car folders under gameDir\Autos, in the order the listing gives them: every
 // sub-folder (hidden ones too) that holds a file EditCar.car, however many there are.
 // Sets the current directory to gameDir, then to its Autos folder. Returns false, with
 // no folders, when there is no Autos folder. Errors of the file layer are not caught.
 bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders);
 
+// Sets the current directory to gameDir and then to its Autos folder (where it is left).
+// A missing Autos folder is reported to the observer and leaves the list empty. Every
+// sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
+// the range error before any car is read. Then each car's description is read in car-number
+// order (GetAutoInfo), with its progress caption shown first. Errors of the file layer and
+// of GetAutoInfo are not caught, except that a range error or an integer overflow met
+// while one car file is read (a 257th car, a fourth table, a 513th row, a "Cond" block of
+// more than 255 texts) becomes a DamagedFileError naming that car file and saying what is
+// wrong, with the offset of the count that is over its limit.
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
                  ScanObserver& observer);
+
+// One car's description, as SearchAutos reads it (GetAutoInfo): a range error or an
+// integer overflow met in the car file becomes the DamagedFileError described above.
+void ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
+                        DescriptionStore& store);
 
 // "3/12 (Alpha)": the car number, the number of cars and the car's folder.
 std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::string& folderName);

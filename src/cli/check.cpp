@@ -75,22 +75,6 @@ bool CheckFrontEnd(FileSystem& fs, DataSet& ds, Report& report) {
   return false;
 }
 
-// Which of the store's limits a car file broke: they are set before the reader goes on.
-std::string LimitBroken(const DescriptionStore& store, std::int32_t car) {
-  std::int32_t tables = store.AutoTableCount(car);
-  if (tables > kStoreTables) {
-    return "the file has " + std::to_string(tables) + " tables, the tool keeps at most " + std::to_string(kStoreTables);
-  }
-  for (std::int32_t t = 1; t <= tables; ++t) {
-    std::int32_t rows = store.AutoRowCount(car, t);
-    if (rows > kStoreRows) {
-      return "table " + std::to_string(t) + " has " + std::to_string(rows) + " rows, the tool keeps at most " +
-             std::to_string(kStoreRows);
-    }
-  }
-  return "a condition block of more than 255 texts";
-}
-
 // Reads every car's EditCar.car, going on after a damaged one. The first 256 go into the
 // store registration uses; the tool cannot start with more, but their files are read too.
 void CheckCars(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
@@ -108,10 +92,8 @@ void CheckCars(FileSystem& fs, const std::string& gameDir, const std::vector<std
     CarFilePath(gameDir, folders[i], &path);
     std::string text;
     try {
-      GetAutoInfo(fs, gameDir, folders[i], car, *into);
+      ReadCarDescription(fs, gameDir, folders[i], car, *into);
       continue;
-    } catch (const RangeError& e) {
-      text = Quote(path) + ": " + e.what() + " (" + LimitBroken(*into, car) + ")";
     } catch (const std::exception& e) {
       text = DescribeReadError(e, path);
     }

@@ -146,7 +146,7 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
     EXPECT_EQ(Snapshot(), before);
   }
 
-  // A car file past the store's limits: the range error, with the limit it broke.
+  // A car file past the store's limits: the limit it broke, and where in the file.
   stdfs::remove_all(game_);
   MakeGame(2);
   DataSet fourTables = demo::MakeCarDescription(1);
@@ -161,8 +161,8 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
   demo::WriteDataSetFile(disk_, (game_ / "Autos/Alpha/EditCar.car").string(), fourTables);
   Result limits = Check(game_);
   EXPECT_EQ(limits.code, 1);
-  EXPECT_NE(limits.out.find("problem: \"" + CarFile("Alpha") +
-                            "\": Range check error (the file has 4 tables, the tool keeps at most 3)\n"),
+  EXPECT_NE(limits.out.find("problem: car file \"" + CarFile("Alpha") +
+                            "\" cannot be read: it counts 4 tables (at offset 8), and a car file may have at most 3\n"),
             std::string::npos)
       << limits.out;
 

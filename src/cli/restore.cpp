@@ -1,6 +1,7 @@
 // tarvik-ds restore GAMEDIR: the game's front end as it was before the tool first ran.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "dataset/reader.h"
 #include "platform/platform.h"
 #include "registration/save_ds.h"
+#include "registration/save_lock.h"
 #include "startup/game_folder.h"
 #include "util/errors.h"
 
@@ -48,7 +50,20 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
     return 1;
   }
 
+  // Both files are written under the game's save lock, so that a save of the windows or of
+  // an apply cannot mix its files with ours.
+  std::optional<SaveLock> lock;
   try {
+    lock.emplace(fs, gameDir);
+  } catch (const SaveBusyError& e) {
+    err << kPrefix << e.what() << " (the lock on \"" << e.LockFile() << "\" is held)\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << kPrefix << "taking the save lock: " << DescribeReadError(e, kSaveLockFile) << kNothingChanged << "\n";
+    return 1;
+  }
+  try {
+    fs.SetCurrentDir(gameDir);
     ReplaceFileContents(fs, kFrontEndFile, bytes);
   } catch (const std::exception& e) {
     err << kPrefix << "writing \"" << kFrontEndFile << "\": " << e.what() << kNothingChanged << "\n";

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/game_test.h"
 #include "platform/fault_injecting_file_system.h"
+#include "registration/save_lock.h"
 
 namespace tarvik::cli {
 namespace {
@@ -135,6 +136,24 @@ TEST_F(RestoreTest, AFailedWriteNamesTheFileAndLeavesItWhole) {
   for (const auto& e : stdfs::recursive_directory_iterator(game_)) {
     EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path() << " left behind";
   }
+}
+
+// The windows or an apply saving the same game: restore waits a short while, then says so
+// and changes nothing.
+TEST_F(RestoreTest, AnotherSaveRunningIsReportedAndNothingIsChanged) {
+  MakeGame(3);
+  ASSERT_EQ(ApplyCars({"Alpha"}).code, 0);
+  const auto before = Snapshot();
+  DiskFileSystem other;
+  SaveLock running(other, game_.string());
+  Result r = Restore();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("tarvik-ds restore: Another save of this game is running; nothing has been written (the lock on",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_NE(r.err.find("TarvikMan.lock"), std::string::npos) << r.err;
+  EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace
