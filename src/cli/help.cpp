@@ -33,8 +33,9 @@ constexpr CommandHelp kCommands[] = {
      "each registered car. Refuses, writing nothing, on a damaged front end or car file.\n"},
     {"restore", "tarvik-ds restore GAMEDIR", "put the back-up of the front end back and clear the ticks",
      "Puts FrontEnd2/FrontEnd.bak back as FrontEnd2/FrontEnd.ds, byte for byte, and rewrites\n"
-     "TarvikMan.ini with no car ticked. The back-up stays. Refuses, changing nothing, when\n"
-     "there is no back-up or it does not read as a data set.\n"},
+     "TarvikMan.ini with no car ticked, both under the game's save lock. The back-up stays.\n"
+     "Refuses, changing nothing, when there is no back-up, when it does not read as a data\n"
+     "set, or when another save of the game is running.\n"},
     {"check", "tarvik-ds check GAMEDIR", "report every problem that would stop the tool, with file and offset",
      "Reads the front end and every car's EditCar.car and reports every problem found, each\n"
      "with its file and offset: damaged files, more than 256 car folders, a front end too\n"
