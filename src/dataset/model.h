@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dataset/format.h"
 #include "util/checked_array.h"
 
 namespace tarvik {
@@ -16,7 +17,7 @@ namespace tarvik {
 // Value kinds in memory. A text is kind 3 here but tag byte 16 in the file.
 enum : std::uint8_t { vkNone = 0, vkInteger = 1, vkFloat = 2, vkString = 3, vkOpaque = 4 };
 
-constexpr std::size_t kDSHeaderSize = 33;
+constexpr std::size_t kDSHeaderSize = format::kHeaderSize;
 // The scratch buffer the game's own tools read texts and car files into; no text or car
 // file the program accepts may be larger.
 constexpr std::size_t kDSBufferSize = 1024000;
