@@ -75,27 +75,25 @@ class CarWalk {
 
 using namespace format;
 
-void ReadValue(CarWalk& in, TDSValue& value) {
+void ReadValue(CarWalk& in, TDSValue& value, TextArena& arena) {
   std::size_t tagOffset = in.Pos();
   // a car has no opaque values: the game's tools read only these three kinds from it
   std::uint8_t tag = *in.Peek(kValueTagSize, "value");
   switch (tag) {
     case kTagInteger:
-      value.Kind = vkInteger;
-      value.IntValue = Bytes4ToInt(in.Take(kValueSize, "value") + kValueTagSize);
+      value = TDSValue::Integer(Bytes4ToInt(in.Take(kValueSize, "value") + kValueTagSize));
       return;
     case kTagFloat:
-      value.Kind = vkFloat;
-      value.FloatValue = Bytes4ToSingle(in.Take(kValueSize, "value") + kValueTagSize);
+      value = TDSValue::Float(Bytes4ToSingle(in.Take(kValueSize, "value") + kValueTagSize));
       return;
     case kTagText: {
       std::int32_t len = Bytes4ToInt(in.Take(kValueSize, "value") + kValueTagSize);
       if (len < 0) in.Damaged("negative text length " + std::to_string(len), tagOffset + kValueTagSize);
-      value.Kind = vkString;
+      value = TDSValue::OfKind(vkString);
       if (len == 0) return;
       // Exactly len bytes, zero bytes included, then the text's own zero byte.
       const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + kTextEndSize, "value text");
-      value.StrValue.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len));
+      value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len)), arena);
       return;
     }
     default:
@@ -179,7 +177,7 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
 
       for (std::int32_t v = 1; v <= valueCount; ++v) {
         in.value = v;
-        ReadValue(in, store.AutoValue(car, t, r, v));
+        ReadValue(in, store.AutoValue(car, t, r, v), store.Texts());
       }
     }
   }

@@ -2,12 +2,22 @@
 // The in-memory form of one data set: three parallel arrays addressed by the same
 // numbers (table t, row r of t, value v of r), each allocated with count + 1 elements.
 // Element 0 exists at every level and is never used.
+//
+// The layout is compact, so that a large front end costs little more memory than its
+// file: a value is 16 bytes (its kind and its number, or its text's length and bytes),
+// a row is 24 bytes, and every text longer than a few bytes lives in the data set's text
+// arena, filled in large blocks. A copied value or row shares its text until the copy is
+// given a new one.
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dataset/format.h"
 #include "util/checked_array.h"
@@ -22,18 +32,156 @@ constexpr std::size_t kDSHeaderSize = format::kHeaderSize;
 // file the program accepts may be larger.
 constexpr std::size_t kDSBufferSize = 1024000;
 
-struct TDSValue {
-  std::uint8_t Kind = vkNone;
-  std::int32_t IntValue = 0;
-  float FloatValue = 0.0f;  // kept as its bit pattern; compared bit for bit
-  std::string StrValue;
+// Where the texts of one data set live: append-only blocks of bytes. A text once kept
+// never moves and is never changed, so any number of values may point at it. Giving a
+// value a new text keeps the new bytes; the old ones stay until the arena goes.
+class TextArena {
+ public:
+  TextArena() = default;
+  TextArena(const TextArena&) = delete;
+  TextArena& operator=(const TextArena&) = delete;
+
+  // A copy of the n bytes at p, kept for the arena's life.
+  const char* Keep(const char* p, std::size_t n) {
+    char* dst = Allocate(n, 1);
+    if (n > 0) std::memcpy(dst, p, n);
+    return dst;
+  }
+
+  // n bytes of room aligned to align (a power of two up to 16), for the arena's life.
+  char* Allocate(std::size_t n, std::size_t align) {
+    if (n > kBlockSize / 4) return NewBlock(n);  // a large text has a block of its own
+    std::size_t pad = Padding(align);
+    if (n + pad > left_) {
+      cur_ = NewBlock(kBlockSize);
+      left_ = kBlockSize;
+      pad = 0;
+    }
+    char* p = cur_ + pad;
+    cur_ = p + n;
+    left_ -= n + pad;
+    return p;
+  }
+
+  // Bytes taken from the system so far.
+  std::size_t Reserved() const { return reserved_; }
+
+ private:
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+  std::size_t Padding(std::size_t align) const {
+    return (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+  }
+
+  // Not cleared: a block is only ever read where it was written.
+  char* NewBlock(std::size_t size) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    reserved_ += size;
+    return blocks_.back().get();
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* cur_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t reserved_ = 0;
+};
+
+// One typed value, 16 bytes. Of the four fields the design names, only the one that
+// belongs to the kind is kept: the integer of a kind-1 value, the float of a kind-2 value
+// (bit for bit), the text of a kind-3 value. The others read as 0, 0.0 and the empty text,
+// as the reader leaves them, and a write to one of them is not kept: nothing writes or
+// shows a field that does not belong to the value's kind.
+class TDSValue {
+ public:
+  TDSValue() = default;
+
+  static TDSValue Integer(std::int32_t x) {
+    TDSValue v;
+    v.kind_ = vkInteger;
+    v.word_ = static_cast<std::uint32_t>(x);
+    return v;
+  }
+  static TDSValue Float(float x) {
+    TDSValue v;
+    v.kind_ = vkFloat;
+    v.word_ = std::bit_cast<std::uint32_t>(x);
+    return v;
+  }
+  static TDSValue Text(std::string_view s, TextArena& arena) {
+    TDSValue v;
+    v.kind_ = vkString;
+    v.PutText(s, arena);
+    return v;
+  }
+  // A text already kept where it stays for as long as the value (in an arena).
+  static TDSValue KeptText(const char* p, std::uint32_t n) {
+    TDSValue v;
+    v.kind_ = vkString;
+    v.word_ = n;
+    if (n <= kInlineText) {
+      if (n > 0) std::memcpy(v.inline_, p, n);
+    } else {
+      v.text_ = p;
+    }
+    return v;
+  }
+  static TDSValue Opaque() {
+    TDSValue v;
+    v.kind_ = vkOpaque;
+    return v;
+  }
+  // Any kind code, with no field set: what a model may hold besides the five kinds.
+  static TDSValue OfKind(std::uint8_t kind) {
+    TDSValue v;
+    v.kind_ = kind;
+    return v;
+  }
+
+  std::uint8_t Kind() const { return kind_; }
+  std::int32_t IntValue() const { return kind_ == vkInteger ? static_cast<std::int32_t>(word_) : 0; }
+  float FloatValue() const { return kind_ == vkFloat ? std::bit_cast<float>(word_) : 0.0f; }
+  std::string_view StrValue() const {
+    if (kind_ != vkString) return {};
+    return word_ <= kInlineText ? std::string_view(inline_, word_) : std::string_view(text_, word_);
+  }
+
+  // The field writes of registration: each changes its field and keeps the kind.
+  void SetIntValue(std::int32_t x) {
+    if (kind_ == vkInteger) word_ = static_cast<std::uint32_t>(x);
+  }
+  void SetFloatValue(float x) {
+    if (kind_ == vkFloat) word_ = std::bit_cast<std::uint32_t>(x);
+  }
+  // The new text is kept in arena (texts of up to 8 bytes sit in the value itself).
+  void SetStrValue(std::string_view s, TextArena& arena) {
+    if (kind_ == vkString) PutText(s, arena);
+  }
 
   bool operator==(const TDSValue& o) const {
-    return Kind == o.Kind && IntValue == o.IntValue &&
-           std::bit_cast<std::uint32_t>(FloatValue) == std::bit_cast<std::uint32_t>(o.FloatValue) &&
-           StrValue == o.StrValue;
+    return kind_ == o.kind_ && (kind_ == vkString ? StrValue() == o.StrValue() : word_ == o.word_);
   }
+
+ private:
+  static constexpr std::uint32_t kInlineText = 8;
+
+  void PutText(std::string_view s, TextArena& arena) {
+    word_ = static_cast<std::uint32_t>(s.size());
+    if (s.size() <= kInlineText) {
+      // s may be this value's own text
+      if (!s.empty()) std::memmove(inline_, s.data(), s.size());
+    } else {
+      text_ = arena.Keep(s.data(), s.size());
+    }
+  }
+
+  std::uint8_t kind_ = vkNone;
+  std::uint32_t word_ = 0;  // the integer, the float's bits or the text's length
+  union {
+    const char* text_ = nullptr;  // a longer text, in an arena
+    char inline_[kInlineText];    // a short one
+  };
 };
+static_assert(sizeof(TDSValue) == 16);
 
 struct TDSTable {
   std::int32_t RowCount = 0;
@@ -46,28 +194,89 @@ struct TDSTable {
   bool operator==(const TDSTable&) const = default;
 };
 
-struct TDSRow {
+// The five texts of a row block, in file order.
+enum RowText : int { kRowLabel = 0, kRowVASM, kRowVAST, kRowVAIC, kRowVASC, kRowTexts };
+
+// One row block, 24 bytes. Its five texts sit together in the data set's arena, and a row
+// whose texts are all empty has none there.
+class TDSRow {
+ public:
   std::int32_t ValueCount = 0;
   std::int32_t Id = 0;
-  std::string Label;
   std::uint8_t VAiUByte = 0;
-  std::string VASMText;
-  std::string VASTText;
-  std::string VAICText;
-  std::string VASCText;
 
-  bool operator==(const TDSRow&) const = default;
+  std::string_view Label() const { return Text(kRowLabel); }
+  std::string_view VASMText() const { return Text(kRowVASM); }
+  std::string_view VASTText() const { return Text(kRowVAST); }
+  std::string_view VAICText() const { return Text(kRowVAIC); }
+  std::string_view VASCText() const { return Text(kRowVASC); }
+
+  std::string_view Text(RowText which) const {
+    if (!texts_) return {};
+    std::uint32_t lengths[kRowTexts];
+    std::memcpy(lengths, texts_, sizeof lengths);
+    std::size_t start = sizeof lengths;
+    for (int i = 0; i < which; ++i) start += lengths[i];
+    return {texts_ + start, lengths[which]};
+  }
+
+  // All five texts at once, kept in arena; all empty keeps nothing.
+  void SetTexts(const std::array<std::string_view, kRowTexts>& texts, TextArena& arena) {
+    std::uint32_t lengths[kRowTexts];
+    std::size_t total = sizeof lengths;
+    for (int i = 0; i < kRowTexts; ++i) {
+      lengths[i] = static_cast<std::uint32_t>(texts[i].size());
+      total += texts[i].size();
+    }
+    if (total == sizeof lengths) {
+      texts_ = nullptr;
+      return;
+    }
+    char* p = arena.Allocate(total, alignof(std::uint32_t));
+    std::memcpy(p, lengths, sizeof lengths);
+    char* at = p + sizeof lengths;
+    for (const std::string_view& t : texts) {
+      if (!t.empty()) std::memcpy(at, t.data(), t.size());
+      at += t.size();
+    }
+    texts_ = p;
+  }
+  // One text; the other four stay.
+  void SetText(RowText which, std::string_view text, TextArena& arena) {
+    std::array<std::string_view, kRowTexts> texts;
+    for (int i = 0; i < kRowTexts; ++i) texts[i] = Text(static_cast<RowText>(i));
+    texts[which] = text;
+    SetTexts(texts, arena);
+  }
+
+  bool operator==(const TDSRow& o) const {
+    if (ValueCount != o.ValueCount || Id != o.Id || VAiUByte != o.VAiUByte) return false;
+    for (int i = 0; i < kRowTexts; ++i) {
+      if (Text(static_cast<RowText>(i)) != o.Text(static_cast<RowText>(i))) return false;
+    }
+    return true;
+  }
+
+ private:
+  const char* texts_ = nullptr;  // five 32-bit lengths, then the texts' bytes
 };
+static_assert(sizeof(TDSRow) <= 24);
 
 // One data set. The program owns one for the front-end file; tests make their own.
+// A copy shares the texts kept so far (they never change) and has values of its own.
 struct DataSet {
   std::array<std::uint8_t, kDSHeaderSize> DSHeader{};
   std::int32_t DSTableCount = 0;
   CheckedArray<TDSTable> DSTables;
   CheckedArray<CheckedArray<TDSRow>> DSRows;
   CheckedArray<CheckedArray<CheckedArray<TDSValue>>> DSValues;
+  // Where this data set's texts are kept.
+  std::shared_ptr<TextArena> Texts = std::make_shared<TextArena>();
 
-  bool operator==(const DataSet&) const = default;
+  bool operator==(const DataSet& o) const {
+    return DSHeader == o.DSHeader && DSTableCount == o.DSTableCount && DSTables == o.DSTables &&
+           DSRows == o.DSRows && DSValues == o.DSValues;
+  }
 };
 
 }  // namespace tarvik

@@ -1,5 +1,6 @@
 #include "dataset/reader.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -37,6 +38,7 @@ class Cursor {
 
   // A label or row text: L bytes and their zero byte, only when L is above 0.
   void TakeText(std::size_t len, std::string& out) {
+    out.clear();
     if (len == 0) return;
     const std::uint8_t* p = Take(len + format::kTextEndSize);
     out.assign(reinterpret_cast<const char*>(p), len);
@@ -138,10 +140,12 @@ void ReadCondBlock(Cursor& in, TDSTable& table) {
   }
 }
 
-// One row block: its label and its four texts. Four bytes other than "NDCO" in front of
-// it are the tag of the table's "Cond" block, whatever they say; the row's own tag after
-// that block is not checked.
-void ReadRowBlock(Cursor& in, TDSTable& table, TDSRow& row) {
+// One row block: its label and its four texts, kept in the arena. Four bytes other than
+// "NDCO" in front of it are the tag of the table's "Cond" block, whatever they say; the
+// row's own tag after that block is not checked. texts is room for the five texts, used
+// again for every row.
+void ReadRowBlock(Cursor& in, TDSTable& table, TDSRow& row, std::array<std::string, kRowTexts>& texts,
+                  TextArena& arena) {
   if (std::memcmp(in.Peek(kTagSize), kRowTag, kTagSize) != 0) {
     in.Take(kTagSize);
     ReadCondBlock(in, table);
@@ -149,34 +153,36 @@ void ReadRowBlock(Cursor& in, TDSTable& table, TDSRow& row) {
   const std::uint8_t* head = in.Take(kRowBlockSize);
   row.ValueCount = DecodeFixed16(head + kRowValueCount);
   row.Id = DecodeFixed16(head + kRowId);
-  in.TakeText(head[kRowLabelLength], row.Label);
+  in.TakeText(head[kRowLabelLength], texts[kRowLabel]);
   const std::uint8_t* vaiu = in.Take(kRowVAiUBlockSize);
   row.VAiUByte = vaiu[kRowVAiU];
-  in.TakeText(vaiu[kRowVASMLength], row.VASMText);
-  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], row.VASTText);
-  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], row.VAICText);
-  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], row.VASCText);
+  in.TakeText(vaiu[kRowVASMLength], texts[kRowVASM]);
+  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], texts[kRowVAST]);
+  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], texts[kRowVAIC]);
+  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], texts[kRowVASC]);
+  row.SetTexts({texts[0], texts[1], texts[2], texts[3], texts[4]}, arena);
 }
 
-// One value. False at a tag byte the format does not know: the value stays empty and the
-// reading stops there.
-bool ReadValue(Cursor& in, TDSValue& value, const Place& place, const std::string& fileName) {
+// One value; a text longer than a value holds goes to the arena. False at a tag byte the
+// format does not know: the value stays empty and the reading stops there. A value cut
+// short by the end of the file keeps its kind.
+bool ReadValue(Cursor& in, TDSValue& value, TextArena& arena, const Place& place, const std::string& fileName) {
   const std::uint8_t tag = *in.Peek(kValueTagSize);
   switch (tag) {
     case kTagInteger:
-      value.Kind = vkInteger;
-      value.IntValue = Bytes4ToInt(in.Take(kValueSize) + kValueTagSize);
+      value = TDSValue::OfKind(vkInteger);
+      value = TDSValue::Integer(Bytes4ToInt(in.Take(kValueSize) + kValueTagSize));
       return true;
     case kTagFloat:
-      value.Kind = vkFloat;
-      value.FloatValue = Bytes4ToSingle(in.Take(kValueSize) + kValueTagSize);
+      value = TDSValue::OfKind(vkFloat);
+      value = TDSValue::Float(Bytes4ToSingle(in.Take(kValueSize) + kValueTagSize));
       return true;
     case kTagOpaque:
-      value.Kind = vkOpaque;
+      value = TDSValue::Opaque();
       in.Take(kValueSize);
       return true;
     case kTagText: {
-      value.Kind = vkString;
+      value = TDSValue::OfKind(vkString);
       const std::size_t lenOffset = in.Pos() + kValueTagSize;
       const std::int32_t len = Bytes4ToInt(in.Take(kValueSize) + kValueTagSize);
       if (len == 0) return true;
@@ -191,7 +197,7 @@ bool ReadValue(Cursor& in, TDSValue& value, const Place& place, const std::strin
       const void* zero = std::memchr(p, 0, static_cast<std::size_t>(len));
       const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p)
                                  : static_cast<std::size_t>(len);
-      value.StrValue.assign(reinterpret_cast<const char*>(p), n);
+      value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), n), arena);
       return true;
     }
     default:
@@ -209,6 +215,8 @@ EarlyStop Parse(Cursor& in, DataSet& ds, const std::string& fileName) {
   ds.DSRows.SetLength(ds.DSTableCount + 1);
   ds.DSValues.SetLength(ds.DSTableCount + 1);
 
+  TextArena& arena = *ds.Texts;
+  std::array<std::string, kRowTexts> rowTexts;
   Place place;
   for (place.table = 1; place.table <= ds.DSTableCount; ++place.table) {
     TDSTable& table = ds.DSTables[place.table];
@@ -220,12 +228,12 @@ EarlyStop Parse(Cursor& in, DataSet& ds, const std::string& fileName) {
 
     for (place.row = 1; place.row <= table.RowCount; ++place.row) {
       TDSRow& row = rows[place.row];
-      ReadRowBlock(in, table, row);
+      ReadRowBlock(in, table, row, rowTexts, arena);
       CheckedArray<TDSValue>& vals = values[place.row];
       vals.SetLength(row.ValueCount + 1);
       for (place.value = 1; place.value <= row.ValueCount; ++place.value) {
         const std::size_t tagOffset = in.Pos();
-        if (!ReadValue(in, vals[place.value], place, fileName)) {
+        if (!ReadValue(in, vals[place.value], arena, place, fileName)) {
           stop.stopped = true;
           stop.offset = static_cast<std::int64_t>(tagOffset);
           stop.table = place.table;

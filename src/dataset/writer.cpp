@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "dataset/codecs.h"
 #include "dataset/format.h"
@@ -47,7 +48,7 @@ class Output {
   void N4(std::size_t x) { N4(static_cast<std::uint32_t>(x)); }
 
   // Length, then the bytes and a zero only when there are any.
-  void Text(const std::string& s) {
+  void Text(std::string_view s) {
     N4(s.size());
     if (!s.empty()) {
       Bytes(s.data(), s.size());
@@ -73,18 +74,18 @@ class Output {
 using namespace format;
 
 void WriteValue(Output& out, const TDSValue& v) {
-  switch (v.Kind) {
+  switch (v.Kind()) {
     case vkInteger:
       out.Byte(kTagInteger);
-      out.N4(v.IntValue);
+      out.N4(v.IntValue());
       break;
     case vkFloat:
       out.Byte(kTagFloat);
-      out.N4(std::bit_cast<std::uint32_t>(v.FloatValue));
+      out.N4(std::bit_cast<std::uint32_t>(v.FloatValue()));
       break;
     case vkString:
       out.Byte(kTagText);
-      out.Text(v.StrValue);
+      out.Text(v.StrValue());
       break;
     default:  // never read, or opaque: the payload was dropped on reading
       out.Byte(kTagOpaque);
@@ -122,17 +123,17 @@ void WriteRowBlock(Output& out, const TDSRow& row) {
   out.Tag(kIdTag);
   out.N4(row.Id);
   out.Tag(kLabelTag);
-  out.Text(row.Label);
+  out.Text(row.Label());
   out.Tag(kVAiUTag);
   out.Byte(row.VAiUByte);
   out.Tag(kVASMTag);
-  out.Text(row.VASMText);
+  out.Text(row.VASMText());
   out.Tag(kVASTTag);
-  out.Text(row.VASTText);
+  out.Text(row.VASTText());
   out.Tag(kVAICTag);
-  out.Text(row.VAICText);
+  out.Text(row.VAICText());
   out.Tag(kVASCTag);
-  out.Text(row.VASCText);
+  out.Text(row.VASCText());
 }
 
 }  // namespace
