@@ -49,7 +49,7 @@ DataSet SyntheticFrontEnd(std::size_t targetBytes) {
       row.ValueCount = 60;
       row.Id = r & 0xFFFF;
       row.SetTexts({"Row label " + std::to_string(r), "sm", "Static text", "", ""}, *ds.Texts);
-      CheckedArray<TDSValue>& values = ds.DSValues[t][r];
+      ValueList& values = ds.DSValues[t][r];
       values.SetLength(61);
       for (int v = 1; v <= 60; ++v) {
         TDSValue& value = values[v];

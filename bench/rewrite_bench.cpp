@@ -135,6 +135,12 @@ std::vector<std::uint8_t> LargeFrontEnd() {
   return out.bytes;
 }
 
+bool WriteFile(const std::string& path) {
+  std::vector<std::uint8_t> bytes = LargeFrontEnd();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  return f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0;
+}
+
 struct Fixture {
   std::string dir, in, out, copy, tool, error;
   std::size_t size = 0;
@@ -148,12 +154,15 @@ struct Fixture {
     in = dir + "/FrontEnd.ds";
     out = dir + "/Rewritten.ds";
     copy = dir + "/Copy.ds";
-    std::vector<std::uint8_t> bytes = LargeFrontEnd();
-    size = bytes.size();
-    std::FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-      error = "cannot write " + in;
-    }
+    // The file is made in a child process. A program started from this one reports as its
+    // peak memory at least this one's peak when it started (the kernel carries it over
+    // the exec), so this process must never hold the file.
+    pid_t maker = ::fork();
+    if (maker == 0) ::_exit(WriteFile(in) ? 0 : 1);
+    int status = 0;
+    ::waitpid(maker, &status, 0);
+    if (maker < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) error = "cannot write " + in;
+    size = stdfs::exists(in) ? static_cast<std::size_t>(stdfs::file_size(in)) : 0;
     tool = (stdfs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tarvik-ds").string();
   }
   ~Fixture() {
@@ -227,6 +236,8 @@ BENCHMARK(BM_RewriteVsCatCpSync)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // `rewrite_bench --write-file PATH` only writes the file, for a profiler to read.
+  if (argc == 3 && std::string(argv[1]) == "--write-file") return WriteFile(argv[2]) ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   Data();  // the file is made before any timing starts
   benchmark::RunSpecifiedBenchmarks();

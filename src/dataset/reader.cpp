@@ -222,15 +222,15 @@ EarlyStop Parse(Cursor& in, DataSet& ds, const std::string& fileName) {
     TDSTable& table = ds.DSTables[place.table];
     ReadTableBlock(in, table);
     CheckedArray<TDSRow>& rows = ds.DSRows[place.table];
-    CheckedArray<CheckedArray<TDSValue>>& values = ds.DSValues[place.table];
+    CheckedArray<ValueList>& values = ds.DSValues[place.table];
     rows.SetLength(table.RowCount + 1);
     values.SetLength(table.RowCount + 1);
 
     for (place.row = 1; place.row <= table.RowCount; ++place.row) {
       TDSRow& row = rows[place.row];
       ReadRowBlock(in, table, row, rowTexts, arena);
-      CheckedArray<TDSValue>& vals = values[place.row];
-      vals.SetLength(row.ValueCount + 1);
+      ValueList& vals = values[place.row];
+      vals.PlaceIn(arena, static_cast<std::uint32_t>(row.ValueCount) + 1);
       for (place.value = 1; place.value <= row.ValueCount; ++place.value) {
         const std::size_t tagOffset = in.Pos();
         if (!ReadValue(in, vals[place.value], arena, place, fileName)) {

@@ -135,7 +135,7 @@ TEST(ReaderTest, ValueKindsAndTexts) {
       .Text("last");
   DataSet ds;
   EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
-  const CheckedArray<TDSValue>& v = ds.DSValues[1][1];
+  const ValueList& v = ds.DSValues[1][1];
   EXPECT_EQ(v[1].Kind(), vkInteger);
   EXPECT_EQ(v[1].IntValue(), 258);
   EXPECT_EQ(v[2].Kind(), vkFloat);

@@ -148,7 +148,7 @@ void SerializeDS(const DataSet& ds, const ByteWriter& sink) {
     for (std::int32_t r = 1; r <= table.RowCount; ++r) {
       const TDSRow& row = ds.DSRows[t][r];
       WriteRowBlock(out, row);
-      const CheckedArray<TDSValue>& values = ds.DSValues[t][r];
+      const ValueList& values = ds.DSValues[t][r];
       for (std::int32_t v = 1; v <= row.ValueCount; ++v) WriteValue(out, values[v]);
     }
   }

@@ -34,7 +34,7 @@ void CutBackAndAppend(DataSet& ds, const TableLayout& layout, std::int32_t addon
   for (std::int32_t r = 1; r <= rowCount; ++r) {
     if (IsSharedRow(t, r)) continue;
     TDSRow& row = ds.DSRows[t][r];
-    CheckedArray<TDSValue>& values = ds.DSValues[t][r];
+    ValueList& values = ds.DSValues[t][r];
     const std::int32_t held = row.ValueCount;
     // room for every car of the list, ticked or not
     values.SetLength(CheckedAdd(b, CheckedMul(layout.valuesPerCar, addonCarCount)) + 1);

@@ -118,7 +118,7 @@ TEST(FrontEndSweepTest, EveryForeignTagAtEveryValueStopsExactlyThere) {
       EXPECT_EQ(ds.DSTables[at.table], full.DSTables[at.table]);
       for (int rr = 1; rr < at.row; ++rr) EXPECT_EQ(ds.DSValues[at.table][rr], full.DSValues[at.table][rr]);
       EXPECT_EQ(ds.DSRows[at.table][at.row], full.DSRows[at.table][at.row]);
-      const CheckedArray<TDSValue>& vals = ds.DSValues[at.table][at.row];
+      const ValueList& vals = ds.DSValues[at.table][at.row];
       for (int v = 1; v <= full.DSRows[at.table][at.row].ValueCount; ++v) {
         if (v < at.value) {
           EXPECT_EQ(vals[v], full.DSValues[at.table][at.row][v]) << "value " << v;
