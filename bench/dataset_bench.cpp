@@ -48,13 +48,13 @@ DataSet SyntheticFrontEnd(std::size_t targetBytes) {
       TDSRow& row = ds.DSRows[t][r];
       row.ValueCount = 60;
       row.Id = r & 0xFFFF;
-      row.SetTexts({"Row label " + std::to_string(r), "sm", "Static text", "", ""}, *ds.Texts);
+      row.SetTexts({"Row label " + std::to_string(r), "sm", "Static text", "", ""}, *ds.Arena);
       ValueList& values = ds.DSValues[t][r];
       values.SetLength(61);
       for (int v = 1; v <= 60; ++v) {
         TDSValue& value = values[v];
         switch (v % 6) {
-          case 0: value = TDSValue::Text("Car name " + std::to_string(next() % 1000), *ds.Texts); break;
+          case 0: value = TDSValue::Text("Car name " + std::to_string(next() % 1000), *ds.Arena); break;
           case 1: value = TDSValue::Opaque(); break;
           case 2:
           case 3: value = TDSValue::Float(static_cast<float>(next() % 100000) / 7.0f); break;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and only those are compared. Its arena keeps every list and text it was given, so a
   // store that has taken 256 MB is replaced by a fresh one.
   static auto* store = new tarvik::DescriptionStore();
-  if (store->Texts().Reserved() > (std::size_t{256} << 20)) {
+  if (store->Arena().Reserved() > (std::size_t{256} << 20)) {
     delete store;
     store = new tarvik::DescriptionStore();
   }

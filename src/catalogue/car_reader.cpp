@@ -75,7 +75,7 @@ class CarWalk {
 
 using namespace format;
 
-void ReadValue(CarWalk& in, TDSValue& value, TextArena& arena) {
+void ReadValue(CarWalk& in, TDSValue& value, ModelArena& arena) {
   std::size_t tagOffset = in.Pos();
   // a car has no opaque values: the game's tools read only these three kinds from it
   std::uint8_t tag = *in.Peek(kValueTagSize, "value");
@@ -177,7 +177,7 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
 
       for (std::int32_t v = 1; v <= valueCount; ++v) {
         in.value = v;
-        ReadValue(in, store.AutoValue(car, t, r, v), store.Texts());
+        ReadValue(in, store.AutoValue(car, t, r, v), store.Arena());
       }
     }
   }

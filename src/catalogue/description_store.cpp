@@ -70,7 +70,7 @@ struct DescriptionStore::Impl {
   ZeroedArray<std::int32_t> rowCounts{std::size_t{kStoreCars} * kStoreTables};
   ZeroedArray<std::int32_t> valueCounts{kRowSlots};
   ZeroedArray<TDSValue*> values{kRowSlots};  // count + 1 values each, in the arena
-  TextArena arena;
+  ModelArena arena;
   std::unique_ptr<std::uint8_t[]> readBuffer;  // made at the first car file
 };
 
@@ -114,7 +114,7 @@ void DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_
   impl_->valueCounts[slot] = valueCount;
 }
 
-TextArena& DescriptionStore::Texts() { return impl_->arena; }
+ModelArena& DescriptionStore::Arena() { return impl_->arena; }
 
 std::span<std::uint8_t> DescriptionStore::ReadBuffer() {
   constexpr std::size_t kSize = kDSBufferSize + 1;

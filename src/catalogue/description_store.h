@@ -36,8 +36,8 @@ class DescriptionStore {
   // sets its value count.
   void AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount);
 
-  // Where the cars' texts are kept.
-  TextArena& Texts();
+  // Where the cars' value lists and texts are kept.
+  ModelArena& Arena();
 
   // The buffer car files are read into, one after another: the 1,024,000-byte scratch
   // buffer and one byte more, so that a file too large for it shows by filling it. It is

@@ -5,8 +5,8 @@
 //
 // The layout is compact, so that a large front end costs little more memory than its
 // file: a value is 16 bytes (its kind and its number, or its text's length and bytes),
-// a row is 24 bytes, and every text longer than a few bytes lives in the data set's text
-// arena, filled in large blocks. A copied value or row shares its text until the copy is
+// a row is 24 bytes, and the rows' value lists and every text longer than 8 bytes live in
+// the data set's arena, filled in large blocks. A copied value or row shares its text until the copy is
 // given a new one.
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,14 +36,15 @@ constexpr std::size_t kDSHeaderSize = format::kHeaderSize;
 // file the program accepts may be larger.
 constexpr std::size_t kDSBufferSize = 1024000;
 
-// Where the texts of one data set live: append-only blocks of bytes. A text once kept
-// never moves and is never changed, so any number of values may point at it. Giving a
-// value a new text keeps the new bytes; the old ones stay until the arena goes.
-class TextArena {
+// Where the texts and value lists of one data set live: append-only blocks of bytes, taken
+// from the system a megabyte at a time. A text once kept never moves and is never changed,
+// so any number of values may point at it. Giving a value a new text keeps the new bytes;
+// the old ones stay until the arena goes.
+class ModelArena {
  public:
-  TextArena() = default;
-  TextArena(const TextArena&) = delete;
-  TextArena& operator=(const TextArena&) = delete;
+  ModelArena() = default;
+  ModelArena(const ModelArena&) = delete;
+  ModelArena& operator=(const ModelArena&) = delete;
 
   // A copy of the n bytes at p, kept for the arena's life.
   const char* Keep(const char* p, std::size_t n) {
@@ -109,7 +112,7 @@ class TDSValue {
     v.word_ = std::bit_cast<std::uint32_t>(x);
     return v;
   }
-  static TDSValue Text(std::string_view s, TextArena& arena) {
+  static TDSValue Text(std::string_view s, ModelArena& arena) {
     TDSValue v;
     v.kind_ = vkString;
     v.PutText(s, arena);
@@ -155,7 +158,7 @@ class TDSValue {
     if (kind_ == vkFloat) word_ = std::bit_cast<std::uint32_t>(x);
   }
   // The new text is kept in arena (texts of up to 8 bytes sit in the value itself).
-  void SetStrValue(std::string_view s, TextArena& arena) {
+  void SetStrValue(std::string_view s, ModelArena& arena) {
     if (kind_ == vkString) PutText(s, arena);
   }
 
@@ -166,7 +169,7 @@ class TDSValue {
  private:
   static constexpr std::uint32_t kInlineText = 8;
 
-  void PutText(std::string_view s, TextArena& arena) {
+  void PutText(std::string_view s, ModelArena& arena) {
     word_ = static_cast<std::uint32_t>(s.size());
     if (s.size() <= kInlineText) {
       // s may be this value's own text
@@ -238,10 +241,13 @@ class ValueList {
   }
 
   // n empty values in arena, for a list that has none yet.
-  void PlaceIn(TextArena& arena, std::uint32_t n) {
+  void PlaceIn(ModelArena& arena, std::uint32_t n) {
     if (length_ != 0 || capacity_ != 0 || n > (UINT32_MAX >> 1)) throw RangeError();
     char* room = arena.Allocate(std::size_t{n} * sizeof(TDSValue), alignof(TDSValue));
-    data_ = std::uninitialized_value_construct_n(reinterpret_cast<TDSValue*>(room), n) - n;
+    // an empty value is all zero bytes
+    static_assert(std::is_trivially_copyable_v<TDSValue> && std::is_trivially_destructible_v<TDSValue>);
+    std::memset(room, 0, std::size_t{n} * sizeof(TDSValue));
+    data_ = std::launder(reinterpret_cast<TDSValue*>(room));
     length_ = capacity_ = n;
   }
 
@@ -319,7 +325,7 @@ class TDSRow {
   }
 
   // All five texts at once, kept in arena; all empty keeps nothing.
-  void SetTexts(const std::array<std::string_view, kRowTexts>& texts, TextArena& arena) {
+  void SetTexts(const std::array<std::string_view, kRowTexts>& texts, ModelArena& arena) {
     std::uint32_t lengths[kRowTexts];
     std::size_t total = sizeof lengths;
     for (int i = 0; i < kRowTexts; ++i) {
@@ -340,7 +346,7 @@ class TDSRow {
     texts_ = p;
   }
   // One text; the other four stay.
-  void SetText(RowText which, std::string_view text, TextArena& arena) {
+  void SetText(RowText which, std::string_view text, ModelArena& arena) {
     std::array<std::string_view, kRowTexts> texts;
     for (int i = 0; i < kRowTexts; ++i) texts[i] = Text(static_cast<RowText>(i));
     texts[which] = text;
@@ -368,8 +374,8 @@ struct DataSet {
   CheckedArray<TDSTable> DSTables;
   CheckedArray<CheckedArray<TDSRow>> DSRows;
   CheckedArray<CheckedArray<ValueList>> DSValues;
-  // Where this data set's texts are kept.
-  std::shared_ptr<TextArena> Texts = std::make_shared<TextArena>();
+  // Where this data set's texts and value lists are kept.
+  std::shared_ptr<ModelArena> Arena = std::make_shared<ModelArena>();
 
   bool operator==(const DataSet& o) const {
     return DSHeader == o.DSHeader && DSTableCount == o.DSTableCount && DSTables == o.DSTables &&

@@ -26,7 +26,7 @@ class Cursor {
 
   // The next n bytes, without moving on; good until the next Take.
   const std::uint8_t* Peek(std::size_t n) {
-    if (end_ - pos_ < n && !Refill(n)) throw InOutError(kReadBeyondEnd, name_);
+    if (end_ - pos_ < n) [[unlikely]] RefillOrThrow(n);
     return data_ + pos_;
   }
 
@@ -51,6 +51,10 @@ class Cursor {
   // Room for the largest single piece (a value text that fills the scratch buffer, and its
   // zero byte) with a large read to spare.
   static constexpr std::size_t kBufferSize = 2 * kDSBufferSize;
+
+  [[gnu::noinline]] void RefillOrThrow(std::size_t n) {
+    if (!Refill(n)) throw InOutError(kReadBeyondEnd, name_);
+  }
 
   // Moves the bytes not yet taken to the front and reads on until n are there or the
   // file ends. Returns whether n bytes are there. No piece is larger than the buffer: a
@@ -145,7 +149,7 @@ void ReadCondBlock(Cursor& in, TDSTable& table) {
 // row's own tag after that block is not checked. texts is room for the five texts, used
 // again for every row.
 void ReadRowBlock(Cursor& in, TDSTable& table, TDSRow& row, std::array<std::string, kRowTexts>& texts,
-                  TextArena& arena) {
+                  ModelArena& arena) {
   if (std::memcmp(in.Peek(kTagSize), kRowTag, kTagSize) != 0) {
     in.Take(kTagSize);
     ReadCondBlock(in, table);
@@ -166,7 +170,7 @@ void ReadRowBlock(Cursor& in, TDSTable& table, TDSRow& row, std::array<std::stri
 // One value; a text longer than a value holds goes to the arena. False at a tag byte the
 // format does not know: the value stays empty and the reading stops there. A value cut
 // short by the end of the file keeps its kind.
-bool ReadValue(Cursor& in, TDSValue& value, TextArena& arena, const Place& place, const std::string& fileName) {
+bool ReadValue(Cursor& in, TDSValue& value, ModelArena& arena, const Place& place, const std::string& fileName) {
   const std::uint8_t tag = *in.Peek(kValueTagSize);
   switch (tag) {
     case kTagInteger:
@@ -215,7 +219,7 @@ EarlyStop Parse(Cursor& in, DataSet& ds, const std::string& fileName) {
   ds.DSRows.SetLength(ds.DSTableCount + 1);
   ds.DSValues.SetLength(ds.DSTableCount + 1);
 
-  TextArena& arena = *ds.Texts;
+  ModelArena& arena = *ds.Arena;
   std::array<std::string, kRowTexts> rowTexts;
   Place place;
   for (place.table = 1; place.table <= ds.DSTableCount; ++place.table) {

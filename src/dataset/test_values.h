@@ -9,13 +9,13 @@
 
 namespace tarvik::testing {
 
-inline TextArena& TestTexts() {
-  static TextArena* texts = new TextArena();
+inline ModelArena& TestArena() {
+  static ModelArena* texts = new ModelArena();
   return *texts;
 }
 
 inline TDSValue IntValue(std::int32_t x) { return TDSValue::Integer(x); }
 inline TDSValue FloatValue(float x) { return TDSValue::Float(x); }
-inline TDSValue TextValue(std::string_view s) { return TDSValue::Text(s, TestTexts()); }
+inline TDSValue TextValue(std::string_view s) { return TDSValue::Text(s, TestArena()); }
 
 }  // namespace tarvik::testing

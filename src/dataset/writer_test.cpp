@@ -69,7 +69,7 @@ TEST(WriterTest, ValueEncodings) {
   TDSValue none = TDSValue::OfKind(vkNone);
   none.SetIntValue(7);
   none.SetFloatValue(2.0f);
-  none.SetStrValue("x", testing::TestTexts());
+  none.SetStrValue("x", testing::TestArena());
   TDSValue opaque = TDSValue::Opaque();
   opaque.SetIntValue(7);
   TDSValue odd = TDSValue::OfKind(9);
@@ -102,9 +102,9 @@ TEST(WriterTest, BlocksWithTextsLabelsAndConditions) {
   ds.DSTables[1].Conds.SetLength(3);
   ds.DSTables[1].Conds[2] = "go";
   TDSRow& row = ds.DSRows[1][1];
-  row.SetText(kRowLabel, "L", *ds.Texts);
+  row.SetText(kRowLabel, "L", *ds.Arena);
   row.VAiUByte = 3;
-  row.SetText(kRowVAST, "st", *ds.Texts);
+  row.SetText(kRowVAST, "st", *ds.Arena);
 
   Bytes expected;
   expected.Header(1)
@@ -163,14 +163,14 @@ DataSet RandomModel(std::mt19937& rng) {
       row.ValueCount = pick(0, 8);
       row.Id = pick(0, 65535);
       row.VAiUByte = static_cast<std::uint8_t>(pick(0, 255));
-      row.SetTexts({text(10, true), text(5, true), text(5, true), text(5, true), text(5, true)}, *ds.Texts);
+      row.SetTexts({text(10, true), text(5, true), text(5, true), text(5, true), text(5, true)}, *ds.Arena);
       ds.DSValues[t][r].SetLength(row.ValueCount + 1);
       for (int v = 1; v <= row.ValueCount; ++v) {
         TDSValue& value = ds.DSValues[t][r][v];
         switch (pick(1, 4)) {
           case vkInteger: value = TDSValue::Integer(static_cast<std::int32_t>(rng())); break;
           case vkFloat: value = TDSValue::Float(std::bit_cast<float>(static_cast<std::uint32_t>(rng()))); break;
-          case vkString: value = TDSValue::Text(text(40, false), *ds.Texts); break;
+          case vkString: value = TDSValue::Text(text(40, false), *ds.Arena); break;
           default: value = TDSValue::Opaque(); break;
         }
       }

@@ -105,7 +105,7 @@ std::array<std::uint8_t, kDSHeaderSize> Header(std::int32_t tables, std::int32_t
   return h;
 }
 
-TDSValue Value(char kind, std::int32_t asInt, float asFloat, const std::string& asText, TextArena& texts) {
+TDSValue Value(char kind, std::int32_t asInt, float asFloat, const std::string& asText, ModelArena& texts) {
   switch (kind) {
     case 'i': return TDSValue::Integer(asInt);
     case 'f': return TDSValue::Float(asFloat);
@@ -149,7 +149,7 @@ class Builder {
   }
 
   TDSValue& At(std::int32_t t, std::int32_t r, std::int32_t v) { return ds_.DSValues[t][r][v]; }
-  TextArena& Texts() { return *ds_.Texts; }
+  ModelArena& Arena() { return *ds_.Arena; }
 
   DataSet Take() { return std::move(ds_); }
 
@@ -159,7 +159,7 @@ class Builder {
 
 TDSValue FrontEndValue(Builder& b, char kind, std::int32_t t, std::int32_t r, std::int32_t v) {
   std::int32_t code = FrontEndCode(t, r, v);
-  return Value(kind, -code, static_cast<float>(code) + 0.25f, Code("", t, r, v), b.Texts());
+  return Value(kind, -code, static_cast<float>(code) + 0.25f, Code("", t, r, v), b.Arena());
 }
 
 // A table of the front end that registration never touches.
@@ -214,19 +214,19 @@ DataSet MakeFrontEnd() {
     row.SetTexts({kMenus[r - 1], std::string("menu\\") + kMenus[r - 1] + ".mnu",
                   r % 2 == 0 ? "title_" + std::to_string(r) : "", r == 3 ? "icons\\opt.bmp" : "",
                   r == 6 ? "quit.scr" : ""},
-                 b.Texts());
+                 b.Arena());
     b.At(1, r, 1) = FrontEndValue(b, 'i', 1, r, 1);
     b.At(1, r, 2) = FrontEndValue(b, 's', 1, r, 2);
     b.At(1, r, 3) = FrontEndValue(b, 'f', 1, r, 3);
     b.At(1, r, 4) = FrontEndValue(b, r % 2 == 0 ? 'o' : 's', 1, r, 4);
   }
-  b.At(1, 5, 2).SetStrValue("", b.Texts());  // an empty text
+  b.At(1, 5, 2).SetStrValue("", b.Arena());  // an empty text
 
   // Tracks: the bulk of the file.
   b.Table(2, 40, 12, "Tracks");
   for (std::int32_t r = 1; r <= 40; ++r) {
     TDSRow& row = b.Row(2, r, 12);
-    row.SetTexts({"Track " + std::to_string(r), "", "tracks\\t" + std::to_string(r), "", ""}, b.Texts());
+    row.SetTexts({"Track " + std::to_string(r), "", "tracks\\t" + std::to_string(r), "", ""}, b.Arena());
     for (std::int32_t v = 1; v <= 12; ++v) {
       char kind = (r * v) % 11 == 0 ? 'o' : FrontEndKind(2, r + v);
       b.At(2, r, v) = FrontEndValue(b, kind, 2, r, v);
@@ -238,7 +238,7 @@ DataSet MakeFrontEnd() {
   b.Table(5, 15, 15, "Options", {"Sim", "Arcade"});
   for (std::int32_t r = 1; r <= 15; ++r) {
     TDSRow& row = b.Row(5, r, 2 + r % 4);
-    row.SetText(kRowLabel, "Option " + std::to_string(r), b.Texts());
+    row.SetText(kRowLabel, "Option " + std::to_string(r), b.Arena());
     for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
       b.At(5, r, v) = FrontEndValue(b, v == 2 ? 'o' : FrontEndKind(5, r + v), 5, r, v);
     }
@@ -258,7 +258,7 @@ DataSet MakeFrontEnd() {
       if (t == 8 && r == 1) values = kTable8Row1Values;
       if (t == 8 && r == 29) values = kTable8Row29Values;
       TDSRow& row = b.Row(t, r, values);
-      if (r <= 3) row.SetText(kRowLabel, "P" + std::to_string(r), b.Texts());
+      if (r <= 3) row.SetText(kRowLabel, "P" + std::to_string(r), b.Arena());
       for (std::int32_t v = 1; v <= values; ++v) b.At(t, r, v) = FrontEndValue(b, FrontEndKind(t, r), t, r, v);
     }
   }
@@ -292,14 +292,14 @@ DataSet MakeCarDescription(std::int32_t car, const CarOptions& options) {
     for (std::int32_t r = 1; r <= rows[t]; ++r) {
       std::int32_t values = r % 10 == 0 ? 3 : 2;
       TDSRow& row = b.Row(t, r, values);
-      if (r % 25 == 1) row.SetText(kRowLabel, kLabels[t] + std::to_string(r), b.Texts());
+      if (r % 25 == 1) row.SetText(kRowLabel, kLabels[t] + std::to_string(r), b.Arena());
       const char kind = CarKind(t, r);
       for (std::int32_t v = 1; v <= values; ++v) {
-        b.At(t, r, v) = Value(kind, CarInt(car, t, r, v), CarFloat(car, t, r, v), CarText(car, t, r, v), b.Texts());
+        b.At(t, r, v) = Value(kind, CarInt(car, t, r, v), CarFloat(car, t, r, v), CarText(car, t, r, v), b.Arena());
       }
     }
   }
-  if (options.emptyRow107 && options.table2Rows >= 107) b.At(2, 107, 2).SetStrValue("", b.Texts());
+  if (options.emptyRow107 && options.table2Rows >= 107) b.At(2, 107, 2).SetStrValue("", b.Arena());
   return b.Take();
 }
 

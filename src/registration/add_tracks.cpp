@@ -52,7 +52,7 @@ void CutBackAndAppend(DataSet& ds, const TableLayout& layout, std::int32_t addon
 // Writes one rule's field into the k-th registered car's entry.
 void ApplyRule(DataSet& ds, const DescriptionStore& store, std::int32_t car, std::int32_t k, const EntryRules& entry,
                std::int32_t position, const Rule& rule) {
-  TextArena& texts = *ds.Texts;
+  ModelArena& texts = *ds.Arena;
   for (std::int32_t row = rule.first; row <= rule.last; ++row) {
     TDSValue& target = FrontEndValue(ds, entry.table, row, position);
     switch (rule.source) {

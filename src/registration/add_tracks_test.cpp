@@ -420,7 +420,7 @@ TEST(AddTracksToDSTest, OnlyTheRowsTakenMatter) {
         // each change reaches the value's own field, whatever its kind
         value.SetIntValue(value.IntValue() + 1);
         value.SetFloatValue(std::bit_cast<float>(Bits(value.FloatValue()) ^ 1u));
-        value.SetStrValue(std::string(value.StrValue()) + "x", g.store.Texts());
+        value.SetStrValue(std::string(value.StrValue()) + "x", g.store.Arena());
         AddTracksToDS(g.ds, g.cars, g.store);
         const bool changed = SerializeDS(g.ds) != baseline;
         EXPECT_EQ(changed, v == 2 && taken[t].count(r) > 0) << "car table " << t << " row " << r << " value " << v;

@@ -43,7 +43,7 @@ inline bool FitsTheCarReader(const DataSet& ds, std::size_t size) {
 
 inline std::string CompareStore(const DescriptionStore& store, std::int32_t car, const DataSet& ds) {
   if (store.AutoTableCount(car) != ds.DSTableCount) return "table count";
-  TextArena cut;  // the car's texts cut at their first zero byte
+  ModelArena cut;  // the car's texts cut at their first zero byte
   for (int t = 1; t <= ds.DSTableCount; ++t) {
     const std::string at = "table " + std::to_string(t);
     if (store.AutoRowCount(car, t) != ds.DSTables[t].RowCount) return at + " row count";
