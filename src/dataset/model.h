@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dataset/format.h"
+#include "platform/large_blocks.h"
 #include "util/checked_array.h"
 #include "util/errors.h"
 
@@ -37,9 +38,9 @@ constexpr std::size_t kDSHeaderSize = format::kHeaderSize;
 constexpr std::size_t kDSBufferSize = 1024000;
 
 // Where the texts and value lists of one data set live: append-only blocks of bytes, taken
-// from the system a megabyte at a time. A text once kept never moves and is never changed,
-// so any number of values may point at it. Giving a value a new text keeps the new bytes;
-// the old ones stay until the arena goes.
+// from the system in blocks that double up to 2 MB. A text once kept never moves and is
+// never changed, so any number of values may point at it. Giving a value a new text keeps
+// the new bytes; the old ones stay until the arena goes.
 class ModelArena {
  public:
   ModelArena() = default;
@@ -53,13 +54,20 @@ class ModelArena {
     return dst;
   }
 
+  ~ModelArena() {
+    for (const Block& b : blocks_) FreeLargeBlock(b.bytes, b.size);
+  }
+
   // n bytes of room aligned to align (a power of two up to 16), for the arena's life.
   char* Allocate(std::size_t n, std::size_t align) {
-    if (n > kBlockSize / 4) return NewBlock(n);  // a large text has a block of its own
+    if (n > next_ / 4) return NewBlock(n);  // a large piece has a block of its own
     std::size_t pad = Padding(align);
     if (n + pad > left_) {
-      cur_ = NewBlock(kBlockSize);
-      left_ = kBlockSize;
+      // Blocks double up to 2 MB: a small data set stays small, a large one soon fills
+      // blocks the system can back with large pages.
+      cur_ = NewBlock(next_);
+      left_ = next_;
+      next_ = std::min(next_ * 2, kLargestBlock);
       pad = 0;
     }
     char* p = cur_ + pad;
@@ -72,7 +80,13 @@ class ModelArena {
   std::size_t Reserved() const { return reserved_; }
 
  private:
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  static constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
+  static constexpr std::size_t kLargestBlock = std::size_t{2} << 20;
+
+  struct Block {
+    char* bytes;
+    std::size_t size;
+  };
 
   std::size_t Padding(std::size_t align) const {
     return (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
@@ -80,14 +94,21 @@ class ModelArena {
 
   // Not cleared: a block is only ever read where it was written.
   char* NewBlock(std::size_t size) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    blocks_.push_back({nullptr, 0});  // room first, so that a failed allocation loses nothing
+    try {
+      blocks_.back() = {AllocateLargeBlock(size), size};
+    } catch (...) {
+      blocks_.pop_back();
+      throw;
+    }
     reserved_ += size;
-    return blocks_.back().get();
+    return blocks_.back().bytes;
   }
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<Block> blocks_;
   char* cur_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t next_ = kFirstBlock;
   std::size_t reserved_ = 0;
 };
 
