@@ -27,7 +27,7 @@
 
 #include "cli/apply.h"
 #include "demo/demo_game.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 extern char** environ;
 
@@ -57,7 +57,7 @@ void Prepare(Game& g) {
   }
   g.root = pattern;
   g.dir = pattern + "/game";
-  tarvik::PosixFileSystem fs;
+  tarvik::DiskFileSystem fs;
   tarvik::demo::WriteDemoGame(fs, g.dir, kCars);
 
   // Tick every car once; later applies take the ticks from TarvikMan.ini.
@@ -143,7 +143,7 @@ BENCHMARK(BM_ApplyVsCat)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTim
 void BM_ApplyVsReadInProcess(benchmark::State& state) {
   Game& game = TheGame();
   if (!game.error.empty()) return state.SkipWithError(game.error.c_str());
-  tarvik::PosixFileSystem fs;
+  tarvik::DiskFileSystem fs;
   const tarvik::cli::ApplyRequest request{game.dir, false, {}};
 
   double applySeconds = 0, readSeconds = 0;

@@ -16,7 +16,7 @@
 #include "catalogue/car_reader.h"
 #include "catalogue/car_scan.h"
 #include "demo/demo_game.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 extern char** environ;
 
@@ -41,7 +41,7 @@ struct Fixture {
   Fixture() {
     char tmpl[] = "/tmp/tarvik-catalogue-bench-XXXXXX";
     game = ::mkdtemp(tmpl);
-    PosixFileSystem fs;
+    DiskFileSystem fs;
     demo::WriteDemoGame(fs, game, kCars);
     for (std::int32_t car = 1; car <= kCars; ++car) {
       std::string file = game + "/Autos/" + demo::DemoCarName(car) + "/EditCar.car";
@@ -65,7 +65,7 @@ void SetBytes(benchmark::State& state) { state.SetBytesProcessed(state.iteration
 
 // The scan as start-up runs it, into a store made once for the run as the program does.
 void BM_SearchAutos(benchmark::State& state) {
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   DescriptionStore store;
   SilentObserver observer;
   for (auto _ : state) {

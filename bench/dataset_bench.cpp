@@ -13,7 +13,7 @@
 
 #include "dataset/reader.h"
 #include "dataset/writer.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ void TimeLoads(benchmark::State& state, Load load) {
 }
 
 void BM_OpenDS(benchmark::State& state) {
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   TimeLoads(state, [&](DataSet& ds) { return OpenDS(fs, ds, Data().file); });
 }
 
@@ -162,7 +162,7 @@ void BM_PlainWriteFlushed(benchmark::State& state) { PlainWrite(state, true); }
 // The model turned into bytes, handed on a chunk at a time and dropped: the writer's own work.
 void BM_SerializeDS(benchmark::State& state) {
   DataSet ds;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   OpenDS(fs, ds, Data().file);
   std::size_t total = 0;
   for (auto _ : state) {
@@ -175,7 +175,7 @@ void BM_SerializeDS(benchmark::State& state) {
 // The whole save: bytes built in memory, written to a new file, flushed, renamed over the old.
 void BM_WriteDS(benchmark::State& state) {
   DataSet ds;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   OpenDS(fs, ds, Data().file);
   std::string out = Data().dir + "/written.ds";
   for (auto _ : state) WriteDS(fs, ds, out);

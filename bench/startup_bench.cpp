@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "demo/demo_game.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 extern char** environ;
 
@@ -88,7 +88,7 @@ XServer& Server() {
 std::string DemoFolder(const std::string& name, int cars) {
   fs::path p = fs::temp_directory_path() / ("startup_bench_" + std::to_string(::getpid())) / name;
   fs::remove_all(p);
-  tarvik::PosixFileSystem layer;
+  tarvik::DiskFileSystem layer;
   tarvik::demo::WriteDemoGame(layer, p.string(), cars);
   return p.string();
 }

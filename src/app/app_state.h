@@ -11,7 +11,7 @@
 #include "catalogue/description_store.h"
 #include "dataset/model.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "platform/shell.h"
 #include "platform/system_metrics.h"
 

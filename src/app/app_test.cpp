@@ -208,7 +208,7 @@ class DeveloperFolderTest : public StartUpTest {
 
 TEST_F(DeveloperFolderTest, TheMarkerFileSwitchesToTheDevelopersGameFolder) {
   fs::path brennvale = root / "wine/drive_c/Brennvale";
-  PosixFileSystem layer;
+  DiskFileSystem layer;
   demo::WriteDemoGame(layer, brennvale.string(), 2);
   StartUp(*state);
   EXPECT_EQ(state->GameDir, brennvale.string());
@@ -248,7 +248,7 @@ class MainWindowTest : public StartUpTest {
   // What the headless apply writes for the same cars in a copy of the demo folder.
   std::vector<std::uint8_t> HeadlessApply(const std::vector<std::string>& cars) {
     fs::path other = root / "other";
-    PosixFileSystem layer;
+    DiskFileSystem layer;
     demo::WriteDemoGame(layer, other.string(), 6);
     cli::ApplyRequest request{other.string(), true, cars};
     std::ostringstream out, err;

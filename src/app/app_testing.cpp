@@ -44,7 +44,7 @@ void AppFixture::TearDown() {
 
 void AppFixture::MakeState(int captionHeight) {
   state.reset();
-  fs = std::make_unique<PosixFileSystem>();
+  fs = std::make_unique<DiskFileSystem>();
   fs->SetCurrentDir(dir.string());
   messages = std::make_unique<RecordingMessages>(&statePtr);
   shell = std::make_unique<RecordingShell>();
@@ -54,7 +54,7 @@ void AppFixture::MakeState(int captionHeight) {
 }
 
 void AppFixture::WriteDemo(int cars) {
-  PosixFileSystem layer;
+  DiskFileSystem layer;
   demo::WriteDemoGame(layer, dir.string(), cars);
 }
 

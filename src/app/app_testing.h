@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "ui/form.h"
 
 namespace tarvik::app::testing {
@@ -86,7 +86,7 @@ class AppFixture : public ::testing::Test {
 
   std::filesystem::path root;  // the test's own temporary folder
   std::filesystem::path dir;   // the folder the program is started in
-  std::unique_ptr<PosixFileSystem> fs;
+  std::unique_ptr<DiskFileSystem> fs;
   std::unique_ptr<RecordingMessages> messages;
   std::unique_ptr<RecordingShell> shell;
   std::unique_ptr<FixedMetrics> metrics;

@@ -3,8 +3,9 @@
 #include <iostream>
 
 #include "app/program.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "ui/application.h"
+#include "ui/desktop.h"
 
 int main() {
   try {
@@ -13,10 +14,8 @@ int main() {
     std::cerr << "tarvikman: " << e.what() << "\n";
     return 1;
   }
-  tarvik::PosixFileSystem fs;
-  tarvik::SystemMessageBoxes messages;
-  tarvik::PosixShell shell;
-  tarvik::X11SystemMetrics metrics;
-  tarvik::app::AppState state({fs, messages, shell, metrics});
+  tarvik::Platform& platform = tarvik::Platform::Default();
+  tarvik::ui::Desktop& desktop = tarvik::ui::Desktop::Default();
+  tarvik::app::AppState state({platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics()});
   return tarvik::app::ProgramEntry(state);
 }

@@ -1,18 +1,13 @@
 #include "app/main_form.h"
 
-#include <cctype>
-
 #include "app/about_form.h"
 #include "app/caption_height.h"
 #include "app/pictures.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
-#include "catalogue/car_scan.h"
 #include "catalogue/selection_file.h"
-#include "dataset/reader.h"
 #include "registration/save_ds.h"
-#include "ui/application.h"
-#include "util/errors.h"
+#include "startup/game_folder.h"
 #include "util/vexel_utils.h"
 
 namespace tarvik::app {
@@ -32,11 +27,6 @@ ui::Button* PictureButton(ui::Control& parent, const char* name, const char* cap
   b->SetCaption(caption);
   b->SetGlyph(glyph);
   return b;
-}
-
-std::string Sentence(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-  return ui::Application::ErrorBoxText(text);
 }
 
 }  // namespace
@@ -73,54 +63,64 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   FormCreate(this);
 }
 
+namespace {
+
+// The start-up as the windows show it: the scan's progress in the splash window, which
+// closes once the cars are read, when the check list is filled.
+class SplashProgress : public LoadObserver {
+ public:
+  SplashProgress(AppState& state, TForm1& form) : state_(state), form_(form) {}
+  void AutosMissing(const std::string& message) override { state_.Form2->AutosMissing(message); }
+  void ShowProgress(bool visible) override { state_.Form2->ShowProgress(visible); }
+  void Progress(const std::string& caption) override { state_.Form2->Progress(caption); }
+  void StepStarting(LoadStep step) override {
+    if (step == LoadStep::kScanCars) {
+      state_.Form2->Label2->SetCaption(kScanningCarsCaption);
+      state_.Form2->Label2->Repaint();
+    } else if (step == LoadStep::kReadTicks) {
+      if (state_.Form2 && state_.Form2->Showing()) state_.Form2.reset();
+      form_.PopulateCarList();
+    }
+  }
+
+ private:
+  AppState& state_;
+  TForm1& form_;
+};
+
+}  // namespace
+
 void TForm1::FormCreate(ui::Control* Sender) {
   AdjustForCaptionHeight(*this, state_.metrics);
   if (Sender) return;
 
-  FileSystem& fs = state_.fs;
-  TForm2& splash = *state_.Form2;
-  splash.Show();
-  splash.Repaint();
+  state_.Form2->Show();
+  state_.Form2->Repaint();
 
-  // The developer's marker file switches to the developer's game folder.
-  if (fs.FileExists(kDeveloperMarker)) fs.SetCurrentDir(kDeveloperGameDir);
-  state_.GameDir = fs.GetCurrentDir();
-
-  if (!fs.FileExists(kFrontEndFile)) {
-    splash.ShowMessageOverSplash(this, kFrontEndMissing, kErrorTitle);
-    state_.startupFailed = true;
-    Close();
-    return;
-  }
-  // Made once: the front-end file as it was when the tool first ran in this folder. A
-  // failed copy is tried again at the next start.
-  if (!fs.FileExists(kFrontEndBackup)) fs.CopyFileFailIfExists(kFrontEndFile, kFrontEndBackup);
-
-  try {
-    EarlyStop stop = OpenDS(fs, state_.ds, kFrontEndFile);
-    if (stop.stopped) {
-      // Writing the model back would drop everything after the stop.
-      StopStartup("\"" + std::string(kFrontEndFile) + "\" can't be read to its end: " + stop.Describe() + ".");
+  SplashProgress progress(state_, *this);
+  LoadOutcome loaded = LoadGameFolder(state_.fs, {}, {state_.GameDir, state_.ds, state_.cars, state_.store}, progress);
+  // The splash window is gone once the ticks are being read: an error there is reported as
+  // any error escaping the start-up.
+  if (loaded.step == LoadStep::kReadTicks) std::rethrow_exception(loaded.error);
+  switch (loaded.problem) {
+    case LoadProblem::kNone:
+      // TarvikMan.ini's ticks, read into the car list, shown in the check list.
+      for (int k = 0; k < CLBCars->Count(); ++k) {
+        if (state_.cars.AddonCars[k + 1].Selected) CLBCars->SetChecked(k, true);
+      }
       return;
-    }
-    splash.Label2->SetCaption(kScanningCarsCaption);
-    splash.Label2->Repaint();
-    SearchAutos(fs, state_.GameDir, state_.cars, state_.store, splash);
-  } catch (const DamagedFileError& e) {
-    StopStartup(Sentence(e.what()));
-    return;
+    case LoadProblem::kMissing:
+    case LoadProblem::kStoppedEarly:
+    case LoadProblem::kDamaged:
+      // Nothing is read on (a missing file), or writing the model back would lose data.
+      state_.Form2->ShowMessageOverSplash(this, WindowMessage(loaded), kErrorTitle);
+      state_.startupFailed = true;
+      Close();
+      return;
+    case LoadProblem::kError:
+      // Not caught by the start-up: the program entry reports it and ends.
+      std::rethrow_exception(loaded.error);
   }
-
-  if (state_.Form2 && state_.Form2->Showing()) state_.Form2.reset();
-  PopulateCarList();
-  ReadINI();
-}
-
-void TForm1::StopStartup(const std::string& message) {
-  state_.Form2->ShowMessageOverSplash(this, message + "\n\nTarvik Manager ends here; no file has been changed.",
-                                      kErrorTitle);
-  state_.startupFailed = true;
-  Close();
 }
 
 void TForm1::PopulateCarList() {

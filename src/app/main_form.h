@@ -42,9 +42,6 @@ class TForm1 : public ui::Form {
   void Info(ui::Control* Sender);
 
  private:
-  // Shows a start-up error that stops the program (a damaged file) and closes the window.
-  void StopStartup(const std::string& message);
-
   AppState& state_;
 };
 

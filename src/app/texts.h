@@ -6,11 +6,7 @@ namespace tarvik::app {
 inline constexpr const char* kApplicationTitle = "Tarvik Manager";
 
 // Start-up.
-inline constexpr const char* kDeveloperMarker = "vexel.dev";
-inline constexpr const char* kDeveloperGameDir = "C:\\Brennvale";
-inline constexpr const char* kFrontEndBackup = "FrontEnd2\\FrontEnd.bak";
-inline constexpr const char* kFrontEndMissing =
-    "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder.";
+// (The texts of the game folder's loading are in startup/game_folder.h.)
 inline constexpr const char* kScanningCaption = "Scanning:";
 inline constexpr const char* kScanningCarsCaption = "Scanning: Cars ...";
 inline constexpr const char* kErrorTitle = "Error";

@@ -7,7 +7,7 @@
 #include "catalogue/test_folder.h"
 #include "dataset/test_bytes.h"
 #include "dataset/test_values.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik {
 namespace {
@@ -272,7 +272,7 @@ TEST(CarReaderTest, StoreLimitsAreTheRangeError) {
 class GetAutoInfoTest : public ::testing::Test {
  protected:
   TempFolder game;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   DescriptionStore store;
 };
 

@@ -10,13 +10,14 @@
 
 namespace tarvik {
 
-// What the scan shows while it runs. The splash window implements it; tests record it.
+// What the scan shows while it runs: the windows in their splash window, tarvik-ds on its
+// error stream; tests record it.
 class ScanObserver {
  public:
   virtual ~ScanObserver() = default;
   virtual void AutosMissing(const std::string& message) = 0;  // message is "\"Autos\\\" not found"
-  virtual void ShowProgress(bool visible) = 0;                 // Label3 shown / hidden
-  virtual void Progress(const std::string& caption) = 0;      // "3/12 (Alpha)", repainted at once
+  virtual void ShowProgress(bool visible) = 0;                 // the progress line shown / hidden
+  virtual void Progress(const std::string& caption) = 0;      // "3/12 (Alpha)", shown at once
 };
 
 inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";

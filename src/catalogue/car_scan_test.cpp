@@ -8,7 +8,7 @@
 
 #include "catalogue/test_folder.h"
 #include "dataset/test_bytes.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik {
 namespace {
@@ -51,7 +51,7 @@ class SearchAutosTest : public ::testing::Test {
   }
 
   TempFolder game;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   CarList cars;
   DescriptionStore store;
   RecordingObserver observer;

@@ -9,7 +9,7 @@
 
 #include "catalogue/test_folder.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik {
 namespace {
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> AsBytes(const std::string& s) { return std::vector<std
 class SelectionFileTest : public ::testing::Test {
  protected:
   TempFolder game;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
 };
 
 TEST_F(SelectionFileTest, WritesTheTickedCarsInCarNumberOrderWithCrLf) {

@@ -5,47 +5,33 @@
 #include <ostream>
 
 #include "catalogue/car_list.h"
-#include "catalogue/car_scan.h"
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
-#include "dataset/reader.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
+#include "startup/game_folder.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
 
 namespace {
 
-constexpr const char* kBackupFile = "FrontEnd2\\FrontEnd.bak";
 constexpr const char* kPrefix = "tarvik-ds apply: ";
-constexpr const char* kNothingWritten = "; nothing was written";
 
-// The scan without a splash window: warnings go to err, and the car being read is kept
-// so that an error can name it.
-class QuietObserver : public ScanObserver {
+// The load without a splash window: a missing "Autos" folder is a warning on err.
+class QuietObserver : public LoadObserver {
  public:
   explicit QuietObserver(std::ostream& err) : err_(err) {}
   void AutosMissing(const std::string& message) override { err_ << kPrefix << "Warning: " << message << "\n"; }
   void ShowProgress(bool) override {}
-  void Progress(const std::string& caption) override { current_ = caption; }
-  const std::string& Current() const { return current_; }
+  void Progress(const std::string&) override {}
 
  private:
   std::ostream& err_;
-  std::string current_;
 };
-
-// "\"FrontEnd2\\FrontEnd.ds\": File not found" or the error's own text.
-std::string Describe(const std::exception& e) {
-  if (const auto* io = dynamic_cast<const InOutError*>(&e); io != nullptr && !io->Path().empty()) {
-    return "\"" + io->Path() + "\": " + io->what();
-  }
-  return e.what();
-}
 
 bool TickExactly(CarList& cars, const std::vector<std::string>& names, std::ostream& err) {
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].Selected = false;
@@ -71,67 +57,18 @@ bool TickExactly(CarList& cars, const std::vector<std::string>& names, std::ostr
 
 int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, std::ostream& err) {
   std::string gameDir;
-  try {
-    fs.SetCurrentDir(request.gameDir);
-    gameDir = fs.GetCurrentDir();
-  } catch (const InOutError& e) {
-    err << kPrefix << "cannot enter the game folder \"" << request.gameDir << "\": " << e.what() << "\n";
-    return 1;
-  }
-  if (!fs.FileExists(kFrontEndFile)) {
-    err << kPrefix << "\"" << kFrontEndFile << "\" not found. You need to run TarvikMan from Brennvale folder. ("
-        << "game folder \"" << gameDir << "\")\n";
-    return 1;
-  }
-  // The one-time back-up, as at start-up: never replaced; a failed copy is tried again
-  // next time.
-  if (!fs.FileExists(kBackupFile)) fs.CopyFileFailIfExists(kFrontEndFile, kBackupFile);
-
   DataSet ds;
-  try {
-    EarlyStop stop = OpenDS(fs, ds, kFrontEndFile);
-    if (stop.stopped) {
-      // Writing the model back would drop everything after the stop.
-      err << kPrefix << "\"" << kFrontEndFile << "\" cannot be read to its end: " << stop.Describe()
-          << kNothingWritten << "\n";
-      return 1;
-    }
-  } catch (const DamagedFileError& e) {
-    err << kPrefix << e.what() << kNothingWritten << "\n";  // names the file and the offset
-    return 1;
-  } catch (const InOutError& e) {
-    err << kPrefix << Describe(e) << kNothingWritten << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    err << kPrefix << "\"" << kFrontEndFile << "\": " << e.what() << kNothingWritten << "\n";
-    return 1;
-  }
-
   CarList cars;
   DescriptionStore store;
   QuietObserver observer(err);
-  try {
-    SearchAutos(fs, gameDir, cars, store, observer);
-  } catch (const DamagedFileError& e) {
-    err << kPrefix << e.what() << kNothingWritten << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    err << kPrefix << "reading the cars under \"Autos\\\"";
-    if (!observer.Current().empty()) err << " (car " << observer.Current() << ")";
-    err << ": " << Describe(e) << kNothingWritten << "\n";
+  LoadOutcome loaded = LoadGameFolder(fs, {.folder = request.gameDir, .readTicks = !request.pickCars},
+                                      {gameDir, ds, cars, store}, observer);
+  if (!loaded.Loaded()) {
+    err << kPrefix << ConsoleMessage(loaded) << "\n";
     return 1;
   }
 
-  if (request.pickCars) {
-    if (!TickExactly(cars, request.cars, err)) return 1;
-  } else {
-    try {
-      ReadINI(fs, gameDir, cars);
-    } catch (const std::exception& e) {
-      err << kPrefix << Describe(e) << kNothingWritten << "\n";
-      return 1;
-    }
-  }
+  if (request.pickCars && !TickExactly(cars, request.cars, err)) return 1;
 
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (cars.AddonCars[car].Selected && IsNeverRegistered(car)) {
@@ -189,7 +126,8 @@ int RunApply(const Args& args, std::ostream& out, std::ostream& err) {
     err << "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
     return 2;
   }
-  PosixFileSystem fs;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  FileSystem& fs = *files;
   return ApplyGame(fs, request, out, err);
 }
 

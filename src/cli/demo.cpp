@@ -6,7 +6,7 @@
 
 #include "cli/commands.h"
 #include "demo/demo_game.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -49,7 +49,8 @@ int RunDemo(const Args& args, std::ostream& out, std::ostream& err) {
     return 2;
   }
 
-  PosixFileSystem fs;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  FileSystem& fs = *files;
   try {
     demo::WriteDemoGame(fs, dir, cars);
   } catch (const InOutError& e) {

@@ -10,7 +10,7 @@
 #include "cli/text_format.h"
 #include "dataset/reader.h"
 #include "dataset/writer.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 
 namespace tarvik::cli {
 
@@ -129,7 +129,8 @@ int RunDump(const Args& args, std::ostream& out, std::ostream& err) {
   }
   if (car) return RunDumpCar(file, out, err);
 
-  PosixFileSystem fs;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  FileSystem& fs = *files;
   DataSet ds;
   EarlyStop stop = OpenDS(fs, ds, file);
   if (json) {
@@ -150,7 +151,8 @@ int RunRewrite(const Args& args, std::ostream& out, std::ostream& err) {
     err << "usage: tarvik-ds rewrite IN OUT\n";
     return 2;
   }
-  PosixFileSystem fs;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  FileSystem& fs = *files;
   DataSet ds;
   EarlyStop stop = OpenDS(fs, ds, args[0]);
   if (stop.stopped) {

@@ -11,7 +11,7 @@
 #include "catalogue/description_store.h"
 #include "cli/commands.h"
 #include "cli/text_format.h"
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -55,7 +55,8 @@ int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err) {
   // it, so no part of it would ever be registered.
   DescriptionStore store;
   try {
-    PosixFileSystem fs;
+    std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+    FileSystem& fs = *files;
     std::vector<std::uint8_t> bytes = fs.ReadWholeFile(file);
     ParseCarDescription(bytes, kDumpCar, store, file);
   } catch (const InOutError& e) {

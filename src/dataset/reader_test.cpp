@@ -10,7 +10,7 @@
 #include "dataset/test_bytes.h"
 #include "dataset/writer.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -259,7 +259,7 @@ class OpenDSTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  PosixFileSystem fs_;
+  DiskFileSystem fs_;
   Bytes file_;
 };
 

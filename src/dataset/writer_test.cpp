@@ -12,7 +12,7 @@
 #include "dataset/test_bytes.h"
 #include "dataset/test_values.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -244,7 +244,7 @@ class SaveTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::vector<std::uint8_t> oldBytes_;
-  PosixFileSystem fs_;
+  DiskFileSystem fs_;
 };
 
 TEST_F(SaveTest, ReplacesTheFileAndLeavesNothingElse) {

@@ -308,13 +308,35 @@ void WriteDataSetFile(FileSystem& fs, const std::string& path, const DataSet& ds
   ReplaceFileContents(fs, path, bytes);
 }
 
+namespace {
+
+// The I/O error code of a failed folder creation. std::filesystem reports the system's own
+// error code; compared with the portable conditions, it means the same on every system.
+int IoCodeOf(const std::error_code& ec) {
+  using std::errc;
+  if (ec == errc::no_such_file_or_directory) return kFileNotFound;
+  if (ec == errc::not_a_directory || ec == errc::filename_too_long || ec == errc::invalid_argument ||
+      ec == errc::too_many_symbolic_link_levels) {
+    return kInvalidFilename;
+  }
+  if (ec == errc::too_many_files_open || ec == errc::too_many_files_open_in_system) return kTooManyOpenFiles;
+  if (ec == errc::permission_denied || ec == errc::operation_not_permitted || ec == errc::read_only_file_system ||
+      ec == errc::is_a_directory || ec == errc::text_file_busy || ec == errc::file_exists) {
+    return kFileAccessDenied;
+  }
+  if (ec == errc::no_space_on_device || ec == errc::file_too_large) return kDiskFull;
+  return 1000 + ec.default_error_condition().value();
+}
+
+}  // namespace
+
 void MakeFolder(FileSystem& fs, const std::string& path) {
   if (fs.DirectoryExists(path)) return;
   // The file layer makes no folders (the tool itself never does); the demo is the one
   // writer of whole game folders.
   std::error_code ec;
   std::filesystem::create_directories(fs.NativePath(path), ec);
-  if (ec) ThrowIoErrno(ec.value(), path);
+  if (ec) throw InOutError(IoCodeOf(ec), path);
 }
 
 void WriteDemoGame(FileSystem& fs, const std::string& dir, std::int32_t cars) {

@@ -12,7 +12,7 @@
 #include "cli/commands.h"
 #include "dataset/reader.h"
 #include "dataset/writer.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik::demo {
 namespace {
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
 
 TEST(DemoGameTest, SameCarCountGivesSameBytes) {
   TempDir a, b;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   WriteDemoGame(fs, a.path() + "/g", 9);
   WriteDemoGame(fs, b.path() + "/g", 9);
   std::vector<stdfs::path> files;
@@ -54,7 +54,7 @@ TEST(DemoGameTest, SameCarCountGivesSameBytes) {
 
 TEST(DemoGameTest, CarFoldersHaveReadableNames) {
   TempDir dir;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   WriteDemoGame(fs, dir.path() + "/g", 26);
   for (const char* name : {"Alpha", "Bora", "Pavo", "Zephyr", "Car025", "Car026"}) {
     EXPECT_TRUE(stdfs::is_regular_file(stdfs::path(dir.path()) / "g/Autos" / name / "EditCar.car")) << name;
@@ -66,7 +66,7 @@ TEST(DemoGameTest, CarFoldersHaveReadableNames) {
 // it reads back without an early stop and writes back to the same bytes.
 TEST(DemoGameTest, FrontEndHasTheCarTablesAndRoundTrips) {
   TempDir dir;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   WriteDemoGame(fs, dir.path() + "/g", 0);
   std::vector<std::uint8_t> bytes = Slurp(dir.path() + "/g/FrontEnd2/FrontEnd.ds");
   EXPECT_GT(bytes.size(), 20000u);
@@ -109,7 +109,7 @@ TEST(DemoGameTest, FrontEndHasTheCarTablesAndRoundTrips) {
 
 TEST(DemoGameTest, CarFilesCarryTheirOwnNumbers) {
   TempDir dir;
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   WriteDemoGame(fs, dir.path() + "/g", 7);
   for (std::int32_t car : {1, 5, 7}) {
     std::vector<std::uint8_t> bytes = Slurp(dir.path() + "/g/Autos/" + DemoCarName(car) + "/EditCar.car");

@@ -1,5 +1,6 @@
 #include "platform/fault_injecting_file_system.h"
 
+#include "platform/posix/errno_codes.h"
 #include "util/errors.h"
 
 namespace tarvik {

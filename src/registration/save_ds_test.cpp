@@ -12,7 +12,7 @@
 
 #include "dataset/writer.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "registration/add_tracks.h"
 #include "registration/test_game.h"
 
@@ -66,7 +66,7 @@ class SaveDSTest : public ::testing::Test {
   stdfs::path dir_;
   std::vector<std::uint8_t> old_;
   TestGame game_;
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
   FaultInjectingFileSystem fs_{posix_};
 };
 

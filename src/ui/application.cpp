@@ -1,16 +1,17 @@
+// The application's neutral part: the title, the standard error box and the message
+// dialog's text and layout. The message loop is the backend's (fltk/fltk_application.cpp).
+
 #include "ui/application.h"
 
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
-
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 
+#include "ui/backend.h"
 #include "ui/form.h"
-#include "ui/peer.h"
 #include "ui/widgets.h"
+#include "util/errors.h"
 
 namespace tarvik::ui {
 
@@ -25,8 +26,6 @@ std::function<void(const std::exception&)>& ExceptionHandler() {
   static std::function<void(const std::exception&)> handler;
   return handler;
 }
-
-bool initialized = false;
 
 // The error icon: a red disc with a white cross, drawn once into XPM rows.
 const char* const* ErrorIconXpm() {
@@ -58,52 +57,8 @@ const char* const* ErrorIconXpm() {
 
 }  // namespace
 
-void Application::Initialize() {
-  if (initialized) return;
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    const char* name = XDisplayName(nullptr);
-    throw std::runtime_error(std::string("cannot open display \"") + (name ? name : "") + "\"");
-  }
-  fl_open_display(d);
-  RegisterFonts();
-  Fl::background(clBtnFace.r, clBtnFace.g, clBtnFace.b);
-  Fl::visible_focus(1);
-  Fl_Window::default_xclass("TarvikMan");
-  initialized = true;
-}
-
-bool Application::Initialized() { return initialized; }
-
 void Application::SetTitle(const std::string& title) { TitleText() = title; }
 const std::string& Application::Title() { return TitleText(); }
-
-void Application::Run(Form& mainForm) {
-  if (mainForm.Closed()) return;
-  mainForm.Show();
-  // Bounded waits: a close from a timer callback does not wake a wait for the next event.
-  while (mainForm.Showing() && !mainForm.Closed()) Fl::wait(0.5);
-}
-
-void Application::ProcessMessages() { Fl::check(); }
-
-bool Application::WaitUntil(const std::function<bool()>& done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return done();
-    Fl::wait(std::min(left, 0.01));
-  }
-  return true;
-}
-
-void Application::After(double seconds, std::function<void()> action) {
-  auto* held = new std::function<void()>(std::move(action));
-  Fl::add_timeout(seconds, [](void* p) {
-    std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(p));
-    Guarded(*f);
-  }, held);
-}
 
 void Application::HandleException(const std::exception& e) {
   if (ExceptionHandler()) {
@@ -117,10 +72,7 @@ void Application::SetExceptionHandler(std::function<void(const std::exception&)>
   ExceptionHandler() = std::move(handler);
 }
 
-std::string Application::ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
+std::string Application::ErrorBoxText(const std::string& message) { return WithFullStop(message); }
 
 void Application::ShowException(const std::exception& e) {
   MessageDialog(nullptr, Title(), ErrorBoxText(e.what()), DialogIcon::diError);
@@ -165,12 +117,12 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
     top = owner->Top() + (owner->Height() - height) / 2;
   } else {
     int sx, sy, sw, sh;
-    Fl::screen_xywh(sx, sy, sw, sh, 0);
+    ScreenArea(&sx, &sy, &sw, &sh);
     left = sx + (sw - width) / 2;
     top = sy + (sh - height) / 2;
   }
   box.SetBounds(left, top, width, height);
-  static_cast<Fl_Widget*>(ok->GetPeer().widget)->take_focus();
+  FocusPeer(ok->GetPeer());
   box.ShowModal();
 }
 

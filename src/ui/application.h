@@ -1,6 +1,6 @@
 #pragma once
 // The application object: the title, the message loop, the standard error box, and the
-// message dialogs the program and the platform layer show.
+// message dialogs the program and its message boxes show.
 
 #include <exception>
 #include <functional>

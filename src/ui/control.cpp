@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "ui/application.h"
+#include "ui/backend.h"
 #include "ui/form.h"
-#include "ui/peer.h"
 
 namespace tarvik::ui {
 
-Control::Control(Control* parent, std::string name, std::unique_ptr<Peer> peer)
+Control::Control(Control* parent, std::string name, PeerPtr peer)
     : parent_(parent), name_(std::move(name)), peer_(std::move(peer)) {
   if (parent_) {
-    Fl_Group* group = parent_->peer_->group;
-    if (group) group->add(peer_->widget);
+    AdoptPeer(*parent_->peer_, *peer_);
     tabOrder_ = static_cast<int>(parent_->children_.size());
     parent_->children_.push_back(this);
   }
@@ -24,8 +22,6 @@ Control::~Control() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  if (Fl_Group* holder = peer_->widget->parent()) holder->remove(peer_->widget);
-  delete peer_->widget;
 }
 
 Form* Control::OwnerForm() {
@@ -40,9 +36,8 @@ int Control::FormTop() const { return parent_ ? parent_->FormTop() + top_ : 0; }
 void Control::SetBounds(int left, int top, int width, int height) {
   int dw = width - width_;
   int dh = height - height_;
-  Fl_Widget* w = peer_->widget;
   // The old place needs painting too when the control moves or shrinks.
-  if (Fl_Window* win = w->window(); win && parent_) win->damage(FL_DAMAGE_ALL, w->x(), w->y(), w->w(), w->h());
+  DamagePeerArea(*peer_);
   left_ = left;
   top_ = top;
   width_ = width;
@@ -50,8 +45,8 @@ void Control::SetBounds(int left, int top, int width, int height) {
   BoundsChanged();
   PlaceWidgets();
   if (dw != 0 || dh != 0) ApplyAnchors(dw, dh);
-  if (Fl_Window* win = w->window(); win && parent_) win->damage(FL_DAMAGE_ALL, w->x(), w->y(), w->w(), w->h());
-  w->redraw();
+  DamagePeerArea(*peer_);
+  RedrawPeer(*peer_);
 }
 
 void Control::ApplyAnchors(int dw, int dh) {
@@ -79,47 +74,33 @@ void Control::ApplyAnchors(int dw, int dh) {
 }
 
 void Control::PlaceWidgets() {
-  if (parent_) peer_->widget->resize(FormLeft(), FormTop(), width_, height_);
+  if (parent_) PlacePeer(*peer_, FormLeft(), FormTop(), width_, height_);
   for (Control* c : children_) c->PlaceWidgets();
 }
 
 void Control::SetVisible(bool visible) {
   visible_ = visible;
-  Fl_Widget* w = peer_->widget;
-  if (visible) {
-    w->show();
-  } else {
-    w->hide();
-  }
-  if (Fl_Window* win = w->window(); win && parent_) win->damage(FL_DAMAGE_ALL, w->x(), w->y(), w->w(), w->h());
+  ShowPeer(*peer_, visible);
+  DamagePeerArea(*peer_);
 }
 
 void Control::SetTabOrder(int order) {
   if (!parent_) return;
   tabOrder_ = order;
-  Fl_Group* group = parent_->peer_->group;
-  if (!group) return;
-  // The toolkit walks the keyboard focus in the group's child order: sort the group's
-  // widgets by tab order, keeping creation order among equals.
+  // The keyboard walks the children by tab order, keeping creation order among equals.
   std::vector<Control*> sorted = parent_->children_;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const Control* a, const Control* b) { return a->tabOrder_ < b->tabOrder_; });
-  for (std::size_t i = 0; i < sorted.size(); ++i) group->insert(*sorted[i]->peer_->widget, static_cast<int>(i));
+  std::vector<Peer*> peers;
+  for (Control* c : sorted) peers.push_back(c->peer_.get());
+  OrderChildPeers(*parent_->peer_, peers);
 }
 
-void Control::Invalidate() {
-  Fl_Widget* w = peer_->widget;
-  if (Fl_Window* win = w->window(); win && parent_) {
-    // A transparent control shows what lies below it: paint that part of the window.
-    win->damage(FL_DAMAGE_ALL, w->x(), w->y(), w->w(), w->h());
-  } else {
-    w->redraw();
-  }
-}
+void Control::Invalidate() { InvalidatePeer(*peer_); }
 
 void Control::Repaint() {
   Invalidate();
-  Fl::flush();
+  FlushPainting();
 }
 
 void Control::Click() {

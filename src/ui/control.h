@@ -39,7 +39,11 @@ inline constexpr int kLineHeight = 13;
 
 class Control;
 class Form;
-struct Peer;  // the toolkit's widget behind a control
+struct Peer;  // the toolkit's widget behind a control, defined by the backend
+struct PeerDeleter {
+  void operator()(Peer* peer) const;  // takes the widget off its parent and deletes both
+};
+using PeerPtr = std::unique_ptr<Peer, PeerDeleter>;
 
 using NotifyEvent = std::function<void(Control* sender)>;
 
@@ -96,7 +100,7 @@ class Control {
 
  protected:
   // A control on parent; parent owns it and deletes it with itself. A form has no parent.
-  Control(Control* parent, std::string name, std::unique_ptr<Peer> peer);
+  Control(Control* parent, std::string name, PeerPtr peer);
   // Moves the toolkit widget of this control and of everything on it to their places.
   void PlaceWidgets();
   // Called once the bounds have changed, before the children follow their anchors.
@@ -109,7 +113,7 @@ class Control {
 
   Control* parent_;
   std::string name_;
-  std::unique_ptr<Peer> peer_;
+  PeerPtr peer_;
   std::vector<Control*> children_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   Anchors anchors_ = akLeft | akTop;

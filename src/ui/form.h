@@ -1,6 +1,7 @@
 #pragma once
 // A top-level window.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -70,8 +71,8 @@ class Form : public Control {
   // Delivers a key release as the keyboard would; returns whether the window took it.
   bool SendKeyUp(int key);
 
-  // The window as the display server knows it (an X window id); 0 before it is shown.
-  unsigned long NativeWindowId() const;
+  // The window as the system knows it (an X window id, a window handle); 0 before it is shown.
+  std::uintptr_t NativeWindowId() const;
   // Whether the display server has the window mapped and viewable.
   bool IsOnScreen() const;
   // Whether the display server was asked to keep the window above others.

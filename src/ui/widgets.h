@@ -30,6 +30,9 @@ class Label : public Control {
   void SetLinkStyle();
   bool IsLinkStyle() const { return link_; }
   Color FontColor() const { return fontColor_; }
+  bool WordWrap() const { return wordWrap_; }
+  bool Transparent() const { return transparent_; }
+  bool Bold() const { return bold_; }
 
  protected:
   void BoundsChanged() override;
@@ -42,6 +45,8 @@ class Label : public Control {
   bool autoSize_ = true;
   bool wordWrap_ = false;
   bool link_ = false;
+  bool transparent_ = false;
+  bool bold_ = false;
   Color fontColor_ = clWindowText;
 };
 
@@ -55,8 +60,9 @@ class Button : public Control {
   // A button with a 32 x 32 picture (the toolkit's bitmap button).
   void SetGlyph(const Picture& glyph);
   const Picture& Glyph() const { return glyph_; }
-  // Runs OnClick as a press of the button does; an error leaving the handler goes to the
-  // application's error box.
+  // Runs OnClick, as a press of the button does. An error leaving the handler goes on to
+  // the caller, so a handler that clicks another button stops where that one failed; only a
+  // press by the user hands the error to the application's error box.
   void Click() override;
 
  private:
@@ -120,9 +126,10 @@ class CheckListBox : public Control {
   int ItemAtY(int y) const;
   // The tick box of an item takes this many pixels at the left of the item.
   static constexpr int kCheckWidth = 14;
+  // The sunken edge around the items.
+  static constexpr int kEdge = 2;
 
  private:
-  friend struct CheckListPeer;
   void CheckIndex(int index) const;
 
   struct Entry {

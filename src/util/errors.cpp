@@ -1,7 +1,5 @@
 #include "util/errors.h"
 
-#include <cerrno>
-
 namespace tarvik {
 
 std::string IoErrorText(int code) {
@@ -17,29 +15,10 @@ std::string IoErrorText(int code) {
   }
 }
 
-int IoCodeFromErrno(int err) {
-  switch (err) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP: return kInvalidFilename;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EEXIST: return kFileAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kDiskFull;
-    default: return 1000 + err;
-  }
+std::string WithFullStop(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
 }
-
-void ThrowIoErrno(int err, const std::string& path) { throw InOutError(IoCodeFromErrno(err), path); }
 
 std::string ErrorKindName(const std::exception& e) {
   if (dynamic_cast<const RangeError*>(&e)) return "ERangeError";

@@ -1,6 +1,6 @@
 #pragma once
-// The program's three kinds of error. Each is thrown where the fault is seen and
-// caught only where it is shown to the user.
+// The program's errors: the range error, integer overflow, the I/O error and the damaged
+// file. Each is thrown where the fault is seen and caught only where it is shown to the user.
 
 #include <cstdint>
 #include <stdexcept>
@@ -8,10 +8,12 @@
 
 namespace tarvik {
 
-// An access by number outside an array, or a count past a fixed capacity.
-class RangeError : public std::runtime_error {
+// An access by number outside an array, or a count past a fixed capacity. The list
+// controls name the index in their own words ("List index out of bounds (3)").
+class RangeError : public std::out_of_range {
  public:
-  RangeError() : std::runtime_error("Range check error") {}
+  RangeError() : std::out_of_range("Range check error") {}
+  explicit RangeError(const std::string& message) : std::out_of_range(message) {}
 };
 
 // Checked integer arithmetic that left the 32-bit range.
@@ -20,7 +22,8 @@ class IntOverflowError : public std::runtime_error {
   IntOverflowError() : std::runtime_error("Integer overflow") {}
 };
 
-// I/O error codes, as the player knows them from the game's own platform.
+// I/O error codes, as the player knows them from the game's own platform. Each platform
+// backend maps its system's error numbers to them in one place of its own.
 enum IoCode : int {
   kFileNotFound = 2,
   kInvalidFilename = 3,
@@ -33,10 +36,6 @@ enum IoCode : int {
 
 // The platform's text for an I/O error code: "File not found", ..., "I/O error 1005".
 std::string IoErrorText(int code);
-
-// The one place where operating-system error numbers become I/O error codes.
-// Numbers without a code of their own become 1000 + errno ("I/O error 1005" for EIO).
-int IoCodeFromErrno(int err);
 
 // A failed file operation. what() is the platform text alone, as the error box shows it;
 // Path() names the file, for messages and logs that want it.
@@ -52,8 +51,6 @@ class InOutError : public std::runtime_error {
   std::string path_;
 };
 
-[[noreturn]] void ThrowIoErrno(int err, const std::string& path);
-
 // A file whose bytes break the container format in a way the format cannot carry on from
 // (a negative text length, a text that cannot fit the buffer, a walk past the end).
 class DamagedFileError : public std::runtime_error {
@@ -67,6 +64,10 @@ class DamagedFileError : public std::runtime_error {
   std::string path_;
   std::int64_t offset_;
 };
+
+// A message as the error box shows it: a full stop is added when the last character comes
+// after the full stop in character order, as letters and digits do.
+std::string WithFullStop(const std::string& message);
 
 // The class name shown in the "Application Error" box for an error escaping start-up.
 std::string ErrorKindName(const std::exception& e);

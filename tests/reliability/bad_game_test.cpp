@@ -14,7 +14,7 @@
 #include "cli/apply.h"
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "tests/reliability/game_folder.h"
 #include "util/errors.h"
 
@@ -106,7 +106,7 @@ class BadGameTest : public ::testing::Test {
 
   testing::TempDir root_{"tarvik-bad-game"};
   testing::stdfs::path game_ = root_.path() / "game";
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
   FolderSnapshot good_;
   std::string carFile_;
   int runs_ = 0;

@@ -15,7 +15,7 @@
 
 #include "dataset/reader.h"
 #include "dataset/writer.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "tests/reliability/parse_outcome.h"
 #include "tests/reliability/rich_fixture.h"
 
@@ -319,7 +319,7 @@ TEST(FrontEndSweepTest, ACutFileOnDiskNamesItself) {
   const std::vector<std::uint8_t>& full = Fixture().bytes;
   std::ofstream(dir / "FrontEnd2" / "FrontEnd.ds", std::ios::binary)
       .write(reinterpret_cast<const char*>(full.data()), static_cast<std::streamsize>(full.size() - 1));
-  PosixFileSystem fs;
+  DiskFileSystem fs;
   fs.SetCurrentDir(dir.string());
   DataSet ds;
   try {

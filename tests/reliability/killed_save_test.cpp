@@ -20,7 +20,7 @@
 
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "tests/reliability/game_folder.h"
 
 extern char** environ;
@@ -76,7 +76,7 @@ TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
   ASSERT_EQ(::access(tool.c_str(), X_OK), 0) << tool;
   TempDir root("tarvik-killed-save");
   const stdfs::path game = root.path() / "game";
-  PosixFileSystem posix;
+  DiskFileSystem posix;
   demo::WriteDemoGame(posix, game.string(), kCars);
   const FileBytes oldTicks = TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\n" + demo::DemoCarName(3) + "\r\n");
   WriteFileBytes(game / "TarvikMan.ini", oldTicks);

@@ -18,7 +18,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 #include "registration/save_ds.h"
 #include "tests/reliability/game_folder.h"
 #include "tests/reliability/recording_file_system.h"
@@ -88,7 +88,7 @@ class SaveFaultTest : public ::testing::Test {
 
   TempDir root_{"tarvik-save-faults"};
   testing::stdfs::path game_ = root_.path() / "game";
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
   DataSet ds_;
   CarList cars_;
   DescriptionStore store_;

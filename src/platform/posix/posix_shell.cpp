@@ -1,4 +1,4 @@
-#include "platform/shell.h"
+#include "platform/posix/posix_shell.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -21,7 +21,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/disk_file_system.h"
 
 namespace tarvik::cli {
 namespace {
@@ -91,7 +91,7 @@ class ApplyTest : public ::testing::Test {
 
   stdfs::path root_, game_;
   Bytes old_;
-  PosixFileSystem posix_;
+  DiskFileSystem posix_;
 };
 
 // The named cars are registered in list order, one line each; the next apply without
@@ -190,7 +190,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; nothing was written"}},
       {"front end too small",
        [](const stdfs::path& g) {
-         PosixFileSystem fs;
+         DiskFileSystem fs;
          DataSet ds = demo::MakeFrontEnd();
          ds.DSTables[10].RowCount = 4;
          demo::WriteDataSetFile(fs, (g / "FrontEnd2/FrontEnd.ds").string(), ds);
@@ -303,7 +303,7 @@ TEST_F(ApplyTest, AKilledApplyLeavesTheOldOrTheNewFile) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      PosixFileSystem fs;
+      DiskFileSystem fs;
       std::ostringstream out, err;
       ::_exit(ApplyGame(fs, ApplyRequest{game_.string(), true, all}, out, err));
     }

@@ -1,4 +1,5 @@
-// The services that need the display, on the test process's own X server.
+// The desktop's services on the test process's own X server: the caption height the window
+// manager gives, and the message box.
 
 #include <gtest/gtest.h>  // before the X headers, whose macros clash with its names
 
@@ -9,15 +10,17 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/message_box.h"
-#include "platform/system_metrics.h"
 #include "ui/application.h"
+#include "ui/fltk/x11.h"
 #include "ui/form.h"
 #include "ui/gui_testing.h"
+#include "ui/message_box.h"
 #include "ui/widgets.h"
 
 namespace tarvik {
 namespace {
+
+using ui::x11::MeasureCaptionHeight;
 
 // Just enough of a window manager to answer "which frame would a new window get": it
 // announces itself on the root window and puts the frame extents on every window that asks.

@@ -1,6 +1,7 @@
 #pragma once
-// The system's message boxes: a window owned by another, with a title, the text and one OK
-// button. Each returns when the user has dismissed the box.
+// The message boxes: a window owned by another, with a title, the text and one OK button.
+// Each returns when the user has dismissed the box. They need a window to own them, so they
+// belong to the widget layer, not to the platform's services below it.
 
 #include <string>
 
@@ -19,7 +20,7 @@ class MessageBoxes {
   virtual void ShowError(ui::Form* owner, const std::string& text, const std::string& title) = 0;
 };
 
-// The message box on screen.
+// The message box on screen, the toolkit's message dialog.
 class SystemMessageBoxes : public MessageBoxes {
  public:
   void Show(ui::Form* owner, const std::string& text, const std::string& title) override;

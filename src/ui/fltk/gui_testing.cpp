@@ -1,9 +1,6 @@
 #include "ui/gui_testing.h"
 
-#include <gtest/gtest.h>  // before the X headers, whose macros clash with its names
-
-#include <FL/Fl.H>
-#include <FL/x.H>
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -17,6 +14,8 @@
 #include <thread>
 
 #include "ui/application.h"
+#include "ui/backend.h"
+#include "ui/fltk/x11.h"
 #include "ui/form.h"
 
 extern char** environ;
@@ -189,25 +188,12 @@ int Pixels::Count(std::uint32_t colour) const {
 }
 
 Pixels Grab(Form& form, int x, int y, int w, int h) {
-  Fl::flush();
-  XSync(fl_display, False);
+  FlushPainting();
   Pixels p;
-  XImage* img = XGetImage(fl_display, form.NativeWindowId(), x, y, static_cast<unsigned>(w),
-                          static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!img) return p;
+  p.rgb = x11::Capture(form.NativeWindowId(), x, y, w, h);
+  if (p.rgb.empty()) return p;
   p.width = w;
   p.height = h;
-  p.rgb.resize(static_cast<std::size_t>(w) * h);
-  for (int j = 0; j < h; ++j) {
-    for (int i = 0; i < w; ++i) {
-      unsigned long px = XGetPixel(img, i, j);
-      std::uint32_t r = (px & img->red_mask) >> __builtin_ctzl(img->red_mask);
-      std::uint32_t g = (px & img->green_mask) >> __builtin_ctzl(img->green_mask);
-      std::uint32_t b = (px & img->blue_mask) >> __builtin_ctzl(img->blue_mask);
-      p.rgb[static_cast<std::size_t>(j) * w + i] = (r << 16) | (g << 8) | b;
-    }
-  }
-  XDestroyImage(img);
   return p;
 }
 

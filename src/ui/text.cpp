@@ -1,27 +1,13 @@
-// Text and frame drawing shared by the controls.
+// The rules of captions and text that every backend shares: the ampersand, line wrapping,
+// and handlers called by the toolkit.
 
 #include <exception>
 #include <stdexcept>
 
 #include "ui/application.h"
-#include "ui/peer.h"
+#include "ui/backend.h"
 
 namespace tarvik::ui {
-
-namespace {
-// Set up by Application::Initialize: the layout's sans-serif face, plain and bold.
-constexpr Fl_Font kPlainFont = FL_FREE_FONT;
-constexpr Fl_Font kBoldFont = FL_FREE_FONT + 1;
-}  // namespace
-
-void UseFont(bool bold) { fl_font(bold ? kBoldFont : kPlainFont, kFontPixels); }
-
-void RegisterFonts() {
-  // "Arial" resolves to the metric twin the system has (Liberation Sans, Nimbus Sans),
-  // the closest to the layout's 8-point face; a system without one falls back to its sans.
-  Fl::set_font(kPlainFont, " Arial");
-  Fl::set_font(kBoldFont, "BArial");
-}
 
 std::string ShownText(const std::string& caption) {
   std::string out;
@@ -37,10 +23,6 @@ std::string ShownText(const std::string& caption) {
     out += caption[i];
   }
   return out;
-}
-
-int TextWidth(const std::string& text) {
-  return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
 }
 
 std::vector<std::string> TextLines(const std::string& text, int width) {
@@ -76,25 +58,6 @@ std::vector<std::string> TextLines(const std::string& text, int width) {
     start = end + 1;
   }
   return lines;
-}
-
-void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underline) {
-  int baseline = y + fl_height() - fl_descent();
-  for (const std::string& line : lines) {
-    fl_draw(line.c_str(), static_cast<int>(line.size()), x, baseline);
-    if (underline && !line.empty()) fl_xyline(x, baseline + 1, x + TextWidth(line) - 1);
-    baseline += kLineHeight;
-  }
-}
-
-void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
-  if (w <= 0 || h <= 0) return;
-  fl_color(ToFl(topLeft));
-  fl_xyline(x, y, x + w - 1);
-  fl_yxline(x, y, y + h - 1);
-  fl_color(ToFl(bottomRight));
-  fl_xyline(x, y + h - 1, x + w - 1);
-  fl_yxline(x + w - 1, y, y + h - 1);
 }
 
 void Guarded(const std::function<void()>& handler) {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/shell.h"
+#include "platform/posix/posix_shell.h"
 
 namespace tarvik {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "ui/picture_data.h"
+#include "ui/fltk/picture_data.h"
 
 namespace tarvik::ui {
 

@@ -1,0 +1,42 @@
+#pragma once
+// For tests that need real folders: the running platform's file layer, one of its own per
+// object (with its own current directory), without naming the backend's class.
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace tarvik {
+
+class DiskFileSystem : public FileSystem {
+ public:
+  DiskFileSystem() : inner_(Platform::Default().NewFiles()) {}
+
+  std::string GetCurrentDir() override { return inner_->GetCurrentDir(); }
+  void SetCurrentDir(const std::string& path) override { inner_->SetCurrentDir(path); }
+  bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
+  bool DirectoryExists(const std::string& path) override { return inner_->DirectoryExists(path); }
+  bool IsWriteProtected(const std::string& path) override { return inner_->IsWriteProtected(path); }
+  std::vector<DirEntry> ListDirectory(const std::string& path) override { return inner_->ListDirectory(path); }
+  std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override { return inner_->ReadWholeFile(path); }
+  ReadingFile OpenForReading(const std::string& path) override { return inner_->OpenForReading(path); }
+  std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override {
+    return inner_->ReadSome(file, data, size);
+  }
+  void CloseReading(ReadingFile& file) noexcept override { inner_->CloseReading(file); }
+  bool CopyFileFailIfExists(const std::string& from, const std::string& to) override {
+    return inner_->CopyFileFailIfExists(from, to);
+  }
+  TempFile CreateTempBeside(const std::string& target) override { return inner_->CreateTempBeside(target); }
+  void Write(TempFile& file, const std::uint8_t* data, std::size_t size) override { inner_->Write(file, data, size); }
+  void Flush(TempFile& file) override { inner_->Flush(file); }
+  void Close(TempFile& file) override { inner_->Close(file); }
+  void Rename(const std::string& from, const std::string& to) override { inner_->Rename(from, to); }
+  void Remove(const std::string& path) noexcept override { inner_->Remove(path); }
+  std::string NativePath(const std::string& path) override { return inner_->NativePath(path); }
+
+ private:
+  std::unique_ptr<FileSystem> inner_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,28 @@
+#pragma once
+// One place picks the platform: Platform::Default() hands out the running system's file
+// layer and shell. Each backend folder (posix/ today, win32/ later) defines it; the programs'
+// main() functions and the tarvik-ds commands ask it and name no backend's class. The
+// services that need a window (message boxes, measures of the desktop) are the widget
+// layer's: ui::Desktop::Default().
+
+#include <memory>
+
+#include "platform/file_system.h"
+#include "platform/shell.h"
+
+namespace tarvik {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Made on first use and kept for the process.
+  static Platform& Default();
+
+  // The process's file layer, starting in the process's working directory.
+  virtual FileSystem& Files() = 0;
+  // A file layer of its own, with its own current directory (tests use several).
+  virtual std::unique_ptr<FileSystem> NewFiles() = 0;
+  virtual Shell& Programs() = 0;
+};
+
+}  // namespace tarvik

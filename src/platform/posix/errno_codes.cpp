@@ -1,0 +1,33 @@
+#include "platform/posix/errno_codes.h"
+
+#include <cerrno>
+
+#include "util/errors.h"
+
+namespace tarvik {
+
+int IoCodeFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP: return kInvalidFilename;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST: return kFileAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    default: return 1000 + err;
+  }
+}
+
+void ThrowIoErrno(int err, const std::string& path) { throw InOutError(IoCodeFromErrno(err), path); }
+
+}  // namespace tarvik

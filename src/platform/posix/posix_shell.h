@@ -1,0 +1,41 @@
+#pragma once
+// The shell on POSIX desktops: programs started without a command interpreter, files opened
+// with xdg-open, the HTML browser found from the desktop's application settings.
+
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+
+namespace tarvik {
+
+// Starts argv[0] with the arguments argv (argv[0] is looked up on PATH when it holds no
+// slash) in workDir (empty: ours), detached: not waited for and never left behind as a
+// zombie. Returns false when the program could not be started (not found, not executable,
+// workDir missing).
+bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir);
+
+// The folders where the desktop keeps its settings and application entries.
+struct XdgDirs {
+  std::string configHome;                // $XDG_CONFIG_HOME, default ~/.config
+  std::vector<std::string> configDirs;   // $XDG_CONFIG_DIRS, default /etc/xdg
+  std::string dataHome;                  // $XDG_DATA_HOME, default ~/.local/share
+  std::vector<std::string> dataDirs;     // $XDG_DATA_DIRS, default /usr/local/share, /usr/share
+  static XdgDirs FromEnvironment();
+};
+
+// The Exec line of the default application for text/html: the first application named for
+// it under [Default Applications] in the mimeapps.list files (and then defaults.list) whose
+// desktop entry exists. Empty when there is none.
+std::string XdgHtmlCommand(const XdgDirs& dirs);
+
+// The shell of a Linux desktop. Files are opened with xdg-open, or with the program named
+// by the environment variable TARVIK_OPEN_WITH when it is set (tests point it at a stand-in).
+class PosixShell : public Shell {
+ public:
+  bool OpenFile(const std::string& nativeFile, const std::string& workDir) override;
+  bool StartProgram(const std::string& program, const std::string& argument) override;
+  std::string HtmlBrowserCommand() override;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,144 @@
+#include "startup/game_folder.h"
+
+#include <cctype>
+
+#include "catalogue/selection_file.h"
+#include "registration/save_ds.h"
+#include "util/errors.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr const char* kEndsHere = "\n\nTarvik Manager ends here; no file has been changed.";
+
+// Passes the scan's progress on, and keeps the car being read so that an error can name it.
+class ScanRecorder : public ScanObserver {
+ public:
+  explicit ScanRecorder(ScanObserver& to) : to_(to) {}
+  void AutosMissing(const std::string& message) override { to_.AutosMissing(message); }
+  void ShowProgress(bool visible) override { to_.ShowProgress(visible); }
+  void Progress(const std::string& caption) override {
+    current_ = caption;
+    to_.Progress(caption);
+  }
+  const std::string& Current() const { return current_; }
+
+ private:
+  ScanObserver& to_;
+  std::string current_;
+};
+
+// The file an error names. Errors that name none are put on the front-end file while it is
+// being read, and on no file elsewhere.
+std::string FileNamedBy(const std::exception& e, LoadStep step) {
+  if (const auto* io = dynamic_cast<const InOutError*>(&e)) return io->Path();
+  if (const auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) return damaged->Path();
+  return step == LoadStep::kReadFrontEnd ? kFrontEndFile : "";
+}
+
+std::string Quoted(const std::string& file) { return file.empty() ? "" : "\"" + file + "\": "; }
+
+}  // namespace
+
+LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, GameState game,
+                           LoadObserver& observer) {
+  LoadOutcome outcome;
+  ScanRecorder scan(observer);
+  auto begin = [&](LoadStep step) {
+    outcome.step = step;
+    observer.StepStarting(step);
+  };
+  try {
+    begin(LoadStep::kEnterGameFolder);
+    if (!request.folder.empty()) {
+      fs.SetCurrentDir(request.folder);
+    } else if (fs.FileExists(kDeveloperMarker)) {
+      // The developer's marker file switches to the developer's game folder.
+      fs.SetCurrentDir(kDeveloperGameDir);
+    }
+    game.gameDir = fs.GetCurrentDir();
+    outcome.gameDir = game.gameDir;
+
+    begin(LoadStep::kCheckFrontEnd);
+    if (!fs.FileExists(kFrontEndFile)) {
+      outcome.problem = LoadProblem::kMissing;
+      outcome.file = kFrontEndFile;
+      return outcome;
+    }
+
+    // Made once: the front-end file as it was when the tool first ran in this folder. A
+    // failed copy is tried again at the next start.
+    begin(LoadStep::kBackUp);
+    if (!fs.FileExists(kFrontEndBackup)) fs.CopyFileFailIfExists(kFrontEndFile, kFrontEndBackup);
+
+    begin(LoadStep::kReadFrontEnd);
+    EarlyStop stop = OpenDS(fs, game.ds, kFrontEndFile);
+    if (stop.stopped) {
+      outcome.problem = LoadProblem::kStoppedEarly;
+      outcome.file = kFrontEndFile;
+      outcome.stop = stop;
+      return outcome;
+    }
+
+    begin(LoadStep::kScanCars);
+    SearchAutos(fs, game.gameDir, game.cars, game.store, scan);
+
+    if (request.readTicks) {
+      begin(LoadStep::kReadTicks);
+      ReadINI(fs, game.gameDir, game.cars);
+    }
+  } catch (const std::exception& e) {
+    outcome.problem = dynamic_cast<const DamagedFileError*>(&e) ? LoadProblem::kDamaged : LoadProblem::kError;
+    outcome.file = outcome.step == LoadStep::kEnterGameFolder
+                       ? (request.folder.empty() ? kDeveloperGameDir : request.folder)
+                       : FileNamedBy(e, outcome.step);
+    outcome.what = e.what();
+    if (outcome.step == LoadStep::kScanCars) outcome.car = scan.Current();
+    outcome.error = std::current_exception();
+    return outcome;
+  }
+  outcome.step = LoadStep::kDone;
+  return outcome;
+}
+
+std::string WindowMessage(const LoadOutcome& outcome) {
+  switch (outcome.problem) {
+    case LoadProblem::kMissing:
+      return kFrontEndMissing;
+    case LoadProblem::kStoppedEarly:
+      return "\"" + outcome.file + "\" can't be read to its end: " + outcome.stop.Describe() + "." + kEndsHere;
+    default: {
+      std::string text = outcome.what;
+      if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      return WithFullStop(text) + kEndsHere;
+    }
+  }
+}
+
+std::string ConsoleMessage(const LoadOutcome& outcome) {
+  if (outcome.step == LoadStep::kEnterGameFolder) {
+    return "cannot enter the game folder \"" + outcome.file + "\": " + outcome.what;
+  }
+  switch (outcome.problem) {
+    case LoadProblem::kNone:
+      return {};
+    case LoadProblem::kMissing:
+      return std::string(kFrontEndMissing) + " (game folder \"" + outcome.gameDir + "\")";
+    case LoadProblem::kStoppedEarly:
+      return "\"" + outcome.file + "\" cannot be read to its end: " + outcome.stop.Describe() + kNothingWritten;
+    case LoadProblem::kDamaged:
+      return outcome.what + kNothingWritten;  // names the file and the offset
+    case LoadProblem::kError:
+      break;
+  }
+  std::string text;
+  if (outcome.step == LoadStep::kScanCars) {
+    text = "reading the cars under \"Autos\\\"";
+    if (!outcome.car.empty()) text += " (car " + outcome.car + ")";
+    text += ": ";
+  }
+  return text + Quoted(outcome.file) + outcome.what + kNothingWritten;
+}
+
+}  // namespace tarvik

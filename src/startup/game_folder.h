@@ -1,0 +1,99 @@
+#pragma once
+// Loading a game folder: what the windows and tarvik-ds apply both do before any tick can
+// be applied. Enter the folder, check for the front-end file, make the one-time back-up,
+// read the front-end file, scan the cars, read the ticks. Runs without windows: what it
+// shows on the way goes to an observer, and how it ended comes back as an outcome, which
+// each program presents in its own way with the texts below.
+
+#include <exception>
+#include <string>
+
+#include "catalogue/car_list.h"
+#include "catalogue/car_scan.h"
+#include "catalogue/description_store.h"
+#include "dataset/model.h"
+#include "dataset/reader.h"
+#include "platform/file_system.h"
+
+namespace tarvik {
+
+inline constexpr const char* kDeveloperMarker = "vexel.dev";
+inline constexpr const char* kDeveloperGameDir = "C:\\Brennvale";
+inline constexpr const char* kFrontEndBackup = "FrontEnd2\\FrontEnd.bak";
+
+// The steps, in the order they run.
+enum class LoadStep {
+  kEnterGameFolder,  // the folder asked for; with none, the current one or the developer's
+  kCheckFrontEnd,    // "FrontEnd2\FrontEnd.ds" is there
+  kBackUp,           // the one-time back-up; a failed copy goes unnoticed and is tried next time
+  kReadFrontEnd,     // OpenDS
+  kScanCars,         // SearchAutos
+  kReadTicks,        // ReadINI
+  kDone,
+};
+
+enum class LoadProblem {
+  kNone,
+  kMissing,       // the front-end file is not there; nothing was read or copied
+  kStoppedEarly,  // the reader stopped at a value tag it does not know; writing back would lose the rest
+  kDamaged,       // a file the format cannot carry on from (DamagedFileError)
+  kError,         // any other error the step raised: I/O, range, overflow
+};
+
+struct LoadOutcome {
+  LoadStep step = LoadStep::kDone;  // the step that failed; kDone when none did
+  LoadProblem problem = LoadProblem::kNone;
+  std::string gameDir;  // the game folder once entered, else empty
+  // The file or folder the problem concerns, as the error names it (may be empty). For a
+  // folder that could not be entered, the folder asked for.
+  std::string file;
+  std::string what;           // the error's own message
+  std::string car;            // kScanCars: the progress caption of the car being read, if any
+  EarlyStop stop;             // kStoppedEarly: where the reader stopped
+  std::exception_ptr error;   // kDamaged, kError: the error itself, to raise again
+
+  bool Loaded() const { return problem == LoadProblem::kNone; }
+};
+
+struct GameFolderRequest {
+  // The game folder. Empty: the current folder, or "C:\Brennvale" when the current folder
+  // holds the developer's marker "vexel.dev" (the windows' start-up).
+  std::string folder;
+  // Read TarvikMan.ini's ticks into the car list; off when the caller picks the cars.
+  bool readTicks = true;
+};
+
+// Where the loaded game goes: the program's own state.
+struct GameState {
+  std::string& gameDir;
+  DataSet& ds;
+  CarList& cars;
+  DescriptionStore& store;
+};
+
+// What the load shows while it runs: the car scan's progress, and the start of each step.
+class LoadObserver : public ScanObserver {
+ public:
+  virtual void StepStarting(LoadStep) {}
+};
+
+// Runs the steps in order and stops at the first that fails. No error leaves it: each is
+// caught and described in the outcome. Writes no file but the one-time back-up.
+LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, GameState game,
+                           LoadObserver& observer);
+
+// The texts of a load that failed.
+
+inline constexpr const char* kFrontEndMissing =
+    "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder.";
+// What tarvik-ds says after a refusal that leaves every file as it was.
+inline constexpr const char* kNothingWritten = "; nothing was written";
+
+// The message the windows show before the program ends, for kMissing, kStoppedEarly and
+// kDamaged. (Other errors are raised again and reported as any error escaping start-up.)
+std::string WindowMessage(const LoadOutcome& outcome);
+
+// The line tarvik-ds prints, after its own prefix, for any failed load.
+std::string ConsoleMessage(const LoadOutcome& outcome);
+
+}  // namespace tarvik

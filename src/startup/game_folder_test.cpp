@@ -1,0 +1,152 @@
+#include "startup/game_folder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "demo/demo_game.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/disk_file_system.h"
+
+namespace tarvik {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// Records what the load shows, in order.
+class Recorder : public LoadObserver {
+ public:
+  void AutosMissing(const std::string& message) override { seen.push_back("missing " + message); }
+  void ShowProgress(bool visible) override { seen.push_back(visible ? "show" : "hide"); }
+  void Progress(const std::string& caption) override { seen.push_back(caption); }
+  void StepStarting(LoadStep step) override { seen.push_back("step " + std::to_string(static_cast<int>(step))); }
+  std::vector<std::string> seen;
+};
+
+class GameFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (stdfs::temp_directory_path() / "startup-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    game_ = root_ / "game";
+    demo::WriteDemoGame(posix_, game_.string(), 2);
+  }
+  void TearDown() override { stdfs::remove_all(root_); }
+
+  LoadOutcome Load(FileSystem& fs, GameFolderRequest request) {
+    return LoadGameFolder(fs, request, {gameDir_, ds_, cars_, store_}, recorder_);
+  }
+  LoadOutcome Load() { return Load(posix_, {.folder = game_.string()}); }
+
+  stdfs::path root_, game_;
+  DiskFileSystem posix_;
+  std::string gameDir_;
+  DataSet ds_;
+  CarList cars_;
+  DescriptionStore store_;
+  Recorder recorder_;
+};
+
+// Every step in order; the ticks of TarvikMan.ini reach the car list; the back-up is made.
+TEST_F(GameFolderTest, LoadsEveryStepInOrder) {
+  std::ofstream(game_ / "TarvikMan.ini", std::ios::binary) << "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n";
+  LoadOutcome loaded = Load();
+  ASSERT_TRUE(loaded.Loaded()) << ConsoleMessage(loaded);
+  EXPECT_EQ(loaded.step, LoadStep::kDone);
+  EXPECT_EQ(gameDir_, game_.string());
+  EXPECT_EQ(loaded.gameDir, game_.string());
+  ASSERT_EQ(cars_.AddonCarCount, 2);
+  const std::string& first = cars_.AddonCars[1].FolderName;  // in the order the folder lists them
+  const std::string& second = cars_.AddonCars[2].FolderName;
+  EXPECT_EQ(recorder_.seen, (std::vector<std::string>{"step 0", "step 1", "step 2", "step 3", "step 4", "show",
+                                                      "1/2 (" + first + ")", "2/2 (" + second + ")", "hide",
+                                                      "step 5"}));
+  EXPECT_EQ(cars_.AddonCars[1].Selected, first == "Bora");
+  EXPECT_EQ(cars_.AddonCars[2].Selected, second == "Bora");
+  EXPECT_TRUE(stdfs::exists(game_ / "FrontEnd2/FrontEnd.bak"));
+  EXPECT_EQ(ds_.DSTableCount, demo::kFrontEndTables);
+}
+
+TEST_F(GameFolderTest, TicksAreLeftAloneWhenTheCallerPicks) {
+  std::ofstream(game_ / "TarvikMan.ini", std::ios::binary) << "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n";
+  ASSERT_TRUE(Load(posix_, {.folder = game_.string(), .readTicks = false}).Loaded());
+  EXPECT_FALSE(cars_.AddonCars[1].Selected || cars_.AddonCars[2].Selected);
+  EXPECT_EQ(recorder_.seen.back(), "hide");
+}
+
+// With no folder asked for: the current one, or C:\Brennvale when the marker is there.
+TEST_F(GameFolderTest, WithoutAFolderTheDeveloperMarkerDecides) {
+  posix_.SetCurrentDir(game_.string());
+  EXPECT_TRUE(Load(posix_, {}).Loaded());
+  EXPECT_EQ(gameDir_, game_.string());
+
+  // The drive maps into the Wine prefix, which is ours for this test.
+  ::setenv("WINEPREFIX", (root_ / "wine").c_str(), 1);
+  std::ofstream(game_ / "vexel.dev") << "";
+  LoadOutcome outcome = Load(posix_, {});
+  ::unsetenv("WINEPREFIX");
+  EXPECT_EQ(outcome.step, LoadStep::kEnterGameFolder);
+  EXPECT_EQ(outcome.problem, LoadProblem::kError);
+  EXPECT_EQ(outcome.file, "C:\\Brennvale");
+  EXPECT_EQ(ConsoleMessage(outcome), "cannot enter the game folder \"C:\\Brennvale\": File not found");
+  EXPECT_TRUE(outcome.error != nullptr);
+}
+
+// Each failing step: which step, which problem, which file, and the two programs' texts.
+TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
+  FaultInjectingFileSystem faulty(posix_);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    LoadStep step;
+    LoadProblem problem;
+    std::string file;     // "...EditCar.car": a file ending so
+    std::string console;  // "%F" stands for the file
+    std::string window;  // empty: the windows raise the error again
+  } cases[] = {
+      {"no front end", [&] { stdfs::remove(game_ / "FrontEnd2/FrontEnd.ds"); }, LoadStep::kCheckFrontEnd,
+       LoadProblem::kMissing, "FrontEnd2\\FrontEnd.ds",
+       "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder. (game folder \"" +
+           game_.string() + "\")",
+       "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder."},
+      {"front end cut short", [&] { stdfs::resize_file(game_ / "FrontEnd2/FrontEnd.ds", 5000); },
+       LoadStep::kReadFrontEnd, LoadProblem::kError, "FrontEnd2\\FrontEnd.ds",
+       "\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; nothing was written", ""},
+      {"car folder unreadable", [&] { faulty.FailOn(FileOp::ListDirectory, EACCES); }, LoadStep::kScanCars,
+       LoadProblem::kError, "...game\\Autos",
+       "reading the cars under \"Autos\\\": \"%F\": File access denied; nothing was written", ""},
+      {"car file unreadable", [&] { faulty.FailOn(FileOp::OpenForReading, EIO, 1); }, LoadStep::kScanCars,
+       LoadProblem::kError, "...Alpha\\EditCar.car",
+       "reading the cars under \"Autos\\\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; nothing was written", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stdfs::remove_all(game_);
+    demo::WriteDemoGame(posix_, game_.string(), 1);
+    faulty.Clear();
+    c.arrange();
+    LoadOutcome outcome = Load(faulty, {.folder = game_.string()});
+    EXPECT_EQ(outcome.step, c.step);
+    EXPECT_EQ(outcome.problem, c.problem);
+    if (c.file.starts_with("...")) {
+      EXPECT_TRUE(outcome.file.ends_with(c.file.substr(3))) << outcome.file;
+    } else {
+      EXPECT_EQ(outcome.file, c.file);
+    }
+    std::string console = c.console;
+    if (auto at = console.find("%F"); at != std::string::npos) console.replace(at, 2, outcome.file);
+    EXPECT_EQ(ConsoleMessage(outcome), console);
+    if (!c.window.empty()) {
+      EXPECT_EQ(WindowMessage(outcome), c.window);
+    }
+    EXPECT_EQ(outcome.error != nullptr, c.problem == LoadProblem::kError || c.problem == LoadProblem::kDamaged);
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop's services for a program with windows: message boxes and the measures window
+// layouts depend on. Default() hands out the running toolkit's; each backend folder defines
+// it. Tests make their own services instead.
+
+#include "platform/system_metrics.h"
+#include "ui/message_box.h"
+
+namespace tarvik::ui {
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // Made on first use and kept for the process.
+  static Desktop& Default();
+  virtual MessageBoxes& Messages() = 0;
+  virtual SystemMetrics& Metrics() = 0;
+};
+
+}  // namespace tarvik::ui

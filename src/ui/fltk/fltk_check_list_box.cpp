@@ -1,0 +1,223 @@
+// The check list's FLTK widget: a sunken white area, the items, and a scroll bar when they
+// don't fit.
+
+#include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Window.H>
+
+#include <algorithm>
+
+#include "ui/fltk/fltk_peer.h"
+#include "ui/widgets.h"
+
+namespace tarvik::ui {
+
+namespace {
+constexpr int kEdge = CheckListBox::kEdge;  // the sunken client edge
+constexpr int kScrollWidth = 16;
+constexpr int kBox = 13;         // the tick box
+}  // namespace
+
+struct CheckListPeer : Peer {
+  explicit CheckListPeer(CheckListBox* owner);
+  CheckListBox* owner;
+  Fl_Scrollbar* scroll = nullptr;
+  int top = 0;  // the first item shown
+
+  int InnerHeight() const { return widget->h() - 2 * kEdge; }
+  int FullRows() const { return std::max(1, InnerHeight() / owner->ItemHeight()); }
+  bool NeedsScroll() const { return owner->Count() > FullRows(); }
+  int MaxTop() const { return std::max(0, owner->Count() - FullRows()); }
+  void Layout();
+  void SetTop(int t) {
+    top = std::clamp(t, 0, MaxTop());
+    Layout();
+    widget->redraw();
+  }
+  void EnsureVisible(int index) {
+    if (index < 0) return;
+    if (index < top) SetTop(index);
+    else if (index >= top + FullRows()) SetTop(index - FullRows() + 1);
+  }
+  void Draw();
+};
+
+namespace {
+
+class CheckListWidget : public Fl_Group {
+ public:
+  explicit CheckListWidget(CheckListPeer* peer) : Fl_Group(0, 0, 0, 0), peer_(peer) {
+    end();
+    resizable(nullptr);
+    box(FL_NO_BOX);
+  }
+  void draw() override {
+    peer_->Draw();
+    if (peer_->scroll->visible()) draw_child(*peer_->scroll);
+  }
+  void resize(int X, int Y, int W, int H) override {
+    Fl_Widget::resize(X, Y, W, H);
+    peer_->Layout();
+  }
+  int handle(int event) override {
+    CheckListBox* list = peer_->owner;
+    switch (event) {
+      case FL_PUSH:
+        if (peer_->scroll->visible() && Fl::event_inside(peer_->scroll)) return Fl_Group::handle(event);
+        take_focus();
+        list->ClickAt(Fl::event_x() - x(), Fl::event_y() - y());
+        return 1;
+      case FL_DRAG:
+      case FL_RELEASE:
+        return Fl_Group::handle(event);
+      case FL_MOUSEWHEEL:
+        peer_->SetTop(peer_->top + 3 * Fl::event_dy());
+        return 1;
+      case FL_FOCUS:
+      case FL_UNFOCUS:
+        redraw();
+        return 1;
+      case FL_KEYBOARD: {
+        int key = 0;
+        switch (Fl::event_key()) {
+          case ' ': key = CheckListBox::kKeySpace; break;
+          case FL_Up: key = CheckListBox::kKeyUp; break;
+          case FL_Down: key = CheckListBox::kKeyDown; break;
+          case FL_Page_Up: key = CheckListBox::kKeyPageUp; break;
+          case FL_Page_Down: key = CheckListBox::kKeyPageDown; break;
+          case FL_Home: key = CheckListBox::kKeyHome; break;
+          case FL_End: key = CheckListBox::kKeyEnd; break;
+          default: return 0;
+        }
+        list->PressKey(key);
+        return 1;
+      }
+      default:
+        return Fl_Group::handle(event);
+    }
+  }
+
+ private:
+  CheckListPeer* peer_;
+};
+
+void DrawTickBox(int x, int y, bool checked) {
+  // Sunken twice, white inside: the classic three-dimensional tick box.
+  DrawFrame(x, y, kBox, kBox, clBtnShadow, clBtnHighlight);
+  DrawFrame(x + 1, y + 1, kBox - 2, kBox - 2, cl3DDkShadow, clBtnFace);
+  fl_color(FL_WHITE);
+  fl_rectf(x + 2, y + 2, kBox - 4, kBox - 4);
+  if (!checked) return;
+  fl_color(FL_BLACK);
+  // A tick 7 pixels wide and 3 thick, from (3,5) down to (5,7) and up to (9,3).
+  for (int i = 0; i < 3; ++i) {
+    fl_line(x + 3, y + 5 + i, x + 5, y + 7 + i);
+    fl_line(x + 5, y + 7 + i, x + 9, y + 3 + i);
+  }
+}
+
+// Draws an item's text in width pixels from x. A text too long for the list whose end is
+// set off by a run of spaces (a name, padding, a number) keeps that end in view, flush right.
+void DrawItemText(const std::string& text, int x, int baseline, int width) {
+  int full = TextWidth(text);
+  std::size_t run = text.rfind("  ");
+  if (full <= width || run == std::string::npos) {
+    fl_draw(text.c_str(), static_cast<int>(text.size()), x, baseline);
+    return;
+  }
+  std::size_t tailStart = text.find_first_not_of(' ', run);
+  std::size_t headEnd = text.find_last_not_of(' ', run);
+  if (tailStart == std::string::npos || headEnd == std::string::npos) {
+    fl_draw(text.c_str(), static_cast<int>(text.size()), x, baseline);
+    return;
+  }
+  std::string head = text.substr(0, headEnd + 1);
+  std::string tail = text.substr(tailStart);
+  int tailW = TextWidth(tail);
+  int tailX = x + width - tailW;
+  fl_push_clip(x, baseline - fl_height(), std::max(0, tailX - x - 4), 2 * fl_height());
+  fl_draw(head.c_str(), static_cast<int>(head.size()), x, baseline);
+  fl_pop_clip();
+  fl_draw(tail.c_str(), static_cast<int>(tail.size()), tailX, baseline);
+}
+
+}  // namespace
+
+CheckListPeer::CheckListPeer(CheckListBox* o) : Peer(nullptr), owner(o) {
+  NoCurrentGroup none;
+  auto* group = new CheckListWidget(this);
+  widget = group;
+  scroll = new Fl_Scrollbar(0, 0, kScrollWidth, 10);
+  scroll->type(FL_VERTICAL);
+  scroll->linesize(1);
+  scroll->callback([](Fl_Widget* w, void* self) {
+    auto* peer = static_cast<CheckListPeer*>(self);
+    peer->SetTop(static_cast<Fl_Scrollbar*>(w)->value());
+  }, this);
+  scroll->hide();
+  group->add(scroll);
+}
+
+void CheckListPeer::Layout() {
+  if (!scroll) return;
+  top = std::clamp(top, 0, MaxTop());
+  Fl_Widget* w = widget;
+  scroll->resize(w->x() + w->w() - kEdge - kScrollWidth, w->y() + kEdge, kScrollWidth,
+                 std::max(0, w->h() - 2 * kEdge));
+  if (NeedsScroll()) {
+    scroll->value(top, FullRows(), 0, owner->Count());
+    scroll->show();
+  } else {
+    scroll->hide();
+  }
+}
+
+void CheckListPeer::Draw() {
+  Fl_Widget* w = widget;
+  int X = w->x(), Y = w->y(), W = w->w(), H = w->h();
+  // The sunken client edge.
+  DrawFrame(X, Y, W, H, clBtnShadow, clBtnHighlight);
+  DrawFrame(X + 1, Y + 1, W - 2, H - 2, cl3DDkShadow, clBtnFace);
+  int innerX = X + kEdge, innerY = Y + kEdge;
+  int innerW = W - 2 * kEdge - (scroll->visible() ? kScrollWidth : 0);
+  int innerH = H - 2 * kEdge;
+  fl_push_clip(innerX, innerY, innerW, innerH);
+  fl_color(ToFl(clWindow));
+  fl_rectf(innerX, innerY, innerW, innerH);
+  UseFont(false);
+  int ih = owner->ItemHeight();
+  bool focused = Fl::focus() == w;
+  for (int i = top, row = 0; i < owner->Count() && row * ih < innerH; ++i, ++row) {
+    int iy = innerY + row * ih;
+    DrawTickBox(innerX + 1, iy + (ih - kBox) / 2, owner->Checked(i));
+    int textX = innerX + CheckListBox::kCheckWidth + 1;
+    int textW = innerW - CheckListBox::kCheckWidth - 1;
+    bool current = i == owner->ItemIndex();
+    if (current) {
+      fl_color(ToFl(clHighlight));
+      fl_rectf(textX, iy, textW, ih);
+    }
+    fl_color(ToFl(current ? clHighlightText : clWindowText));
+    DrawItemText(owner->Item(i), textX + 2, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4);
+    if (current && focused) {
+      fl_color(ToFl(clHighlightText));
+      fl_line_style(FL_DOT);
+      fl_rect(textX, iy, textW, ih);
+      fl_line_style(0);
+    }
+  }
+  fl_pop_clip();
+}
+
+namespace {
+CheckListPeer& ListPeer(Peer& peer) { return static_cast<CheckListPeer&>(peer); }
+const CheckListPeer& ListPeer(const Peer& peer) { return static_cast<const CheckListPeer&>(peer); }
+}  // namespace
+
+PeerPtr MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new CheckListPeer(owner)); }
+int ListTop(const Peer& peer) { return ListPeer(peer).top; }
+void ListSetTop(Peer& peer, int top) { ListPeer(peer).SetTop(top); }
+int ListFullRows(const Peer& peer) { return ListPeer(peer).FullRows(); }
+void ListLayout(Peer& peer) { ListPeer(peer).Layout(); }
+void ListEnsureVisible(Peer& peer, int index) { ListPeer(peer).EnsureVisible(index); }
+
+}  // namespace tarvik::ui
