@@ -5,7 +5,7 @@ tarvik_packages=(
   cmake ninja-build g++ pkg-config
   libfltk1.3-dev libjpeg62-turbo-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick fonts-liberation
+  xvfb xdotool x11-utils imagemagick fonts-liberation openbox
   clang libclang-rt-14-dev
 )
 

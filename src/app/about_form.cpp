@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/main_form.h"
 #include "app/pictures.h"
 #include "app/texts.h"
 #include "util/vexel_utils.h"
@@ -24,6 +25,7 @@ ui::Label* TextLabel(ui::Form& form, const char* name, int left, int top, const 
 TAboutForm::TAboutForm(AppState& state) : ui::Form("AboutForm"), state_(state) {
   SetCaption("About ...");
   SetBorderStyle(ui::BorderStyle::bsDialog);
+  SetOwner(state.Form1.get());  // a dialog of the main window, created before it
   SetFormStyle(ui::FormStyle::fsStayOnTop);
   SetPosition(ui::FormPosition::poScreenCenter);
   SetColor(ui::clBtnFace);

@@ -15,7 +15,9 @@
 #include "app/program.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "catalogue/car_scan.h"
 #include "cli/apply.h"
+#include "dataset/reader.h"
 #include "dataset/test_bytes.h"
 #include "demo/demo_game.h"
 #include "ui/application.h"
@@ -115,6 +117,18 @@ TEST_F(StartUpTest, WithoutTheFrontEndFileTheErrorShowsAboveTheSplashAndNothingI
   EXPECT_EQ(FilesUnder(dir), before);
 }
 
+// A folder name is data: the splash's progress shows its "&" as written.
+TEST_F(StartUpTest, TheProgressShowsAFolderNameWithAnAmpersandAsWritten) {
+  WriteDemo(1);
+  fs::rename(dir / "Autos/Alpha", dir / "Autos/R&D");
+  state->Form1 = std::make_unique<TForm1>(*state);
+  state->Form2 = std::make_unique<TForm2>(*state);
+  SearchAutos(state->fs, dir.string(), state->cars, state->store, *state->Form2);
+  ASSERT_EQ(state->cars.AddonCarCount, 1);
+  EXPECT_EQ(state->Form2->Label3->Caption(), "1/1 (R&D)");
+  EXPECT_EQ(state->Form2->Label3->ShownCaption(), "1/1 (R&D)");
+}
+
 TEST_F(StartUpTest, WithoutAutosTheWarningComesAndTheListStaysEmpty) {
   WriteDemo(2);
   fs::remove_all(dir / "Autos");
@@ -130,6 +144,30 @@ TEST_F(StartUpTest, WithoutAutosTheWarningComesAndTheListStaysEmpty) {
   state->Form1->SAll->Click();
 }
 
+// An Autos folder with nothing in it: no message, an empty list, and "Apply changes"
+// still writes the front end cut back to the game's own cars and a settings file with no car.
+TEST_F(StartUpTest, AnEmptyAutosGivesAnEmptyListThatCanBeApplied) {
+  WriteDemo(2);
+  fs::remove_all(dir / "Autos");
+  fs::create_directories(dir / "Autos");
+  std::ofstream(dir / "Autos/readme.txt") << "not a car";  // a file directly in Autos is no car
+  StartUp(*state);
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(state->cars.AddonCarCount, 0);
+  EXPECT_EQ(state->Form1->CLBCars->Count(), 0);
+  EXPECT_EQ(state->Form2, nullptr);
+  EXPECT_FALSE(state->Form1->Closed());
+  state->Form1->SAll->Click();
+  state->Form1->SaveChanges->Click();
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), "Tarvik Manager INI file\r\n\r\nCars:\r\n");
+  DataSet written;
+  ASSERT_FALSE(ParseDS(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), written, "FrontEnd.ds").stopped);
+  for (const auto& shape : demo::kCarTableShapes) {
+    EXPECT_EQ(written.DSRows[shape.table][2].ValueCount, shape.builtIn) << "table " << shape.table;
+  }
+}
+
 TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetAndFault) {
   // Value 2 of row 1 of table 1 carries the tag byte 3, which the format doesn't know.
   auto bytes = tarvik::testing::Bytes().Header(1).Table(1, 1).Row(2, 1).Int(5).Raw({3}).U32(0).data();
@@ -140,10 +178,14 @@ TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetA
   EXPECT_EQ(messages->shown[0].title, "Error");
   EXPECT_EQ(messages->shown[0].text,
             "\"FrontEnd2\\FrontEnd.ds\" can't be read to its end: unknown value tag 3 at offset 136 "
-            "(table 1, row 1, value 2).\n\nTarvik Manager ends here; no file has been changed.");
+            "(table 1, row 1, value 2).\n\nTarvik Manager ends here; the front-end file and the settings file "
+            "are unchanged.");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), bytes);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+  // The back-up was made in this run, before the reading stopped: the message may not say
+  // that no file has been changed.
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.bak"), bytes);
 }
 
 TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
@@ -164,6 +206,26 @@ TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
   EXPECT_TRUE(state->Form1->Closed());
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+// Two bytes changed in a car file can give it counts the store cannot hold: the windows
+// name the car file and say what is wrong, not just "Range check error".
+TEST_F(StartUpTest, ACarFileTheStoreCannotHoldEndsTheProgramNamingTheFile) {
+  WriteDemo(3);
+  fs::path car = dir / "Autos/Bora/EditCar.car";
+  auto bytes = ReadBytes(car);
+  bytes[8] = 4;  // a fourth table, and its block at the end
+  const std::string table4("NDTBVAEn\0\0\0\0VAId\0\0\0\0VAiC\0VALb\0\0\0\0", 33);
+  bytes.insert(bytes.end(), table4.begin(), table4.end());
+  WriteBytes(car, bytes);
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Error");
+  EXPECT_EQ(messages->shown[0].text, "Car file \"" + fs::canonical(dir).string() +
+                                         "\\Autos\\Bora\\EditCar.car\" cannot be read: it counts 4 tables (at "
+                                         "offset 8), and a car file may have at most 3.\n\nTarvik Manager ends "
+                                         "here; the front-end file and the settings file are unchanged.");
+  EXPECT_TRUE(state->Form1->Closed());
 }
 
 TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
@@ -392,6 +454,41 @@ class AboutTest : public MainWindowTest {
   TAboutForm& About() { return *state->AboutForm; }
 };
 
+// Where the display server has a window, as xdotool reports it: "x,y".
+std::string PlaceOnScreen(const ui::Form& f) {
+  std::string out;
+  ui::guitest::RunProgram({"xdotool", "getwindowgeometry", std::to_string(f.NativeWindowId())}, 5, &out, true);
+  auto at = out.find("Position: ");
+  if (at == std::string::npos) return "?";
+  return out.substr(at + 10, out.find(' ', at + 10) - at - 10);
+}
+
+// Under a window manager: the box is centred when first shown; moved by the user, closed
+// and shown again, it comes back where the user left it, its width set anew in place.
+TEST_F(AboutTest, TheBoxComesBackWhereTheUserMovedIt) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  form->Info(nullptr);
+  ASSERT_TRUE(About().Showing());
+  ui::Application::WaitUntil([&] { return About().IsOnScreen(); }, 2);
+  const std::string centred = PlaceOnScreen(About());
+  ASSERT_TRUE(ui::guitest::Xdotool({"windowmove", "--sync", std::to_string(About().NativeWindowId()), "100", "150"}));
+  ui::Application::WaitUntil([&] { return PlaceOnScreen(About()) != centred; }, 2);
+  const std::string moved = PlaceOnScreen(About());
+  ASSERT_NE(moved, centred);
+  // Shown again while open: its width is set anew, in place.
+  form->Info(nullptr);
+  ui::Application::WaitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(PlaceOnScreen(About()), moved);
+
+  ASSERT_TRUE(ui::guitest::KeyInForm(About(), "Escape"));
+  ASSERT_FALSE(About().Showing());
+  form->Info(nullptr);
+  ui::Application::WaitUntil([&] { return About().IsOnScreen(); }, 2);
+  ui::Application::WaitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(PlaceOnScreen(About()), moved) << "the box went back to its first place";
+}
+
 TEST_F(AboutTest, TheButtonShowsTheBoxWithTheToolsTexts) {
   form->BitBtn1->Click();
   EXPECT_TRUE(About().Showing());
@@ -442,9 +539,9 @@ TEST_F(AboutTest, TheLinksGoToTheRegisteredBrowserAsItsOneArgument) {
   ASSERT_TRUE(ui::guitest::ClickInForm(About(), About().Label1->Left() + 3, About().Label1->Top() + 5));
   ASSERT_TRUE(ui::guitest::ClickInForm(About(), About().About_Link->Left() + 3, About().About_Link->Top() + 5));
   ASSERT_EQ(shell->started.size(), 2u);
-  EXPECT_EQ(shell->started[0].first, "/opt/browser/browser");
-  EXPECT_EQ(shell->started[0].second, std::string("mailto:") + kAuthorEmail + "?subject=&body=");
-  EXPECT_EQ(shell->started[1].second, std::string(kAuthorSite) + "/index_r.php?t=TarvikMan");
+  EXPECT_EQ(shell->started[0],
+            (std::vector<std::string>{"/opt/browser/browser", std::string("mailto:") + kAuthorEmail + "?subject=&body="}));
+  EXPECT_EQ(shell->started[1].back(), std::string(kAuthorSite) + "/index_r.php?t=TarvikMan");
 
   // No registered browser: a click does nothing and reports nothing.
   shell->browserCommand = "";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,17 +47,26 @@ class RecordingShell : public Shell {
     std::string file, workDir;
   };
   std::vector<Opened> opened;
-  std::vector<std::pair<std::string, std::string>> started;
-  std::string browserCommand = "\"/opt/browser/browser\" %u";
+  std::vector<std::vector<std::string>> started;
+  std::string browserCommand = "\"/opt/browser/browser\" %u";  // as the desktop registers it
   bool OpenFile(const std::string& file, const std::string& workDir) override {
     opened.push_back({file, workDir});
     return true;
   }
-  bool StartProgram(const std::string& program, const std::string& argument) override {
-    started.emplace_back(program, argument);
+  bool StartProgram(const std::vector<std::string>& commandLine) override {
+    started.push_back(commandLine);
     return true;
   }
-  std::string HtmlBrowserCommand() override { return browserCommand; }
+  // The platform's reading of the command, reduced to words and "%u" for the tests here.
+  std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override {
+    std::vector<std::string> words;
+    std::istringstream in(browserCommand);
+    for (std::string w; in >> w;) {
+      if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
+      words.push_back(w == "%u" ? link : w);
+    }
+    return words;
+  }
 };
 
 class FixedMetrics : public SystemMetrics {

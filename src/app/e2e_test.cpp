@@ -190,6 +190,33 @@ TEST_F(TarvikManRun, SelectAllThenApplyChangesWritesWhatTheHeadlessApplyWritesFo
   EXPECT_EQ(Read(game / "FrontEnd2/FrontEnd.bak"), before);
 }
 
+// Under a window manager a minimised window is unmapped; the program must go on until the
+// main window is closed, with the ticks not yet saved, and save them when restored.
+TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAndItsTicks) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  Demo(game, 5);
+  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  Start(game);
+  const std::string window = FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager");
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));  // ticks not yet saved
+
+  ASSERT_EQ(RunProgram({"xdotool", "windowminimize", "--sync", window}, 10), 0);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(Running()) << "minimising ended the program";
+  EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
+
+  ASSERT_EQ(RunProgram({"xdotool", "windowactivate", "--sync", window}, 10), 0);
+  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << "not restored";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the frame settles
+  ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(Words(Read(game / "TarvikMan.ini")).size(), 5u + 5u) << Read(game / "TarvikMan.ini");  // header words and five cars
+  EXPECT_TRUE(Running());
+}
+
 TEST_F(TarvikManRun, ApplyAndRunAppliesEndsAndStartsTheGameInItsFolder) {
   Demo(game, 5);
   // The stand-in game notes where it was started; the shell's "open" runs it with sh.

@@ -35,6 +35,7 @@ TForm2::TForm2(AppState& state) : ui::Form("Form2"), state_(state) {
   Label2 = StatusLabel(*this, "Label2", 9, kScanningCaption, ui::akLeft | ui::akBottom);
   Label3 = StatusLabel(*this, "Label3", 112, "...", ui::akLeft | ui::akBottom);
   Label3->SetVisible(false);
+  Label3->SetShowAccelChar(false);  // it shows folder names, which may hold "&"
 
   Show();
 }

@@ -27,7 +27,10 @@ inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";
 // sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
 // the range error before any car is read. Then each car's description is read in car-number
 // order (GetAutoInfo), with its progress caption shown first. Errors of the file layer and
-// of GetAutoInfo are not caught.
+// of GetAutoInfo are not caught, except that a range error or an integer overflow met
+// while one car file is read (a 257th car, a fourth table, a 513th row, a "Cond" block of
+// more than 255 texts) becomes a DamagedFileError naming that car file and saying what is
+// wrong, with the offset of the count that is over its limit.
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
                  ScanObserver& observer);
 

@@ -9,6 +9,7 @@
 #include "catalogue/test_folder.h"
 #include "dataset/test_bytes.h"
 #include "platform/disk_file_system.h"
+#include "util/errors.h"
 
 namespace tarvik {
 namespace {
@@ -142,9 +143,54 @@ TEST_F(SearchAutosTest, ADamagedCarFileEndsTheScanNamingIt) {
   EXPECT_THAT(observer.events, ElementsAre("show", "caption: 1/1 (Bad)"));
 }
 
-TEST_F(SearchAutosTest, The257thCarIsTheRangeErrorAfter256AreRead) {
+// A count the store cannot hold names the car file, says what is wrong and where the count
+// stands, where the store's own error would say only "Range check error".
+TEST_F(SearchAutosTest, ACountTheStoreCannotHoldNamesTheCarFileAndTheOffset) {
+  Bytes rows513 = Bytes().Header(2).Table(0, 0).Table(513, 0);
+  for (std::uint32_t r = 1; r <= 513; ++r) rows513.Row(0, r);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    std::int64_t offset;
+    std::string what;
+  } cases[] = {
+      {"a fourth table", Bytes().Header(4).Table(0, 0).Table(0, 0).Table(0, 0).Table(0, 0).data(), 8,
+       "it counts 4 tables (at offset 8), and a car file may have at most 3"},
+      {"a 513th row", rows513.data(), 74, "it counts 513 rows in table 2 (at offset 74), and a table may have at most 512"},
+      {"300 conditions", Bytes().Header(1).Table(1, 0).Str("Cond").U32(300).data(), 70,
+       "it counts 300 conditions before row 1 of table 1 (at offset 70), and a table may have at most 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.WriteFile("Autos/Good/EditCar.car", CarFile(1));
+    folder.WriteFile("Autos/R&D/EditCar.car", c.file);
+    CarList list;
+    DescriptionStore descriptions;
+    const std::string path = folder.Path() + "\\Autos\\R&D\\EditCar.car";
+    try {
+      SearchAutos(fs, folder.Path(), list, descriptions, observer);
+      ADD_FAILURE() << "no error";
+    } catch (const DamagedFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "car file \"" + path + "\" cannot be read: " + c.what);
+      EXPECT_EQ(e.Path(), path);
+      EXPECT_EQ(e.Offset(), c.offset);
+    }
+  }
+}
+
+TEST_F(SearchAutosTest, The257thCarIsRefusedNamingItsFileAfter256AreRead) {
   for (int i = 1; i <= 257; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
-  EXPECT_THROW(SearchAutos(fs, game.Path(), cars, store, observer), RangeError);
+  try {
+    SearchAutos(fs, game.Path(), cars, store, observer);
+    ADD_FAILURE() << "no error";
+  } catch (const DamagedFileError& e) {
+    // named after the car file it met, with the store's own message
+    const std::string path = game.Path() + "\\Autos\\" + cars.AddonCars[257].FolderName + "\\EditCar.car";
+    EXPECT_EQ(std::string(e.what()), "car file \"" + path +
+                                         "\" cannot be read: it is car 257, and at most 256 cars can be read "
+                                         "(Range check error)");
+  }
   EXPECT_EQ(cars.AddonCarCount, 257);
   for (std::int32_t car : {1, 256}) {
     EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue(), std::stoi(cars.AddonCars[car].FolderName));

@@ -12,6 +12,7 @@
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
+#include "registration/save_lock.h"
 #include "startup/game_folder.h"
 #include "util/errors.h"
 
@@ -79,6 +80,9 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
 
   try {
     SaveDS(fs, gameDir, ds, cars, store);
+  } catch (const SaveBusyError& e) {
+    err << kPrefix << e.what() << " (the lock on \"" << e.LockFile() << "\" is held)\n";
+    return 1;
   } catch (const RangeError& e) {
     std::string why = FrontEndShortfall(ds);
     err << kPrefix << "registering the cars in \"" << kFrontEndFile << "\": " << e.what();
@@ -87,7 +91,9 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     return 1;
   } catch (const InOutError& e) {
     // Say which of the two files failed and what became of it.
-    if (e.Path().find(kSelectionFileName) != std::string::npos) {
+    if (e.Path().find(kSaveLockFile) != std::string::npos) {
+      err << kPrefix << "taking the save lock \"" << e.Path() << "\": " << e.what() << kNothingWritten << "\n";
+    } else if (e.Path().find(kSelectionFileName) != std::string::npos) {
       err << kPrefix << "writing \"" << kSelectionFileName << "\": " << e.what() << "; \"" << kFrontEndFile
           << "\" was written, the ticks were not saved\n";
     } else {

@@ -22,6 +22,7 @@
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "registration/save_lock.h"
 
 namespace tarvik::cli {
 namespace {
@@ -172,11 +173,12 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        },
        {"Alpha"},
        {"\"FrontEnd2\\FrontEnd.ds\" cannot be read to its end: unknown value tag 3 at offset ",
-        "(table 6, row 2, value 1)", "nothing was written"}},
+        "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end cut short",
        [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); },
        {"Alpha"},
-       {"\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; nothing was written"}},
+       {"\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; FrontEnd.ds and TarvikMan.ini were left "
+        "unchanged"}},
       {"damaged car file",
        [](const stdfs::path& g) {
          Bytes from = IntValueBytes(demo::CarInt(2, 2, 50, 2));
@@ -185,9 +187,10 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          Patch(g / "Autos/Bora/EditCar.car", from, to);
        },
        {"Alpha"},
-       {"Bora", "EditCar.car", "offset", "nothing was written"}},
+       {"Bora", "EditCar.car", "offset", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"unknown car", [](const stdfs::path&) {}, {"Alpha", "Nope"},
-       {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; nothing was written"}},
+       {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; FrontEnd.ds and TarvikMan.ini were left "
+        "unchanged"}},
       {"front end too small",
        [](const stdfs::path& g) {
          DiskFileSystem fs;
@@ -197,7 +200,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        },
        {"Alpha"},
        {"registering the cars in \"FrontEnd2\\FrontEnd.ds\": Range check error (table 10 has 4 rows; the cars "
-        "need 5); nothing was written"}},
+        "need 5); FrontEnd.ds and TarvikMan.ini were left unchanged"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,6 +259,7 @@ TEST_F(ApplyTest, TheSixteenthCarIsLeftOutAndSaidSo) {
 
 TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   MakeGame(3);
+  Spit(game_ / "FrontEnd2/FrontEnd.bak", old_);  // so the front end's write is the first one
   FaultInjectingFileSystem faulty(posix_);
   faulty.FailOn(FileOp::Write, ENOSPC);
   Result r = Apply({"Alpha"}, true, &faulty);
@@ -274,6 +278,23 @@ TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
             "ticks were not saved\n");
   EXPECT_NE(FrontEnd(), old_);
   EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+}
+
+// The windows (or another apply) saving the same game: this apply waits a short while,
+// then says so and writes nothing.
+TEST_F(ApplyTest, AnotherSaveRunningIsReportedAndNothingIsWritten) {
+  MakeGame(3);
+  const Bytes ticks = {'x'};
+  Spit(game_ / "TarvikMan.ini", ticks);
+  DiskFileSystem other;
+  SaveLock running(other, game_.string());
+  Result r = Apply({"Alpha"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("tarvik-ds apply: Another save of this game is running; nothing has been written", 0), 0u)
+      << r.err;
+  EXPECT_NE(r.err.find("TarvikMan.lock"), std::string::npos) << r.err;
+  EXPECT_EQ(FrontEnd(), old_);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
 }
 
 // A process killed at any moment of an apply leaves the front-end file either as it was

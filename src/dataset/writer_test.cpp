@@ -323,3 +323,52 @@ TEST_F(SaveTest, AnyFailedStepKeepsTheOldFileAndRemovesTheNewOne) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// Element 0 exists at every level of the model and is never used: whatever it holds, the
+// written bytes are the same; and the reader leaves it as a new element starts.
+TEST(WriterTest, ElementZeroIsIgnoredAtEveryLevelAndTheReaderLeavesItEmpty) {
+  testing::Bytes file;
+  file.Header(2)
+      .Table(1, 7).Str("Cond").U32(1).U32(1).Str("c").Raw({0})
+      .Row(2, 9).Int(5).Text("five")
+      .Table(2, 8).Row(1, 10).Float(0x3F800000).Row(0, 11);
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(file.data(), ds, "zero.ds").stopped);
+  ASSERT_EQ(ds.DSTables[1].CondCount, 1);
+
+  const TDSValue emptyValue;
+  EXPECT_EQ(ds.DSTables[0], TDSTable{});
+  EXPECT_EQ(ds.DSTables[1].Conds[0], "");
+  EXPECT_EQ(ds.DSRows[0].Length(), 0);
+  EXPECT_EQ(ds.DSValues[0].Length(), 0);
+  for (std::int32_t t = 1; t <= 2; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(ds.DSRows[t][0], TDSRow{});
+    EXPECT_EQ(ds.DSValues[t][0].Length(), 0);
+    for (std::int32_t r = 1; r <= ds.DSTables[t].RowCount; ++r) EXPECT_EQ(ds.DSValues[t][r][0], emptyValue);
+  }
+  ASSERT_EQ(SerializeDS(ds), file.data());
+
+  // Fill every element 0 with something that would show if it were written.
+  const TDSValue junk{vkString, 99, 9.5f, "junk"};
+  ds.DSTables[0] = TDSTable{3, 4, 5, "junk", 1, {}};
+  ds.DSTables[1].Conds[0] = "junk";
+  ds.DSRows[0].SetLength(1);
+  ds.DSRows[0][0] = TDSRow{7, 7, "junk", 7, "a", "b", "c", "d"};
+  ds.DSValues[0].SetLength(1);
+  ds.DSValues[0][0].SetLength(1);
+  ds.DSValues[0][0][0] = junk;
+  for (std::int32_t t = 1; t <= 2; ++t) {
+    ds.DSRows[t][0] = TDSRow{7, 7, "junk", 7, "a", "b", "c", "d"};
+    ds.DSValues[t][0].SetLength(2);
+    ds.DSValues[t][0][1] = junk;
+    for (std::int32_t r = 1; r <= ds.DSTables[t].RowCount; ++r) ds.DSValues[t][r][0] = junk;
+  }
+  EXPECT_EQ(SerializeDS(ds), file.data());
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -32,7 +32,14 @@ class DiskFileSystem : public FileSystem {
   void Flush(TempFile& file) override { inner_->Flush(file); }
   void Close(TempFile& file) override { inner_->Close(file); }
   void Rename(const std::string& from, const std::string& to) override { inner_->Rename(from, to); }
+  bool LinkNoReplace(const std::string& from, const std::string& to) override { return inner_->LinkNoReplace(from, to); }
+  void RenameNoReplace(const std::string& from, const std::string& to) override { inner_->RenameNoReplace(from, to); }
   void Remove(const std::string& path) noexcept override { inner_->Remove(path); }
+  void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_->RemoveLeftoverTemps(target); }
+  bool TryLockExclusive(const std::string& path, LockedFile& lock) override {
+    return inner_->TryLockExclusive(path, lock);
+  }
+  void Unlock(LockedFile& lock) noexcept override { inner_->Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_->NativePath(path); }
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/fault_injecting_file_system.h"
 
+#include <cerrno>
+
 #include "platform/posix/errno_codes.h"
 #include "util/errors.h"
 
@@ -52,7 +54,8 @@ std::size_t FaultInjectingFileSystem::ReadSome(ReadingFile& file, std::uint8_t* 
 
 bool FaultInjectingFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
   if (Tick(FileOp::CopyFile)) return false;
-  return inner_.CopyFileFailIfExists(from, to);
+  // Step by step through this layer, so that each step of the copy can be failed.
+  return CopyThroughNewFile(*this, from, to);
 }
 
 TempFile FaultInjectingFileSystem::CreateTempBeside(const std::string& target) {
@@ -83,6 +86,27 @@ void FaultInjectingFileSystem::Close(TempFile& file) {
 void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
   inner_.Rename(from, to);
+}
+
+bool FaultInjectingFileSystem::LinkNoReplace(const std::string& from, const std::string& to) {
+  if (int err = Tick(FileOp::Link)) {
+    if (ErrnoMeansNoHardLinks(err)) return false;
+    ThrowIoErrno(err, to);
+  }
+  return inner_.LinkNoReplace(from, to);
+}
+
+void FaultInjectingFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
+  inner_.RenameNoReplace(from, to);
+}
+
+bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
+  if (int err = Tick(FileOp::Lock)) {
+    if (err == EWOULDBLOCK || err == EAGAIN) return false;
+    ThrowIoErrno(err, path);
+  }
+  return inner_.TryLockExclusive(path, lock);
 }
 
 }  // namespace tarvik

@@ -21,6 +21,8 @@ enum class FileOp : std::size_t {
   Flush,
   Close,
   Rename,
+  Link,  // EPERM, EOPNOTSUPP or ENOSYS stand for a file system without hard links
+  Lock,  // EWOULDBLOCK (EAGAIN) stands for a lock another process holds
   kCount
 };
 
@@ -49,7 +51,12 @@ class FaultInjectingFileSystem : public FileSystem {
   void Flush(TempFile& file) override;
   void Close(TempFile& file) override;
   void Rename(const std::string& from, const std::string& to) override;
+  bool LinkNoReplace(const std::string& from, const std::string& to) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
+  bool TryLockExclusive(const std::string& path, LockedFile& lock) override;
+  void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
 
  private:

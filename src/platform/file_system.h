@@ -51,6 +51,13 @@ struct TempFile {
   bool open = false;
 };
 
+// A file held open with an exclusive lock on it (see FileSystem::TryLockExclusive).
+struct LockedFile {
+  std::string path;  // as the program named it
+  std::intptr_t handle = -1;
+  bool held = false;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -79,7 +86,7 @@ class FileSystem {
   virtual void CloseReading(ReadingFile& file) noexcept = 0;
 
   // A byte copy that never replaces an existing target. A failed copy leaves no target
-  // behind. Returns whether the copy was made.
+  // behind, and never a partial one. Returns whether the copy was made.
   virtual bool CopyFileFailIfExists(const std::string& from, const std::string& to) = 0;
 
   // The steps of a safe replace (see ReplaceFileContents). Each throws InOutError.
@@ -88,7 +95,26 @@ class FileSystem {
   virtual void Flush(TempFile& file) = 0;  // to the disk itself, not just the cache
   virtual void Close(TempFile& file) = 0;
   virtual void Rename(const std::string& from, const std::string& to) = 0;
+  // Gives the closed new file from a second name, to, refusing an existing to. Returns
+  // false where the file system has no hard links (FAT, exFAT, many network shares);
+  // other failures, an existing to among them, throw InOutError.
+  virtual bool LinkNoReplace(const std::string& from, const std::string& to) = 0;
+  // Renames the closed new file from to to, refusing an existing to (InOutError).
+  virtual void RenameNoReplace(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) noexcept = 0;
+  // Removes the new files that CreateTempBeside made for target and that were never
+  // renamed or removed, because the process making them was killed. Only files whose
+  // names this layer itself gives its temporaries are touched. The caller must be sure
+  // that no one else is writing target meanwhile (it holds the save lock).
+  virtual void RemoveLeftoverTemps(const std::string& target) noexcept = 0;
+
+  // Opens the file at path, creating it empty when it is missing, and takes an exclusive
+  // lock on it without waiting. Returns false when another holder has it (another process,
+  // or another opening in this one). The lock belongs to this opening of the file: Unlock
+  // gives it up, and the system gives it up when the process ends, killed or not. Throws
+  // InOutError when the file cannot be opened or locked.
+  virtual bool TryLockExclusive(const std::string& path, LockedFile& lock) = 0;
+  virtual void Unlock(LockedFile& lock) noexcept = 0;
 
   // The platform's own path for a program path, for handing to other programs.
   virtual std::string NativePath(const std::string& path) = 0;
@@ -109,6 +135,12 @@ using ByteWriter = std::function<void(const std::uint8_t* data, std::size_t size
 // large file never has to be held whole in memory. An error thrown by produce is a
 // failure like any other: the old file stays and the new one is removed.
 void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce);
+
+// CopyFileFailIfExists built on the steps above: the bytes go to a new file beside to,
+// which is flushed and closed and then linked to its name, or renamed to it where the file
+// system has no hard links. Either way to appears whole or not at all, and an existing to
+// is never replaced. False on any failure, with the new file removed.
+bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to);
 
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.

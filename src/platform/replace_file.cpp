@@ -44,6 +44,40 @@ void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<cons
   });
 }
 
+bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to) {
+  if (fs.FileExists(to) || fs.DirectoryExists(to)) return false;
+  try {
+    const std::vector<std::uint8_t> bytes = fs.ReadWholeFile(from);
+    TempFile temp = fs.CreateTempBeside(to);
+    try {
+      fs.Write(temp, bytes.data(), bytes.size());
+      fs.Flush(temp);
+      fs.Close(temp);
+      // A second name refuses an existing target, so a copy made meanwhile is never
+      // replaced; the new file's own name then goes.
+      if (fs.LinkNoReplace(temp.path, to)) {
+        fs.Remove(temp.path);
+        return true;
+      }
+      // No hard links on this file system: the new file itself takes the name.
+      fs.RenameNoReplace(temp.path, to);
+      return true;
+    } catch (...) {
+      if (temp.open) {
+        try {
+          fs.Close(temp);
+        } catch (...) {
+          // the first error is the one that counts
+        }
+      }
+      fs.Remove(temp.path);
+      throw;
+    }
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined) {
   if (name.empty() || name.find_first_of("\\/") != std::string::npos) return false;
   if (name == "." || name == "..") return false;

@@ -4,6 +4,7 @@
 // a command interpreter: every argument reaches the program as it is.
 
 #include <string>
+#include <vector>
 
 namespace tarvik {
 
@@ -14,12 +15,12 @@ class Shell {
   // workDir as the started program's current directory. Not waited for. Returns whether a
   // program was started.
   virtual bool OpenFile(const std::string& nativeFile, const std::string& workDir) = 0;
-  // Starts program (a path, or a name looked up on PATH) with argument as its one argument.
-  // Not waited for. Returns whether it was started.
-  virtual bool StartProgram(const std::string& program, const std::string& argument) = 0;
-  // The command line of the desktop's default application for HTML documents; empty when
-  // there is none.
-  virtual std::string HtmlBrowserCommand() = 0;
+  // Starts commandLine[0] (a path, or a name looked up on PATH) with the rest as its
+  // arguments, each reaching it as it is. Not waited for. Returns whether it was started.
+  virtual bool StartProgram(const std::vector<std::string>& commandLine) = 0;
+  // The command line that opens link in the desktop's default application for HTML
+  // documents, read as the desktop reads its registered command; empty when there is none.
+  virtual std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) = 0;
 };
 
 }  // namespace tarvik

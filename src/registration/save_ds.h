@@ -14,7 +14,8 @@ namespace tarvik {
 // The front-end file, relative to the game folder.
 inline constexpr const char* kFrontEndFile = "FrontEnd2\\FrontEnd.ds";
 
-// In this order: AddTracksToDS; the current directory becomes gameDir;
+// In this order: the game's save lock is taken (SaveLock; when another save holds it past
+// the wait, SaveBusyError and nothing changes); AddTracksToDS; the current directory becomes gameDir;
 // "FrontEnd2\FrontEnd.ds" is replaced with the model the safe way (the file is always
 // either the old one or the new one); WriteINI. An error in any step ends it there and is
 // raised: after a registration error nothing is written, after a failed write of the

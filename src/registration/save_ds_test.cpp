@@ -7,13 +7,20 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
 #include <iterator>
 
+#include "catalogue/car_scan.h"
+#include "catalogue/selection_file.h"
+#include "dataset/reader.h"
 #include "dataset/writer.h"
+#include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
 #include "registration/add_tracks.h"
+#include "registration/save_lock.h"
+#include "util/errors.h"
 #include "registration/test_game.h"
 
 namespace tarvik {
@@ -121,12 +128,115 @@ TEST_F(SaveDSTest, AFailedTicksWriteComesAfterTheFrontEnd) {
   EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
 }
 
+// New files that killed saves left beside the two files are removed by the next save;
+// files that only look like them stay.
+TEST_F(SaveDSTest, ASaveRemovesTheNewFilesOfKilledSaves) {
+  const stdfs::path frontEnd2 = dir_ / "FrontEnd2";
+  const std::vector<stdfs::path> leftovers = {
+      frontEnd2 / ".FrontEnd.ds.new-Ab12Cd", frontEnd2 / ".FrontEnd.ds.new-000000", dir_ / ".TarvikMan.ini.new-zZ9yY8"};
+  const std::vector<stdfs::path> lookalikes = {
+      frontEnd2 / ".FrontEnd.ds.new-Ab12C",     frontEnd2 / ".FrontEnd.ds.new-Ab12Cde",
+      frontEnd2 / ".FrontEnd.ds.new-Ab1.Cd",    frontEnd2 / "FrontEnd.ds.new-Ab12Cd",
+      frontEnd2 / ".FrontEnd.bak.new-Ab12Cd",   frontEnd2 / ".Other.ds.new-Ab12Cd",
+      dir_ / ".FrontEnd.ds.new-Ab12Cd",         dir_ / "Notes.txt"};
+  for (const stdfs::path& p : leftovers) std::ofstream(p) << "half a file";
+  for (const stdfs::path& p : lookalikes) std::ofstream(p) << "mine";
+  stdfs::create_directory(frontEnd2 / ".FrontEnd.ds.new-Dir123");  // not a file of ours
+  stdfs::create_symlink(dir_ / "Notes.txt", frontEnd2 / ".FrontEnd.ds.new-Lnk123");
+
+  // While another save runs, nothing may go: the leftovers could be its new files.
+  {
+    DiskFileSystem other;
+    SaveLock running(other, dir_.string(), std::chrono::milliseconds(0));
+    EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), SaveBusyError);
+    for (const stdfs::path& p : leftovers) EXPECT_TRUE(stdfs::exists(p)) << p;
+  }
+
+  SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store);
+  for (const stdfs::path& p : leftovers) EXPECT_FALSE(stdfs::exists(p)) << p;
+  for (const stdfs::path& p : lookalikes) EXPECT_TRUE(stdfs::exists(p)) << p;
+  EXPECT_TRUE(stdfs::is_directory(frontEnd2 / ".FrontEnd.ds.new-Dir123"));
+  EXPECT_TRUE(stdfs::is_symlink(frontEnd2 / ".FrontEnd.ds.new-Lnk123"));
+  EXPECT_EQ(FrontEnd(), Registered());
+}
+
 TEST_F(SaveDSTest, ARegistrationErrorWritesNothing) {
   game_.ds.DSTables[10].RowCount = 4;
   EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), RangeError);
   EXPECT_EQ(fs_.Calls(FileOp::CreateTemp), 0);
   EXPECT_EQ(FrontEnd(), old_);
   EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+}
+
+}  // namespace
+}  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+class NoScreen : public ScanObserver {
+ public:
+  void AutosMissing(const std::string&) override {}
+  void ShowProgress(bool) override {}
+  void Progress(const std::string&) override {}
+};
+
+// A game folder at a drive root: GameDir keeps its one backslash ("D:\"), and every path
+// joined to it gets no second one.
+TEST(DriveRootTest, AGameAtADriveRootJoinsItsPathsWithOneBackslash) {
+  const std::pair<std::pair<const char*, const char*>, const char*> joins[] = {
+      {{"D:\\", "Autos"}, "D:\\Autos"},
+      {{"D:\\Brennvale", "Autos"}, "D:\\Brennvale\\Autos"},
+      {{"/", "Autos"}, "/Autos"},
+  };
+  for (const auto& [in, want] : joins) {
+    std::string joined;
+    ASSERT_TRUE(JoinChild(in.first, in.second, &joined));
+    EXPECT_EQ(joined, want);
+  }
+  std::string carFile;
+  ASSERT_TRUE(CarFilePath("D:\\", "Bora", &carFile));
+  EXPECT_EQ(carFile, "D:\\Autos\\Bora\\EditCar.car");
+
+  // The whole road, on drive D: of a Wine prefix.
+  std::string pattern = (stdfs::temp_directory_path() / "drive-root-XXXXXX").string();
+  const stdfs::path prefix = ::mkdtemp(pattern.data());
+  const char* oldPrefix = std::getenv("WINEPREFIX");
+  const std::string saved = oldPrefix ? oldPrefix : "";
+  ::setenv("WINEPREFIX", prefix.c_str(), 1);
+  {
+    const stdfs::path root = prefix / "drive_d";
+    DiskFileSystem fs;
+    demo::WriteDemoGame(fs, root.string(), 3);
+    const std::string gameDir = "D:\\";
+    fs.SetCurrentDir(gameDir);
+    DataSet ds;
+    ASSERT_FALSE(OpenDS(fs, ds, kFrontEndFile).stopped);
+    CarList cars;
+    DescriptionStore store;
+    NoScreen screen;
+    SearchAutos(fs, gameDir, cars, store, screen);
+    ASSERT_EQ(cars.AddonCarCount, 3);
+    for (std::int32_t car = 1; car <= 3; ++car) cars.AddonCars[car].Selected = cars.AddonCars[car].FolderName == "Bora";
+    SaveDS(fs, gameDir, ds, cars, store);
+    EXPECT_EQ(Slurp(root / "TarvikMan.ini"),
+              (std::vector<std::uint8_t>{'T', 'a', 'r', 'v', 'i', 'k', ' ', 'M', 'a', 'n', 'a', 'g', 'e', 'r', ' ', 'I',
+                                         'N', 'I', ' ', 'f', 'i', 'l', 'e', '\r', '\n', '\r', '\n', 'C', 'a', 'r', 's',
+                                         ':', '\r', '\n', 'B', 'o', 'r', 'a', '\r', '\n'}));
+    EXPECT_TRUE(stdfs::exists(root / kSaveLockFile));
+    CarList again = cars;
+    for (std::int32_t car = 1; car <= 3; ++car) again.AddonCars[car].Selected = false;
+    ReadINI(fs, gameDir, again);
+    for (std::int32_t car = 1; car <= 3; ++car) {
+      EXPECT_EQ(again.AddonCars[car].Selected, again.AddonCars[car].FolderName == "Bora");
+    }
+  }
+  if (oldPrefix) {
+    ::setenv("WINEPREFIX", saved.c_str(), 1);
+  } else {
+    ::unsetenv("WINEPREFIX");
+  }
+  stdfs::remove_all(prefix);
 }
 
 }  // namespace

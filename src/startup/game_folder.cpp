@@ -10,7 +10,9 @@ namespace tarvik {
 
 namespace {
 
-constexpr const char* kEndsHere = "\n\nTarvik Manager ends here; no file has been changed.";
+// The one-time back-up may have been made in this very run: the two files the tool writes
+// are what is certain.
+constexpr const char* kEndsHere = "\n\nTarvik Manager ends here; the front-end file and the settings file are unchanged.";
 
 // Passes the scan's progress on, and keeps the car being read so that an error can name it.
 class ScanRecorder : public ScanObserver {

@@ -86,8 +86,9 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 
 inline constexpr const char* kFrontEndMissing =
     "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder.";
-// What tarvik-ds says after a refusal that leaves every file as it was.
-inline constexpr const char* kNothingWritten = "; nothing was written";
+// What tarvik-ds says after a refusal. The one-time back-up may have been made before it:
+// the two files the tool writes are what is certain.
+inline constexpr const char* kNothingWritten = "; FrontEnd.ds and TarvikMan.ini were left unchanged";
 
 // The message the windows show before the program ends, for kMissing, kStoppedEarly and
 // kDamaged. (Other errors are raised again and reported as any error escaping start-up.)

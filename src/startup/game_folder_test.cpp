@@ -116,13 +116,16 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
        "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder."},
       {"front end cut short", [&] { stdfs::resize_file(game_ / "FrontEnd2/FrontEnd.ds", 5000); },
        LoadStep::kReadFrontEnd, LoadProblem::kError, "FrontEnd2\\FrontEnd.ds",
-       "\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; nothing was written", ""},
+       "\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; FrontEnd.ds and "
+       "TarvikMan.ini were left unchanged", ""},
       {"car folder unreadable", [&] { faulty.FailOn(FileOp::ListDirectory, EACCES); }, LoadStep::kScanCars,
        LoadProblem::kError, "...game\\Autos",
-       "reading the cars under \"Autos\\\": \"%F\": File access denied; nothing was written", ""},
+       "reading the cars under \"Autos\\\": \"%F\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
+       "unchanged", ""},
       {"car file unreadable", [&] { faulty.FailOn(FileOp::OpenForReading, EIO, 1); }, LoadStep::kScanCars,
        LoadProblem::kError, "...Alpha\\EditCar.car",
-       "reading the cars under \"Autos\\\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; nothing was written", ""},
+       "reading the cars under \"Autos\\\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; FrontEnd.ds and "
+       "TarvikMan.ini were left unchanged", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -84,6 +84,7 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
   Form box("MessageBox");
   box.SetCaption(title);
   box.SetBorderStyle(BorderStyle::bsDialog);
+  box.SetOwner(owner);
   box.SetWindowClass("TarvikMessage");
   box.SetDialogKeys(true);
   constexpr int kMargin = 12;
@@ -97,6 +98,7 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
     iconBottom = kMargin + 32;
   }
   auto* label = new Label(box, "Text");
+  label->SetShowAccelChar(false);  // a message shows "&" as written, as the system's box does
   label->SetCaption(text);
   int textTop = kMargin;
   if (iconBottom > 0 && label->Height() < 32) textTop = kMargin + (32 - label->Height()) / 2;

@@ -105,6 +105,12 @@ class Control {
   void PlaceWidgets();
   // Called once the bounds have changed, before the children follow their anchors.
   virtual void BoundsChanged() {}
+  // Notes a new place that the widget already has (a window the user moved): nothing is
+  // moved or repainted.
+  void NotePlace(int left, int top) {
+    left_ = left;
+    top_ = top;
+  }
   // Runs a handler; an error leaving it goes to the application's error box.
   void RunHandler(const std::function<void()>& handler);
 

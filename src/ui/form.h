@@ -39,6 +39,10 @@ class Form : public Control {
   void SetPosition(FormPosition position) { position_ = position; }
   void SetColor(Color color);
   void SetIcon(const Picture& icon);
+  // The window this one belongs to (a dialog's main window): the window manager keeps it
+  // above its owner and gives it a dialog's frame. None by default.
+  void SetOwner(Form* owner) { owner_ = owner; ApplyBorderHints(); }
+  Form* Owner() const { return owner_; }
   // The class name the display server and window tools know the window by.
   void SetWindowClass(const std::string& name);
   // Esc and Enter dismiss the window, as they do a message dialog.
@@ -53,8 +57,11 @@ class Form : public Control {
   // window manager draws the frame outside the window, so the outer size is the client size.
   int Width() const override;
   int Height() const override;
-  // Left and top are the window's place on the screen.
+  // Left and top are the window's place on the screen: where it was put, or where the user
+  // (through the window manager) has moved it since.
   void SetBounds(int left, int top, int width, int height) override;
+  // The display server reports the window at a new place; the toolkit's window calls it.
+  void WindowMoved(int left, int top);
 
   // Shows the window (placing it first if it was never shown) and brings it to the front.
   void Show();
@@ -93,6 +100,7 @@ class Form : public Control {
   bool placed_ = false;
   bool closed_ = false;
   Picture icon_;
+  Form* owner_ = nullptr;
 };
 
 }  // namespace tarvik::ui

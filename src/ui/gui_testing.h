@@ -17,6 +17,21 @@ namespace tarvik::ui::guitest {
 // DISPLAY and so use the same server.
 void RequireDisplay();
 
+// openbox on the test's X server, for the window tests whose outcome a window manager
+// changes (minimising, frames, dialogs): started here, ready once it manages windows, and
+// stopped when the object goes. Fails the calling test when it cannot start.
+class WindowManager {
+ public:
+  WindowManager();
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  int pid_ = -1;
+};
+
 // Runs a program to its end, bounded by timeoutSeconds (then it is killed). Returns the exit
 // status, or -1 when it could not run or was killed. stdout is captured into *out if given;
 // stderr is dropped when quiet.

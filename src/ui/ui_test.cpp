@@ -104,6 +104,15 @@ TEST_F(UiTest, LabelsSizeThemselvesToTheirText) {
   EXPECT_GT(amp, 2);
   EXPECT_EQ(width("A&&&&B") - width("A&&B"), amp);
   EXPECT_EQ(width("Apply &Run"), width("Apply Run"));
+  // A label that shows data shows every "&" as written.
+  Label data(form, "D");
+  data.SetShowAccelChar(false);
+  data.SetCaption("R&D && Co");
+  EXPECT_EQ(data.ShownCaption(), "R&D && Co");
+  EXPECT_EQ(data.Width(), width("R&&D &&&& Co"));
+  Label caption(form, "C");
+  caption.SetCaption("R&D && Co");
+  EXPECT_EQ(caption.ShownCaption(), "RD & Co");
 
   // Word-wrapped: the width stays, the height takes as many lines as the text needs.
   auto* wrapped = new Label(form, "W");

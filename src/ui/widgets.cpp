@@ -32,6 +32,14 @@ void Label::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
+void Label::SetShowAccelChar(bool on) {
+  showAccelChar_ = on;
+  Resize();
+  Invalidate();
+}
+
+std::string Label::ShownCaption() const { return showAccelChar_ ? ShownText(caption_) : caption_; }
+
 void Label::SetAutoSize(bool on) {
   autoSize_ = on;
   Resize();
@@ -81,7 +89,7 @@ void Label::Resize() {
     ~Done() { flag = false; }
   } done{resizing_};
   UseFont(bold_);
-  std::string shown = ShownText(caption_);
+  std::string shown = ShownCaption();
   if (wordWrap_) {
     auto lines = TextLines(shown, Width());
     SetBounds(Left(), Top(), Width(), static_cast<int>(lines.size()) * kLineHeight);

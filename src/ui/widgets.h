@@ -10,7 +10,8 @@
 namespace tarvik::ui {
 
 // Text on a form. A caption's "&&" shows one ampersand; a single "&" marks an accelerator
-// and is not shown.
+// and is not shown, unless the label shows its text as written (SetShowAccelChar(false)),
+// as labels that show data do: folder names, file names, messages.
 class Label : public Control {
  public:
   Label(Control& parent, std::string name);
@@ -18,6 +19,10 @@ class Label : public Control {
   const std::string& Caption() const { return caption_; }
   // Sets the text; an auto-sized label takes the size of its text at once.
   void SetCaption(const std::string& caption);
+  // Whether "&" in the caption marks an accelerator (the default) or is shown as it is.
+  void SetShowAccelChar(bool on);
+  // The caption as it is drawn.
+  std::string ShownCaption() const;
   void SetAutoSize(bool on);
   // Wraps the text at spaces to the label's width; auto-sizing then sets only the height.
   void SetWordWrap(bool on);
@@ -43,6 +48,7 @@ class Label : public Control {
   std::string caption_;
   bool resizing_ = false;
   bool autoSize_ = true;
+  bool showAccelChar_ = true;
   bool wordWrap_ = false;
   bool link_ = false;
   bool transparent_ = false;

@@ -25,6 +25,7 @@ std::string ErrorKindName(const std::exception& e) {
   if (dynamic_cast<const IntOverflowError*>(&e)) return "EIntOverflow";
   if (dynamic_cast<const InOutError*>(&e)) return "EInOutError";
   if (dynamic_cast<const DamagedFileError*>(&e)) return "EDamagedFile";
+  if (dynamic_cast<const SaveBusyError*>(&e)) return "ESaveBusy";
   return "Exception";
 }
 

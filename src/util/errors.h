@@ -65,6 +65,19 @@ class DamagedFileError : public std::runtime_error {
   std::int64_t offset_;
 };
 
+// Another save of the same game holds its save lock, and did not let go of it in the
+// while a save waits for it. Nothing has been written.
+class SaveBusyError : public std::runtime_error {
+ public:
+  explicit SaveBusyError(std::string lockFile)
+      : std::runtime_error("Another save of this game is running; nothing has been written"),
+        lockFile_(std::move(lockFile)) {}
+  const std::string& LockFile() const { return lockFile_; }
+
+ private:
+  std::string lockFile_;
+};
+
 // A message as the error box shows it: a full stop is added when the last character comes
 // after the full stop in character order, as letters and digits do.
 std::string WithFullStop(const std::string& message);

@@ -34,13 +34,12 @@ std::string BrowserProgram(const std::string& command) {
 }
 
 bool OpenInBrowser(Shell& shell, const std::string& link) {
-  std::string command = shell.HtmlBrowserCommand();
-  if (command.empty()) return false;
-  std::string program = BrowserProgram(command);
-  if (program.empty()) return false;
-  // The link is the program's one argument, whatever it holds; a failed start goes
+  // The platform reads its own kind of registered command and puts the link in it.
+  std::vector<std::string> commandLine = shell.HtmlBrowserCommandLine(link);
+  if (commandLine.empty() || commandLine[0].empty()) return false;
+  // The link reaches the program as one argument, whatever it holds; a failed start goes
   // unreported, as the shell's would.
-  shell.StartProgram(program, link);
+  shell.StartProgram(commandLine);
   return true;
 }
 

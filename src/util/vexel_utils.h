@@ -19,12 +19,14 @@ std::string MailToLink(const std::string& address, const std::string& subject, c
 // site "/index_r.php?t=" pageId, nothing encoded.
 std::string SitePageLink(const std::string& pageId, const std::string& site);
 
-// The browser program of a registered command line: the text between its first two double
-// quotes; a command without a quoted program path gives its first word instead.
+// The browser program of a command line registered in the Windows registry: the text
+// between its first two double quotes; a command without a quoted program path gives its
+// first word instead. (A desktop entry's command is read by DesktopExecCommandLine.)
 std::string BrowserProgram(const std::string& command);
 
-// Hands link to the registered HTML browser as its one argument. False when no browser is
-// registered (or its command names no program); nothing is started then.
+// Hands link to the registered HTML browser, as the command the platform has registered
+// says. False when no browser is registered (or its command names no program); nothing is
+// started then.
 bool OpenInBrowser(Shell& shell, const std::string& link);
 void OpenMailTo(Shell& shell, const std::string& address, const std::string& subject, const std::string& body);
 void OpenSitePage(Shell& shell, const std::string& pageId, const std::string& site);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <climits>
 
 #include "util/errors.h"
@@ -33,14 +35,24 @@ TEST(IntToPaddedStrTest, AWidthOutside1To256IsTheRangeError) {
 // A shell that records what it was asked to start.
 class RecordingShell : public Shell {
  public:
-  std::string command;
-  std::vector<std::pair<std::string, std::string>> started;
+  std::string command;  // a desktop entry's Exec value
+  std::vector<std::vector<std::string>> started;
   bool OpenFile(const std::string&, const std::string&) override { return false; }
-  bool StartProgram(const std::string& program, const std::string& argument) override {
-    started.emplace_back(program, argument);
+  bool StartProgram(const std::vector<std::string>& commandLine) override {
+    started.push_back(commandLine);
     return true;
   }
-  std::string HtmlBrowserCommand() override { return command; }
+  // The platform's reading of the command, reduced to words and "%u" for the tests here.
+  std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string w; in >> w;) {
+      if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
+      words.push_back(w == "%u" ? link : w);
+    }
+    if (!words.empty() && words.size() == 1) words.push_back(link);
+    return words;
+  }
 };
 
 TEST(LinkTest, TheLinksAreBuiltWithoutEncoding) {
@@ -62,14 +74,27 @@ TEST(LinkTest, OnlyTheQuotedProgramOfTheRegisteredCommandIsUsed) {
   for (const auto& [command, program] : cases) EXPECT_EQ(BrowserProgram(command), program) << command;
 }
 
-TEST(LinkTest, BothLinksGoToTheBrowserProgramAsItsOneArgument) {
+TEST(LinkTest, BothLinksGoToTheBrowserWhereItsCommandTakesTheLink) {
   RecordingShell shell;
   shell.command = "\"/opt/browser\" -arg %u";
   OpenMailTo(shell, "vexel@example.org", "", "");
   OpenSitePage(shell, "TarvikMan", "http://www.example.org");
   ASSERT_EQ(shell.started.size(), 2u);
-  EXPECT_EQ(shell.started[0], std::make_pair(std::string("/opt/browser"), std::string("mailto:vexel@example.org?subject=&body=")));
-  EXPECT_EQ(shell.started[1].second, "http://www.example.org/index_r.php?t=TarvikMan");
+  EXPECT_EQ(shell.started[0],
+            (std::vector<std::string>{"/opt/browser", "-arg", "mailto:vexel@example.org?subject=&body="}));
+  EXPECT_EQ(shell.started[1].back(), "http://www.example.org/index_r.php?t=TarvikMan");
+}
+
+// A command that begins with a launcher gives the link to the browser, not to the launcher.
+TEST(LinkTest, ACommandBeginningWithALauncherStillOpensTheLink) {
+  RecordingShell shell;
+  shell.command = "env VAR=1 browser %u";
+  EXPECT_TRUE(OpenInBrowser(shell, "http://x/"));
+  shell.command = "flatpak run org.example.Browser %u";
+  EXPECT_TRUE(OpenInBrowser(shell, "http://x/"));
+  ASSERT_EQ(shell.started.size(), 2u);
+  EXPECT_EQ(shell.started[0], (std::vector<std::string>{"env", "VAR=1", "browser", "http://x/"}));
+  EXPECT_EQ(shell.started[1], (std::vector<std::string>{"flatpak", "run", "org.example.Browser", "http://x/"}));
 }
 
 TEST(LinkTest, WithoutARegisteredBrowserNothingStarts) {

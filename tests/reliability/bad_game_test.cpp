@@ -97,7 +97,7 @@ class BadGameTest : public ::testing::Test {
     const std::string named = file == kFrontEnd ? "FrontEnd2\\FrontEnd.ds" : "EditCar.car";
     EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_NE(message.find(fault), std::string::npos) << message;
-    EXPECT_NE(message.find("nothing was written"), std::string::npos) << message;
+    EXPECT_NE(message.find("FrontEnd.ds and TarvikMan.ini were left unchanged"), std::string::npos) << message;
     FolderSnapshot want = damaged;
     want[kBackup] = damaged.at(kFrontEnd);  // the one-time back-up copies the file as it is
     const FolderSnapshot got = testing::Snapshot(game_);

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "registration/save_lock.h"
+
 namespace tarvik::testing {
 
 namespace stdfs = std::filesystem;
 using FileBytes = std::vector<std::uint8_t>;
-// Every file under a folder by its path relative to it ("FrontEnd2/FrontEnd.ds").
+// Every file under a folder by its path relative to it ("FrontEnd2/FrontEnd.ds"), the save
+// lock's empty file aside: only the lock on it counts, and it stays once made.
 using FolderSnapshot = std::map<std::string, FileBytes>;
 
 inline FileBytes ReadFileBytes(const stdfs::path& p) {
@@ -35,7 +38,9 @@ inline FileBytes TextBytes(const std::string& s) { return FileBytes(s.begin(), s
 inline FolderSnapshot Snapshot(const stdfs::path& root) {
   FolderSnapshot files;
   for (const auto& e : stdfs::recursive_directory_iterator(root)) {
-    if (e.is_regular_file()) files[stdfs::relative(e.path(), root).generic_string()] = ReadFileBytes(e.path());
+    if (e.is_regular_file() && e.path().filename() != kSaveLockFile) {
+      files[stdfs::relative(e.path(), root).generic_string()] = ReadFileBytes(e.path());
+    }
   }
   return files;
 }
@@ -44,7 +49,10 @@ inline FolderSnapshot Snapshot(const stdfs::path& root) {
 inline void Restore(const stdfs::path& root, const FolderSnapshot& files) {
   std::vector<stdfs::path> extra;
   for (const auto& e : stdfs::recursive_directory_iterator(root)) {
-    if (e.is_regular_file() && !files.count(stdfs::relative(e.path(), root).generic_string())) extra.push_back(e.path());
+    if (e.is_regular_file() && e.path().filename() != kSaveLockFile &&
+        !files.count(stdfs::relative(e.path(), root).generic_string())) {
+      extra.push_back(e.path());
+    }
   }
   for (const stdfs::path& p : extra) stdfs::remove(p);
   for (const auto& [rel, bytes] : files) {

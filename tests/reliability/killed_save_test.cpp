@@ -192,6 +192,9 @@ TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds"), newFrontEnd);
   EXPECT_EQ(ReadFileBytes(game / "TarvikMan.ini"), newTicks);
+  // and removes the new files that the last killed run left
+  EXPECT_EQ(OtherFiles(game / "FrontEnd2", {"FrontEnd.ds", "FrontEnd.bak"}), std::vector<std::string>{});
+  EXPECT_EQ(OtherFiles(game, {"TarvikMan.ini", "TarvikMan.lock"}), std::vector<std::string>{});
 }
 
 }  // namespace

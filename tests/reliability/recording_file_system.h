@@ -29,6 +29,8 @@ inline const char* FileOpName(FileOp op) {
     case FileOp::Flush: return "flush";
     case FileOp::Close: return "close";
     case FileOp::Rename: return "rename";
+    case FileOp::Link: return "link";
+    case FileOp::Lock: return "lock";
     case FileOp::kCount: break;
   }
   return "?";
@@ -38,6 +40,8 @@ class RecordingFileSystem : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
   const std::vector<RecordedCall>& Calls() const { return calls_; }
+  // Files opened for reading through this layer and not closed yet.
+  int OpenFiles() const { return opened_ - closed_; }
 
   std::string GetCurrentDir() override { return inner_.GetCurrentDir(); }
   void SetCurrentDir(const std::string& path) override {
@@ -57,16 +61,21 @@ class RecordingFileSystem : public FileSystem {
   }
   ReadingFile OpenForReading(const std::string& path) override {
     Note(FileOp::OpenForReading, path);
-    return inner_.OpenForReading(path);
+    ReadingFile file = inner_.OpenForReading(path);
+    ++opened_;
+    return file;
   }
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override {
     Note(FileOp::ReadSome, file.path);
     return inner_.ReadSome(file, data, size);
   }
-  void CloseReading(ReadingFile& file) noexcept override { inner_.CloseReading(file); }
+  void CloseReading(ReadingFile& file) noexcept override {
+    if (file.open) ++closed_;
+    inner_.CloseReading(file);
+  }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override {
     Note(FileOp::CopyFile, to);
-    return inner_.CopyFileFailIfExists(from, to);
+    return CopyThroughNewFile(*this, from, to);  // its steps are noted too, as the faulty layer sees them
   }
   TempFile CreateTempBeside(const std::string& target) override {
     Note(FileOp::CreateTemp, target);
@@ -88,7 +97,21 @@ class RecordingFileSystem : public FileSystem {
     Note(FileOp::Rename, to);
     inner_.Rename(from, to);
   }
+  bool LinkNoReplace(const std::string& from, const std::string& to) override {
+    Note(FileOp::Link, to);
+    return inner_.LinkNoReplace(from, to);
+  }
+  void RenameNoReplace(const std::string& from, const std::string& to) override {
+    Note(FileOp::Rename, to);
+    inner_.RenameNoReplace(from, to);
+  }
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
+  void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
+  bool TryLockExclusive(const std::string& path, LockedFile& lock) override {
+    Note(FileOp::Lock, path);
+    return inner_.TryLockExclusive(path, lock);
+  }
+  void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
 
  private:
@@ -100,6 +123,8 @@ class RecordingFileSystem : public FileSystem {
 
   FileSystem& inner_;
   std::vector<RecordedCall> calls_;
+  int opened_ = 0;
+  int closed_ = 0;
 };
 
 }  // namespace tarvik::testing

@@ -164,6 +164,9 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
     const std::vector<RecordedCall> calls = recorder.Calls();
     const FolderSnapshot after = Snapshot(game_);
     const int backup = IndexOf(calls, FileOp::CopyFile, "FrontEnd.bak");
+    // the copy's own steps, up to the link that gives the back-up its name
+    const int backupLinked = IndexOf(calls, FileOp::Link, "FrontEnd.bak");
+    ASSERT_GT(backupLinked, backup);
     const int frontEndReplaced = IndexOf(calls, FileOp::Rename, "FrontEnd.ds");
     ASSERT_GE(backup, 0);
     ASSERT_GT(frontEndReplaced, backup);
@@ -172,6 +175,7 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
     FaultInjectingFileSystem faulty(posix_);
     for (std::size_t i = 0; i < calls.size(); ++i) {
       for (const Fault& f : kFaults) {
+        const bool inCopy = static_cast<int>(i) >= backup && static_cast<int>(i) <= backupLinked;
         if (calls[i].op == FileOp::CopyFile && f.err != kFaults[0].err) continue;  // a copy fails without a cause
         SCOPED_TRACE(Describe(calls[i], f));
         testing::Restore(game_, before_);
@@ -182,9 +186,9 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
         ++injected;
 
         FolderSnapshot want = before_;
-        if (static_cast<int>(i) > backup) want[kBackup] = before_.at(kFrontEnd);
+        if (static_cast<int>(i) > backupLinked) want[kBackup] = before_.at(kFrontEnd);
         if (static_cast<int>(i) > frontEndReplaced) want[kFrontEnd] = after.at(kFrontEnd);
-        if (calls[i].op == FileOp::CopyFile) {
+        if (inCopy) {
           EXPECT_EQ(code, 0) << ferr.str();
           want = after;
           want.erase(kBackup);
@@ -225,7 +229,9 @@ TEST_F(SaveFaultTest, ErrorsNameTheUsersFileNotTheTemporaryOne) {
       ADD_FAILURE() << "no error";
     } catch (const InOutError& e) {
       const std::string& path = e.Path();
-      EXPECT_TRUE(path.ends_with("FrontEnd.ds") || path.ends_with(kTicks) || path == game_.string()) << path;
+      EXPECT_TRUE(path.ends_with("FrontEnd.ds") || path.ends_with(kTicks) || path.ends_with(kSaveLockFile) ||
+                  path == game_.string())
+          << path;
     }
   }
 }
@@ -237,6 +243,8 @@ TEST_F(SaveFaultTest, AFailedTicksWriteIsReportedAsSuch) {
   for (FileOp op : {FileOp::CreateTemp, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename}) {
     SCOPED_TRACE(FileOpName(op));
     testing::Restore(game_, before_);
+    // the back-up is there already, so the front end's calls are the first ones
+    testing::WriteFileBytes(game_ / kBackup, before_.at(kFrontEnd));
     FaultInjectingFileSystem faulty(posix_);
     faulty.FailOn(op, ENOSPC, /*skip: the front end's call*/ 1);
     std::ostringstream out, err;

@@ -30,4 +30,10 @@ int IoCodeFromErrno(int err) {
 
 void ThrowIoErrno(int err, const std::string& path) { throw InOutError(IoCodeFromErrno(err), path); }
 
+bool ErrnoMeansNoHardLinks(int err) {
+  // EPERM is what FAT, exFAT and most FUSE file systems give; some network file systems
+  // say "not supported" instead.
+  return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == ENOSYS;
+}
+
 }  // namespace tarvik

@@ -12,4 +12,7 @@ int IoCodeFromErrno(int err);
 // Throws the InOutError of errno err for path.
 [[noreturn]] void ThrowIoErrno(int err, const std::string& path);
 
+// Whether a failed link() means that the file system has no hard links at all.
+bool ErrnoMeansNoHardLinks(int err);
+
 }  // namespace tarvik

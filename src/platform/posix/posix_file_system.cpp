@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -53,6 +55,31 @@ std::string FindIgnoringCase(const std::string& folder, std::string_view want) {
   }
   ::closedir(d);
   return found;
+}
+
+// The new file beside target is "." + target's name + ".new-" + six characters that
+// mkostemp picks from letters and digits.
+constexpr const char* kTempInfix = ".new-";
+constexpr const char* kTempSuffix = "XXXXXX";
+
+std::string TempPatternFor(const std::string& native) {
+  return ParentOf(native) + "/." + NameOf(native) + kTempInfix + kTempSuffix;
+}
+
+bool IsTempNameOf(std::string_view name, const std::string& targetName) {
+  const std::string prefix = "." + targetName + kTempInfix;
+  const std::size_t tail = std::string_view(kTempSuffix).size();
+  if (name.size() != prefix.size() + tail || !name.starts_with(prefix)) return false;
+  for (char c : name.substr(prefix.size())) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Where target's new files go: beside the file a link points to, as CreateTempBeside does.
+std::string ResolvedTarget(const std::string& native) {
+  char resolved[PATH_MAX];
+  return ::realpath(native.c_str(), resolved) ? std::string(resolved) : native;
 }
 
 class Fd {
@@ -243,43 +270,18 @@ void PosixFileSystem::CloseReading(ReadingFile& file) noexcept {
 }
 
 bool PosixFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
-  if (FileExists(to) || DirectoryExists(to)) return false;
-  std::string target = NativePath(to);
-  try {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(from);
-    TempFile temp = CreateTempBeside(to);
-    try {
-      Write(temp, bytes.data(), bytes.size());
-      Flush(temp);
-      Close(temp);
-    } catch (...) {
-      if (temp.open) ::close(static_cast<int>(temp.handle));
-      Remove(temp.path);
-      throw;
-    }
-    // link() refuses an existing target, so a copy made meanwhile is never replaced, and
-    // the target appears whole or not at all.
-    int rc = ::link(NativePath(temp.path).c_str(), target.c_str());
-    Remove(temp.path);
-    if (rc != 0) return false;
-    SyncFolderOf(target);
-    return true;
-  } catch (const InOutError&) {
-    return false;
-  }
+  return CopyThroughNewFile(*this, from, to);
 }
 
 TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
-  std::string native = NativePath(target);
-  char resolved[PATH_MAX];
-  if (::realpath(native.c_str(), resolved)) native = resolved;  // write beside a link's target
+  std::string native = ResolvedTarget(NativePath(target));  // write beside a link's target
 
   mode_t mode = 0666;
   struct stat st;
   bool exists = ::stat(native.c_str(), &st) == 0;
   if (exists) mode = st.st_mode & 07777;
 
-  std::string pattern = ParentOf(native) + "/." + NameOf(native) + ".new-XXXXXX";
+  std::string pattern = TempPatternFor(native);
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   int fd = ::mkostemp(buf.data(), O_CLOEXEC);
@@ -319,11 +321,89 @@ void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   SyncFolderOf(target);
 }
 
+bool PosixFileSystem::LinkNoReplace(const std::string& from, const std::string& to) {
+  std::string target = NativePath(to);
+  if (::link(NativePath(from).c_str(), target.c_str()) != 0) {
+    if (ErrnoMeansNoHardLinks(errno)) return false;
+    ThrowIoErrno(errno, to);
+  }
+  SyncFolderOf(target);
+  return true;
+}
+
+void PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  std::string source = NativePath(from);
+  std::string target = NativePath(to);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) ThrowIoErrno(errno, to);
+    // A file system that cannot refuse by itself (some network shares): look first.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) ThrowIoErrno(EEXIST, to);
+    if (::rename(source.c_str(), target.c_str()) != 0) ThrowIoErrno(errno, to);
+  }
+  SyncFolderOf(target);
+}
+
 void PosixFileSystem::Remove(const std::string& path) noexcept {
   try {
     ::unlink(NativePath(path).c_str());
   } catch (...) {
   }
+}
+
+void PosixFileSystem::RemoveLeftoverTemps(const std::string& target) noexcept {
+  try {
+    const std::string native = ResolvedTarget(NativePath(target));
+    const std::string folder = ParentOf(native);
+    const std::string name = NameOf(native);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(d)) {
+      if (IsTempNameOf(e->d_name, name)) leftovers.push_back(folder + "/" + e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& path : leftovers) {
+      struct stat st;
+      // Our temporaries are plain files; a folder or a link of such a name is not ours.
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+  } catch (...) {
+    // best effort: a leftover stays until the next save
+  }
+}
+
+bool PosixFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
+  std::string native = NativePath(path);
+  int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A lock file that is there but may not be written still takes a lock.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowIoErrno(errno, path);
+  Fd file(fd);
+  // flock, not fcntl locks: it belongs to this opening, so a second opening in the same
+  // process is refused as another process would be, and closing some other descriptor of
+  // the same file does not drop it.
+  int rc;
+  while ((rc = ::flock(file.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    ThrowIoErrno(errno, path);
+  }
+  lock.path = path;
+  lock.handle = file.release();
+  lock.held = true;
+  return true;
+}
+
+void PosixFileSystem::Unlock(LockedFile& lock) noexcept {
+  if (!lock.held) return;
+  // The lock file stays: removing it would let a waiting process lock a file that a new
+  // one no longer sees.
+  ::flock(static_cast<int>(lock.handle), LOCK_UN);
+  ::close(static_cast<int>(lock.handle));
+  lock.held = false;
+  lock.handle = -1;
 }
 
 }  // namespace tarvik

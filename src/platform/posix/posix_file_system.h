@@ -29,7 +29,12 @@ class PosixFileSystem : public FileSystem {
   void Flush(TempFile& file) override;
   void Close(TempFile& file) override;
   void Rename(const std::string& from, const std::string& to) override;
+  bool LinkNoReplace(const std::string& from, const std::string& to) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override;
+  void RemoveLeftoverTemps(const std::string& target) noexcept override;
+  bool TryLockExclusive(const std::string& path, LockedFile& lock) override;
+  void Unlock(LockedFile& lock) noexcept override;
   std::string NativePath(const std::string& path) override;
 
  private:

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/fault_injecting_file_system.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -123,6 +125,63 @@ TEST_F(FileSystemTest, CopyNeverReplacesAnExistingTarget) {
   EXPECT_FALSE(fs_.CopyFileFailIfExists("FrontEnd2\\missing.ds", "FrontEnd2\\other.bak"));
   EXPECT_FALSE(stdfs::exists(dir_ / "FrontEnd2" / "other.bak"));
   EXPECT_EQ(std::distance(stdfs::directory_iterator(dir_ / "FrontEnd2"), stdfs::directory_iterator()), 2);
+}
+
+std::vector<std::string> NamesIn(const stdfs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : stdfs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Where hard links are refused (FAT, exFAT, network shares), the copy is still made: the
+// new file itself takes the name, so the back-up is whole or absent, never partial.
+TEST_F(FileSystemTest, CopyWhereHardLinksAreRefused) {
+  Put("FrontEnd2/FrontEnd.ds", std::string(100000, 'x') + "end");
+  FaultInjectingFileSystem faulty(fs_);
+  for (int err : {EPERM, EOPNOTSUPP, ENOSYS}) {
+    SCOPED_TRACE(err);
+    stdfs::remove(dir_ / "FrontEnd2/FrontEnd.bak");
+    faulty.Clear();
+    faulty.FailOn(FileOp::Link, err);
+    EXPECT_TRUE(faulty.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "FrontEnd2\\FrontEnd.bak"));
+    EXPECT_EQ(faulty.Calls(FileOp::Link), 1);
+    EXPECT_EQ(Get("FrontEnd2/FrontEnd.bak"), Get("FrontEnd2/FrontEnd.ds"));
+    EXPECT_EQ(NamesIn(dir_ / "FrontEnd2"), (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
+  }
+
+  // Any step of that copy failing leaves no back-up and no new file.
+  struct Step {
+    FileOp op;
+    int err;
+  } failing[] = {{FileOp::Link, EIO},  {FileOp::Rename, EIO},  {FileOp::Write, ENOSPC},
+                 {FileOp::Flush, EIO}, {FileOp::Close, EIO},   {FileOp::CreateTemp, EACCES}};
+  for (const Step& step : failing) {
+    SCOPED_TRACE(static_cast<int>(step.op));
+    stdfs::remove(dir_ / "FrontEnd2/FrontEnd.bak");
+    faulty.Clear();
+    if (step.op != FileOp::Link) faulty.FailOn(FileOp::Link, EPERM);
+    faulty.FailOn(step.op, step.err);
+    EXPECT_FALSE(faulty.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "FrontEnd2\\FrontEnd.bak"));
+    EXPECT_EQ(NamesIn(dir_ / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"});
+  }
+}
+
+// The rename that stands in for a link still never replaces a file.
+TEST_F(FileSystemTest, RenameNoReplaceRefusesAnExistingTarget) {
+  Put("a", "new");
+  Put("b", "old");
+  try {
+    fs_.RenameNoReplace("a", "b");
+    ADD_FAILURE() << "replaced";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+  }
+  EXPECT_EQ(Get("b"), "old");
+  EXPECT_EQ(Get("a"), "new");
+  fs_.RenameNoReplace("a", "c");
+  EXPECT_EQ(Get("c"), "new");
+  EXPECT_FALSE(stdfs::exists(dir_ / "a"));
 }
 
 TEST_F(FileSystemTest, DrivePathsMapToTheWinePrefix) {

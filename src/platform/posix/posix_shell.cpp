@@ -155,10 +155,82 @@ bool PosixShell::OpenFile(const std::string& nativeFile, const std::string& work
   return StartDetached({program, nativeFile}, workDir);
 }
 
-bool PosixShell::StartProgram(const std::string& program, const std::string& argument) {
-  return StartDetached({program, argument}, {});
+bool PosixShell::StartProgram(const std::vector<std::string>& commandLine) { return StartDetached(commandLine, {}); }
+
+std::vector<std::string> PosixShell::HtmlBrowserCommandLine(const std::string& link) {
+  return DesktopExecCommandLine(XdgHtmlCommand(XdgDirs::FromEnvironment()), link);
 }
 
-std::string PosixShell::HtmlBrowserCommand() { return XdgHtmlCommand(XdgDirs::FromEnvironment()); }
+std::vector<std::string> DesktopExecCommandLine(const std::string& exec, const std::string& link) {
+  // The escapes every string value of a desktop entry may hold.
+  std::string value;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] != '\\' || i + 1 == exec.size()) {
+      value += exec[i];
+      continue;
+    }
+    switch (char c = exec[++i]) {
+      case 's': value += ' '; break;
+      case 'n': value += '\n'; break;
+      case 't': value += '\t'; break;
+      case 'r': value += '\r'; break;
+      case '\\': value += '\\'; break;
+      default: value += '\\'; value += c; break;
+    }
+  }
+
+  // Words, each with the field codes still in it; a quoted percent sign is no field code.
+  struct Word {
+    std::string text;
+    std::vector<bool> quoted;
+  };
+  std::vector<Word> words;
+  bool inWord = false, inQuotes = false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (!inQuotes && (c == ' ' || c == '\t' || c == '\n')) {
+      inWord = false;
+      continue;
+    }
+    if (!inWord) {
+      words.emplace_back();
+      inWord = true;
+    }
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      continue;
+    }
+    if (inQuotes && c == '\\' && i + 1 < value.size()) c = value[++i];
+    words.back().text += c;
+    words.back().quoted.push_back(inQuotes);
+  }
+
+  std::vector<std::string> out;
+  bool linkPlaced = false;
+  for (const Word& w : words) {
+    std::string text;
+    bool removedCode = false;
+    for (std::size_t i = 0; i < w.text.size(); ++i) {
+      if (w.text[i] != '%' || w.quoted[i] || i + 1 == w.text.size()) {
+        text += w.text[i];
+        continue;
+      }
+      char code = w.text[++i];
+      if (code == '%') {
+        text += '%';
+      } else if (code == 'f' || code == 'F' || code == 'u' || code == 'U') {
+        text += link;  // put in once, never looked at again for codes
+        linkPlaced = true;
+      } else {
+        removedCode = true;  // %i %c %k and the deprecated ones
+      }
+    }
+    if (text.empty() && removedCode) continue;
+    out.push_back(std::move(text));
+  }
+  if (out.empty() || out[0].empty()) return {};
+  if (!linkPlaced) out.push_back(link);
+  return out;
+}
 
 }  // namespace tarvik

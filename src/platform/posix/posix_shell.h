@@ -29,13 +29,22 @@ struct XdgDirs {
 // desktop entry exists. Empty when there is none.
 std::string XdgHtmlCommand(const XdgDirs& dirs);
 
+// The program and arguments of a desktop entry's Exec value, read as the Desktop Entry
+// Specification says: the value's own escapes (\s \n \t \r \\), then words split at
+// blanks, with double quotes holding blanks and a backslash taking the next character as
+// it is inside them. The field codes %f %F %u %U become link, where they stand (a word
+// holding only the code becomes link as one word); %% is a percent sign; the other field
+// codes are removed, and a word left empty by that goes. Without a file or link field
+// code, link is added as the last word. Empty when the value names no program.
+std::vector<std::string> DesktopExecCommandLine(const std::string& exec, const std::string& link);
+
 // The shell of a Linux desktop. Files are opened with xdg-open, or with the program named
 // by the environment variable TARVIK_OPEN_WITH when it is set (tests point it at a stand-in).
 class PosixShell : public Shell {
  public:
   bool OpenFile(const std::string& nativeFile, const std::string& workDir) override;
-  bool StartProgram(const std::string& program, const std::string& argument) override;
-  std::string HtmlBrowserCommand() override;
+  bool StartProgram(const std::vector<std::string>& commandLine) override;
+  std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override;
 };
 
 }  // namespace tarvik

@@ -131,6 +131,39 @@ TEST_F(XdgTest, EarlierListsWinAndDefaultsListIsTheLastResort) {
   EXPECT_EQ(XdgHtmlCommand(Dirs()), "early %U");
 }
 
+// Exec values as desktop entries write them, and what is started for the link L.
+TEST(DesktopExecTest, QuotingAndFieldCodesAsTheDesktopEntrySpecificationSays) {
+  using Line = std::vector<std::string>;
+  const std::pair<std::string, Line> cases[] = {
+      {"env VAR=1 browser %u", {"env", "VAR=1", "browser", "L"}},
+      {"flatpak run org.example.Browser %u", {"flatpak", "run", "org.example.Browser", "L"}},
+      {"\"/opt/My Browser/browser\" --new-window %U", {"/opt/My Browser/browser", "--new-window", "L"}},
+      {"browser %f", {"browser", "L"}},
+      {"browser %F --end", {"browser", "L", "--end"}},
+      {"browser --url=%u", {"browser", "--url=L"}},
+      {"browser %i %c %k %d %D %n %N %v %m --x %u", {"browser", "--x", "L"}},
+      {"browser 100%% %u", {"browser", "100%", "L"}},
+      {"browser", {"browser", "L"}},
+      {"  browser   --a\t%u  ", {"browser", "--a", "L"}},
+      // the value's own escapes come first: \\ in the file is one backslash, which then
+      // escapes the quote inside the quoted word
+      {R"("say \\"hi\\" \\\\ \\$x" %u)", {R"(say "hi" \ $x)", "L"}},
+      {"\"%u\" %u", {"%u", "L"}},
+      {"a\\sb %u", {"a", "b", "L"}},  // \s is a blank like any other outside quotes
+      {"\"\" %u", {}},
+      {"%i", {}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const auto& [exec, line] : cases) EXPECT_EQ(DesktopExecCommandLine(exec, "L"), line) << exec;
+}
+
+// The link is put in whole, once, and never read for field codes or by a shell.
+TEST(DesktopExecTest, TheLinkIsOneWordWhateverItHolds) {
+  const std::string link = "http://x/a b?c=%u&d=$(rm -rf ~);\"e\"";
+  EXPECT_EQ(DesktopExecCommandLine("browser %u", link), (std::vector<std::string>{"browser", link}));
+}
+
 TEST_F(XdgTest, NoRegisteredBrowserGivesNothing) {
   EXPECT_EQ(XdgHtmlCommand(Dirs()), "");
   // A name that is a path is no desktop file id and is not followed.

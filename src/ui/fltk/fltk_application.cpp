@@ -33,7 +33,8 @@ void Application::Run(Form& mainForm) {
   if (mainForm.Closed()) return;
   mainForm.Show();
   // Bounded waits: a close from a timer callback does not wake a wait for the next event.
-  while (mainForm.Showing() && !mainForm.Closed()) Fl::wait(0.5);
+  // Only closing ends the loop: a minimised window is not shown, but still open.
+  while (!mainForm.Closed()) Fl::wait(0.5);
 }
 
 void Application::ProcessMessages() { Fl::check(); }

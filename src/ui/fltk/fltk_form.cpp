@@ -47,6 +47,12 @@ class FormWindow : public Fl_Double_Window {
   }
   bool dialogKeys = false;  // Esc and Enter dismiss the window (message dialogs)
 
+  // Also how the toolkit reports a window the window manager has moved.
+  void resize(int x, int y, int w, int h) override {
+    Fl_Double_Window::resize(x, y, w, h);
+    if (shown()) owner_->WindowMoved(x, y);
+  }
+
   int handle(int event) override {
     if (event == FL_KEYUP && owner_->OnKeyUp) {
       int key = KeyCode(Fl::event_key());
@@ -120,6 +126,8 @@ void Form::SetWindowClass(const std::string& name) { WindowOf(*this)->xclass(nam
 
 void Form::SetDialogKeys(bool on) { static_cast<FormWindow*>(WindowOf(*this))->dialogKeys = on; }
 
+void Form::WindowMoved(int left, int top) { NotePlace(left, top); }
+
 void Form::SetBounds(int left, int top, int width, int height) {
   Control::SetBounds(left, top, width, height);
   Fl_Window* win = WindowOf(*this);
@@ -168,7 +176,8 @@ void Form::ShowModal() {
   win->set_modal();
   Show();
   // Bounded waits: a close from a timer callback does not wake a wait for the next event.
-  while (Showing() && !closed_) Fl::wait(0.1);
+  // Only closing ends it: a minimised box is not shown, but still waits for its answer.
+  while (!closed_) Fl::wait(0.1);
   win->clear_modal_states();
 }
 
@@ -206,7 +215,8 @@ void Form::ApplyFormStyle() {
 void Form::ApplyBorderHints() {
   std::uintptr_t window = NativeWindowId();
   if (!window || borderStyle_ == BorderStyle::bsNone) return;
-  x11::SetFrameHints(window, borderStyle_ == BorderStyle::bsSingle, borderStyle_ == BorderStyle::bsDialog);
+  x11::SetFrameHints(window, borderStyle_ == BorderStyle::bsSingle, borderStyle_ == BorderStyle::bsDialog,
+                     owner_ ? owner_->NativeWindowId() : 0);
 }
 
 }  // namespace tarvik::ui

@@ -28,7 +28,7 @@ class LabelWidget : public Fl_Widget {
     fl_push_clip(x(), y(), w(), h());
     UseFont(owner_->Bold());
     fl_color(ToFl(owner_->FontColor()));
-    DrawLines(TextLines(ShownText(owner_->Caption()), owner_->WordWrap() ? w() : 0), x(), y(), owner_->IsLinkStyle());
+    DrawLines(TextLines(owner_->ShownCaption(), owner_->WordWrap() ? w() : 0), x(), y(), owner_->IsLinkStyle());
     fl_pop_clip();
   }
 

@@ -117,6 +117,26 @@ void RequireDisplay() {
   }
 }
 
+WindowManager::WindowManager() {
+  RequireDisplay();
+  pid_t pid = Spawn({"openbox", "--sm-disable"}, -1, /*quiet=*/true);
+  if (pid <= 0) {
+    ADD_FAILURE() << "openbox did not start (is it installed?)";
+    return;
+  }
+  pid_ = pid;
+  // Ready once it has announced itself on the root window.
+  bool ready = Application::WaitUntil([] { return x11::WindowManagerRunning(); }, 10);
+  if (!ready) ADD_FAILURE() << "openbox did not take the screen";
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+  // Its announcement may outlive it for a moment; the next window manager replaces it.
+}
+
 int RunProgram(const std::vector<std::string>& argv, double timeoutSeconds, std::string* out, bool quiet) {
   int fds[2] = {-1, -1};
   if (out && ::pipe(fds) != 0) return -1;

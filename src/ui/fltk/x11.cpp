@@ -105,8 +105,15 @@ void SetStayOnTop(std::uintptr_t window, bool on) {
   XFlush(fl_display);
 }
 
-void SetFrameHints(std::uintptr_t window, bool canMinimize, bool dialog) {
+void SetFrameHints(std::uintptr_t window, bool canMinimize, bool dialog, std::uintptr_t owner) {
   auto xid = static_cast<Window>(window);
+  // The toolkit names some other window of ours as the one this one belongs to; the
+  // owner is the right one, and a window without an owner belongs to none.
+  if (owner) {
+    XSetTransientForHint(fl_display, xid, static_cast<Window>(owner));
+  } else {
+    XDeleteProperty(fl_display, xid, XA_WM_TRANSIENT_FOR);
+  }
   // Motif hints, which window managers read for the buttons of the caption bar.
   struct {
     unsigned long flags, functions, decorations;
@@ -125,12 +132,15 @@ void SetFrameHints(std::uintptr_t window, bool canMinimize, bool dialog) {
   }
   Atom motif = AtomNamed(fl_display, "_MOTIF_WM_HINTS");
   XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
-  if (dialog) {
-    Atom type = AtomNamed(fl_display, "_NET_WM_WINDOW_TYPE");
-    Atom dialogType = AtomNamed(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialogType),
-                    1);
-  }
+  Atom type = AtomNamed(fl_display, "_NET_WM_WINDOW_TYPE");
+  Atom kind = AtomNamed(fl_display, dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+  XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
+  XFlush(fl_display);
+}
+
+bool WindowManagerRunning() {
+  XSync(fl_display, False);
+  return WindowManagerRunning(fl_display, RootWindow(fl_display, fl_screen));
 }
 
 std::vector<std::uint32_t> Capture(std::uintptr_t window, int x, int y, int w, int h) {

@@ -20,8 +20,11 @@ bool IsStayOnTop(std::uintptr_t window);
 // Asks the window manager (or, with none running, the window's own state) to keep the window
 // above others or not, and raises it when on.
 void SetStayOnTop(std::uintptr_t window, bool on);
-// The caption bar's buttons: close always, minimise when canMinimize; a dialog window type.
-void SetFrameHints(std::uintptr_t window, bool canMinimize, bool dialog);
+// Whether a window manager has announced itself on the screen.
+bool WindowManagerRunning();
+// The caption bar's buttons: close always, minimise when canMinimize; a dialog's or a
+// normal window's type; the window it belongs to (WM_TRANSIENT_FOR), none when owner is 0.
+void SetFrameHints(std::uintptr_t window, bool canMinimize, bool dialog, std::uintptr_t owner);
 // The colours (0xRRGGBB) of a rectangle of the window as the server has it; empty on failure.
 std::vector<std::uint32_t> Capture(std::uintptr_t window, int x, int y, int w, int h);
 

@@ -119,5 +119,48 @@ TEST_F(PlatformGuiTest, TheMessageBoxShowsTitleAndTextWithOneOkButtonAndNoIcon) 
   EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
+// A message box centres over its owner where the owner is now, not where it first was.
+TEST_F(PlatformGuiTest, TheMessageBoxCentresOverWhereItsOwnerIsNow) {
+  ui::Form owner("Owner");
+  owner.SetClientSize(300, 200);
+  owner.SetCaption("Tarvik Manager");
+  owner.SetBounds(400, 400, 300, 200);
+  owner.Show();
+  ASSERT_TRUE(ui::guitest::Xdotool({"windowmove", "--sync", std::to_string(owner.NativeWindowId()), "60", "80"}));
+  ui::Application::WaitUntil([&] { return owner.Left() == 60; }, 2);
+  EXPECT_EQ(owner.Left(), 60);
+  EXPECT_EQ(owner.Top(), 80);
+  int boxLeft = -1, boxTop = -1, boxWidth = 0, boxHeight = 0;
+  ui::Application::After(0.3, [&] {
+    ui::Form* box = ui::Form::FindByCaption("Warning");
+    if (!box) return;
+    boxLeft = box->Left();
+    boxTop = box->Top();
+    boxWidth = box->Width();
+    boxHeight = box->Height();
+    ASSERT_TRUE(ui::guitest::KeyInForm(*box, "Return"));
+  });
+  SystemMessageBoxes boxes;
+  boxes.Show(&owner, "Moved", "Warning");
+  EXPECT_EQ(boxLeft, 60 + (300 - boxWidth) / 2);
+  EXPECT_EQ(boxTop, 80 + (200 - boxHeight) / 2);
+}
+
+// A message is data: "&" shows as written, as in the system's own message box.
+TEST_F(PlatformGuiTest, TheMessageBoxShowsEveryAmpersandAsWritten) {
+  std::string shown;
+  ui::Application::After(0.3, [&] {
+    ui::Form* box = ui::Form::FindByCaption("Warning");
+    if (!box) return;
+    for (ui::Control* c : box->Children()) {
+      if (auto* l = dynamic_cast<ui::Label*>(c)) shown = l->ShownCaption();
+    }
+    ASSERT_TRUE(ui::guitest::KeyInForm(*box, "Return"));
+  });
+  SystemMessageBoxes boxes;
+  boxes.Show(nullptr, "\"Autos\\R&D\" && more", "Warning");
+  EXPECT_EQ(shown, "\"Autos\\R&D\" && more");
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -1,0 +1,134 @@
+#include "registration/save_lock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "dataset/writer.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/disk_file_system.h"
+#include "registration/save_ds.h"
+#include "registration/test_game.h"
+#include "util/errors.h"
+
+namespace tarvik {
+namespace {
+
+namespace stdfs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::TestGame;
+
+std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SaveLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (stdfs::temp_directory_path() / "save-lock-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    game_ = dir_.string();
+  }
+  void TearDown() override { stdfs::remove_all(dir_); }
+
+  stdfs::path dir_;
+  std::string game_;
+  DiskFileSystem posix_;
+};
+
+TEST_F(SaveLockTest, ASecondSaverWaitsAShortWhileThenGivesUp) {
+  SaveLock first(posix_, game_);
+  EXPECT_TRUE(stdfs::exists(dir_ / kSaveLockFile));
+  // Another opening of the lock file, as another process would make it.
+  DiskFileSystem other;
+  const Clock::time_point started = Clock::now();
+  try {
+    SaveLock second(other, game_, 200ms);
+    ADD_FAILURE() << "two saves held the lock at once";
+  } catch (const SaveBusyError& e) {
+    EXPECT_STREQ(e.what(), "Another save of this game is running; nothing has been written");
+    EXPECT_NE(e.LockFile().find(kSaveLockFile), std::string::npos);
+  }
+  EXPECT_GE(Clock::now() - started, 200ms);
+}
+
+TEST_F(SaveLockTest, ASecondSaverGetsTheLockWhenTheFirstEndsWithinTheWait) {
+  auto first = std::make_unique<SaveLock>(posix_, game_);
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(150ms);
+    first.reset();
+  });
+  DiskFileSystem other;
+  EXPECT_NO_THROW(SaveLock second(other, game_, 5s));
+  finisher.join();
+}
+
+TEST_F(SaveLockTest, TheLockDoesNotOutliveAKilledProcess) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DiskFileSystem fs;
+    SaveLock held(fs, game_);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  {
+    DiskFileSystem other;
+    EXPECT_THROW(SaveLock(other, game_, 50ms), SaveBusyError) << "the child did not hold the lock";
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_NO_THROW(SaveLock(posix_, game_, 0ms));
+}
+
+TEST_F(SaveLockTest, ALockFileThatCannotBeOpenedIsAnIoErrorNamingIt) {
+  FaultInjectingFileSystem faulty(posix_);
+  faulty.FailOn(FileOp::Lock, EACCES);
+  try {
+    SaveLock lock(faulty, game_);
+    ADD_FAILURE() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+    EXPECT_NE(e.Path().find(kSaveLockFile), std::string::npos);
+  }
+}
+
+// A save that finds another one running changes neither the model nor a file.
+TEST_F(SaveLockTest, ASaveWhileAnotherRunsWritesNothing) {
+  TestGame game;
+  game.AddCars(3);
+  game.Tick({1, 3});
+  stdfs::create_directories(dir_ / "FrontEnd2");
+  const std::vector<std::uint8_t> old = SerializeDS(game.ds);
+  std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
+      .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+
+  DiskFileSystem other;
+  SaveLock running(other, game_);
+  EXPECT_THROW(SaveDS(posix_, game_, game.ds, game.cars, game.store), SaveBusyError);
+  EXPECT_EQ(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), old);
+  EXPECT_EQ(SerializeDS(game.ds), old) << "registration ran before the lock was taken";
+  EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+}
+
+}  // namespace
+}  // namespace tarvik
