@@ -353,16 +353,21 @@ TEST(WriterTest, ElementZeroIsIgnoredAtEveryLevelAndTheReaderLeavesItEmpty) {
   ASSERT_EQ(SerializeDS(ds), file.data());
 
   // Fill every element 0 with something that would show if it were written.
-  const TDSValue junk{vkString, 99, 9.5f, "junk"};
+  const TDSValue junk = testing::TextValue("junk");
   ds.DSTables[0] = TDSTable{3, 4, 5, "junk", 1, {}};
   ds.DSTables[1].Conds[0] = "junk";
   ds.DSRows[0].SetLength(1);
-  ds.DSRows[0][0] = TDSRow{7, 7, "junk", 7, "a", "b", "c", "d"};
+  TDSRow junkRow;
+  junkRow.ValueCount = 7;
+  junkRow.Id = 7;
+  junkRow.VAiUByte = 7;
+  junkRow.SetTexts({"junk", "a", "b", "c", "d"}, *ds.Arena);
+  ds.DSRows[0][0] = junkRow;
   ds.DSValues[0].SetLength(1);
   ds.DSValues[0][0].SetLength(1);
   ds.DSValues[0][0][0] = junk;
   for (std::int32_t t = 1; t <= 2; ++t) {
-    ds.DSRows[t][0] = TDSRow{7, 7, "junk", 7, "a", "b", "c", "d"};
+    ds.DSRows[t][0] = junkRow;
     ds.DSValues[t][0].SetLength(2);
     ds.DSValues[t][0][1] = junk;
     for (std::int32_t r = 1; r <= ds.DSTables[t].RowCount; ++r) ds.DSValues[t][r][0] = junk;
