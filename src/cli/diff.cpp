@@ -32,7 +32,10 @@ struct Side {
 
 Side Absent() { return {false, "absent", "null"}; }
 Side Number(std::int64_t n) { return {true, std::to_string(n), std::to_string(n)}; }
-Side Text(const std::string& s) { return {true, Quoted(s), JsonString(s)}; }
+Side Text(std::string_view s) {
+  const std::string text(s);
+  return {true, Quoted(text), JsonString(text)};
+}
 Side Byte(std::uint8_t b) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%02X", b);
@@ -59,11 +62,11 @@ struct ValueLook {
 };
 
 ValueLook Look(const TDSValue& v) {
-  switch (v.Kind) {
-    case vkInteger: return {v.Kind, v.IntValue};
-    case vkFloat: return {v.Kind, 0, v.FloatValue};
-    case vkString: return {v.Kind, 0, 0.0f, v.StrValue};
-    default: return {v.Kind};
+  switch (v.Kind()) {
+    case vkInteger: return {.kind = v.Kind(), .integer = v.IntValue()};
+    case vkFloat: return {.kind = v.Kind(), .single = v.FloatValue()};
+    case vkString: return {.kind = v.Kind(), .text = v.StrValue()};
+    default: return {.kind = v.Kind()};
   }
 }
 
@@ -131,11 +134,11 @@ class Differ {
   }
   static std::string RowSummary(const TDSRow& row) {
     return "row (id " + std::to_string(row.Id) + ", " + std::to_string(row.ValueCount) + " values, label " +
-           Quoted(row.Label) + ")";
+           Quoted(std::string(row.Label())) + ")";
   }
   static std::string RowJson(const TDSRow& row) {
     return "{\"id\":" + std::to_string(row.Id) + ",\"valueCount\":" + std::to_string(row.ValueCount) +
-           ",\"label\":" + JsonString(row.Label) + "}";
+           ",\"label\":" + JsonString(std::string(row.Label())) + "}";
   }
 
   void Add(Difference d) { found_.push_back(std::move(d)); }
@@ -147,7 +150,7 @@ class Differ {
     where.b = Number(b);
     Add(std::move(where));
   }
-  void Compare(Difference where, const char* field, const std::string& a, const std::string& b) {
+  void Compare(Difference where, const char* field, std::string_view a, std::string_view b) {
     if (a == b) return;
     where.field = field;
     where.a = Text(a);
@@ -184,12 +187,12 @@ class Differ {
     const TDSRow& rb = b_.DSRows[t][r];
     const Difference at{.table = t, .row = r};
     Compare(at, "id", ra.Id, rb.Id);
-    Compare(at, "label", ra.Label, rb.Label);
+    Compare(at, "label", ra.Label(), rb.Label());
     Compare(at, "VAiU byte", ra.VAiUByte, rb.VAiUByte);
-    Compare(at, "VASM text", ra.VASMText, rb.VASMText);
-    Compare(at, "VAST text", ra.VASTText, rb.VASTText);
-    Compare(at, "VAIC text", ra.VAICText, rb.VAICText);
-    Compare(at, "VASC text", ra.VASCText, rb.VASCText);
+    Compare(at, "VASM text", ra.VASMText(), rb.VASMText());
+    Compare(at, "VAST text", ra.VASTText(), rb.VASTText());
+    Compare(at, "VAIC text", ra.VAICText(), rb.VAICText());
+    Compare(at, "VASC text", ra.VASCText(), rb.VASCText());
     Compare(at, "values", ra.ValueCount, rb.ValueCount);
     for (std::int32_t v = 1; v <= std::max(ra.ValueCount, rb.ValueCount); ++v) {
       Difference d{.table = t, .row = r, .value = v, .field = "value"};
