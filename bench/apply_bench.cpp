@@ -1,9 +1,10 @@
 // "Apply changes" on a demo game of 256 cars, every car ticked, timed beside reading the
 // same input files (the front end, every EditCar.car, TarvikMan.ini).
 //
-// BM_ApplyVsCat runs `tarvik-ds apply GAMEDIR` and `cat FILES > /dev/null` as whole
-// processes, alternately in every iteration, so both see the same machine; the reported
-// time is the apply's, the counters give both and their ratio.
+// BM_ApplyVsCat runs `tarvik-ds apply GAMEDIR` beside its floor as whole processes, taking
+// turns in every iteration, so both see the same machine: `cat FILES > /dev/null` of every
+// input, `cp` of the front end and `sync` of the copy (the apply flushes what it writes).
+// The reported time is the apply's; the counters give both and their ratio.
 // BM_ApplyVsReadInProcess does the same inside this process: ApplyGame against reading
 // every input file once through the file layer.
 //
@@ -117,12 +118,17 @@ void BM_ApplyVsCat(benchmark::State& state) {
   if (!stdfs::exists(game.tool)) return state.SkipWithError(("no " + game.tool + "; build tarvik-ds first").c_str());
   std::vector<std::string> cat{"cat"};
   cat.insert(cat.end(), game.inputs.begin(), game.inputs.end());
+  const std::string copy = game.root + "/FrontEnd.copy";
+  const std::vector<std::string> cp{"cp", game.inputs.front(), copy};
+  const std::vector<std::string> sync{"sync", copy};
   const std::vector<std::string> apply{game.tool, "apply", game.dir};
 
   double applySeconds = 0, catSeconds = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    if (RunQuietly(cat) != 0) return state.SkipWithError("cat failed");
+    if (RunQuietly(cat) != 0 || RunQuietly(cp) != 0 || RunQuietly(sync) != 0) {
+      return state.SkipWithError("cat, cp or sync failed");
+    }
     auto t1 = Clock::now();
     if (RunQuietly(apply) != 0) return state.SkipWithError("tarvik-ds apply failed");
     auto t2 = Clock::now();
@@ -130,7 +136,7 @@ void BM_ApplyVsCat(benchmark::State& state) {
     applySeconds += Seconds(t2 - t1);
     state.SetIterationTime(Seconds(t2 - t1));
   }
-  Report(state, applySeconds, catSeconds, "cat");
+  Report(state, applySeconds, catSeconds, "cat_cp_sync");
 }
 BENCHMARK(BM_ApplyVsCat)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

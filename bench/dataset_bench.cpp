@@ -48,19 +48,17 @@ DataSet SyntheticFrontEnd(std::size_t targetBytes) {
       TDSRow& row = ds.DSRows[t][r];
       row.ValueCount = 60;
       row.Id = r & 0xFFFF;
-      row.Label = "Row label " + std::to_string(r);
-      row.VASMText = "sm";
-      row.VASTText = "Static text";
-      CheckedArray<TDSValue>& values = ds.DSValues[t][r];
+      row.SetTexts({"Row label " + std::to_string(r), "sm", "Static text", "", ""}, *ds.Arena);
+      ValueList& values = ds.DSValues[t][r];
       values.SetLength(61);
       for (int v = 1; v <= 60; ++v) {
         TDSValue& value = values[v];
         switch (v % 6) {
-          case 0: value.Kind = vkString; value.StrValue = "Car name " + std::to_string(next() % 1000); break;
-          case 1: value.Kind = vkOpaque; break;
+          case 0: value = TDSValue::Text("Car name " + std::to_string(next() % 1000), *ds.Arena); break;
+          case 1: value = TDSValue::Opaque(); break;
           case 2:
-          case 3: value.Kind = vkFloat; value.FloatValue = static_cast<float>(next() % 100000) / 7.0f; break;
-          default: value.Kind = vkInteger; value.IntValue = static_cast<std::int32_t>(next()); break;
+          case 3: value = TDSValue::Float(static_cast<float>(next() % 100000) / 7.0f); break;
+          default: value = TDSValue::Integer(static_cast<std::int32_t>(next())); break;
         }
       }
     }

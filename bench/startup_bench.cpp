@@ -35,6 +35,9 @@ std::string BinaryDir() {
   return fs::canonical("/proc/self/exe").parent_path().string();  // build/bench
 }
 
+// A window may be gone by the time its name is asked for; that is no reason to stop.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 // A private Xvfb, picked by the server itself, for the whole run.
 struct XServer {
   pid_t pid = -1;
@@ -65,6 +68,7 @@ struct XServer {
     display = ":" + number;
     d = XOpenDisplay(display.c_str());
     if (!d) throw std::runtime_error("cannot open " + display);
+    XSetErrorHandler(IgnoreXErrors);
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
   }
   ~XServer() {

@@ -11,9 +11,14 @@
 #include "tests/reliability/reader_agreement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The store is 4.5 MB; one serves every input. The rows an input reads get fresh lists,
-  // and only those are compared.
+  // The store is 4.5 MB; one serves many inputs. The rows an input reads get fresh lists,
+  // and only those are compared. Its arena keeps every list and text it was given, so a
+  // store that has taken 256 MB is replaced by a fresh one.
   static auto* store = new tarvik::DescriptionStore();
+  if (store->Arena().Reserved() > (std::size_t{256} << 20)) {
+    delete store;
+    store = new tarvik::DescriptionStore();
+  }
   tarvik::testing::ReaderAgreement a =
       tarvik::testing::CompareReaders(std::span<const std::uint8_t>(data, size), *store, 1);
   if (!a.disagreement.empty()) {

@@ -4,8 +4,8 @@
 tarvik_packages=(
   cmake ninja-build g++ pkg-config
   libfltk1.3-dev libjpeg62-turbo-dev libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick fonts-liberation openbox
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  xvfb xdotool x11-utils imagemagick fonts-liberation openbox desktop-file-utils
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )

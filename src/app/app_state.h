@@ -39,6 +39,8 @@ struct AppState {
   Shell& shell;
   SystemMetrics& metrics;
 
+  // The game folder named on the command line (tarvikman GAMEDIR); empty when none was.
+  std::string startFolder;
   std::string GameDir;  // fixed once during start-up
   DataSet ds;           // the front end, loaded once and edited by every "Apply changes"
   CarList cars;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -63,8 +64,9 @@ class TarvikManRun : public ::testing::Test {
         << out;
   }
 
-  // Starts build/tarvikman in folder, its standard error going to a file beside it.
-  void Start(const fs::path& folder, const std::vector<std::string>& env = {}) {
+  // Starts build/tarvikman in folder, with args after the program's name, its standard
+  // error going to a file beside it.
+  void Start(const fs::path& folder, const std::vector<std::string>& env = {}, std::vector<std::string> args = {}) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     environment.insert(environment.end(), env.begin(), env.end());
@@ -72,13 +74,15 @@ class TarvikManRun : public ::testing::Test {
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string binary = kBinaryDir + "/tarvikman";
-    char* argv[] = {binary.data(), nullptr};
+    std::vector<char*> argv{binary.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     stderrFile = root / "stderr.txt";
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
 
@@ -278,6 +282,57 @@ TEST_F(TarvikManRun, AWriteProtectedFrontEndFileShowsTheErrorBoxAndKeepsWindowAn
   EXPECT_EQ(Read(frontEnd), before);
   EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
   EXPECT_FALSE(fs::exists(root / "game-started"));
+}
+
+// tarvikman GAMEDIR works on GAMEDIR, a path relative to where it was started, whatever
+// that folder holds: its developer marker is not looked for, so the missing developer
+// game folder does not stop it.
+TEST_F(TarvikManRun, AGameFolderOnTheCommandLineIsTheOneWorkedOn) {
+  Demo(game, 3);
+  std::ofstream(root / "vexel.dev") << "";
+  std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  Start(root, {"WINEPREFIX=" + (root / "no-wine").string()}, {"game"});
+  std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
+  ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  EXPECT_EQ(Read(game / "FrontEnd2/FrontEnd.bak"), before);
+  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+  for (const char* car : {"Alpha", "Bora", "Cirrus"}) {
+    EXPECT_NE(Read(game / "TarvikMan.ini").find(std::string("\r\n") + car + "\r\n"), std::string::npos) << car;
+  }
+  Stop();
+  std::vector<std::string> top;
+  for (auto& e : fs::directory_iterator(root)) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"game", "stderr.txt", "vexel.dev"})) << "nothing written where it started";
+}
+
+TEST_F(TarvikManRun, AGameFolderOnTheCommandLineThatCannotBeOpenedIsAnError) {
+  fs::create_directories(game);
+  Start(game, {}, {(root / "nowhere").string()});
+  std::string box = MessageBox("Error");
+  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  EXPECT_EQ(WaitForExit(10), 1);
+  EXPECT_NE(Read(stderrFile).find("[Error] Can't open the game folder \"" + (root / "nowhere").string() +
+                                  "\": File not found.\n\nTarvik Manager ends here;"),
+            std::string::npos)
+      << Read(stderrFile);
+  EXPECT_TRUE(fs::is_empty(game));
+  EXPECT_FALSE(fs::exists(root / "nowhere"));
+}
+
+TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {
+  std::string out;
+  EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--version"}, 10, &out), 0);
+  EXPECT_EQ(out, std::string("tarvikman ") + TARVIK_VERSION + "\n");
+  out.clear();
+  EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--help"}, 10, &out), 0);
+  EXPECT_EQ(out.rfind("usage: tarvikman [GAMEDIR]\n", 0), 0u) << out;
+  EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--frobnicate"}, 10, &out, true), 2);
+  EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "a", "b"}, 10, &out, true), 2);
 }
 
 }  // namespace

@@ -98,7 +98,13 @@ void TForm1::FormCreate(ui::Control* Sender) {
   state_.Form2->Repaint();
 
   SplashProgress progress(state_, *this);
-  LoadOutcome loaded = LoadGameFolder(state_.fs, {}, {state_.GameDir, state_.ds, state_.cars, state_.store}, progress);
+  // A game folder named on the command line is the one worked on, and the developer's
+  // marker is not looked for then; without one, the current folder or the developer's.
+  LoadOutcome loaded = LoadGameFolder(state_.fs, {.folder = state_.startFolder},
+                                      {state_.GameDir, state_.ds, state_.cars, state_.store}, progress);
+  // A named folder that can't be entered is the player's slip: the tool's own message says
+  // so. (The developer's folder missing stays an error escaping the start-up.)
+  const bool namedFolderMissing = loaded.step == LoadStep::kEnterGameFolder && !state_.startFolder.empty();
   // The splash window is gone once the ticks are being read: an error there is reported as
   // any error escaping the start-up.
   if (loaded.step == LoadStep::kReadTicks) std::rethrow_exception(loaded.error);
@@ -118,6 +124,12 @@ void TForm1::FormCreate(ui::Control* Sender) {
       Close();
       return;
     case LoadProblem::kError:
+      if (namedFolderMissing) {
+        state_.Form2->ShowMessageOverSplash(this, WindowMessage(loaded), kErrorTitle);
+        state_.startupFailed = true;
+        Close();
+        return;
+      }
       // Not caught by the start-up: the program entry reports it and ends.
       std::rethrow_exception(loaded.error);
   }

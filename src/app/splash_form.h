@@ -1,6 +1,8 @@
 #pragma once
 // TForm2, the splash window shown during the start-up: the picture and what is being done.
 
+#include <chrono>
+
 #include "app/app_state.h"
 #include "catalogue/car_scan.h"
 #include "ui/form.h"
@@ -28,6 +30,7 @@ class TForm2 : public ui::Form, public ScanObserver {
 
  private:
   AppState& state_;
+  std::chrono::steady_clock::time_point lastProgressPaint_{};
 };
 
 }  // namespace tarvik::app

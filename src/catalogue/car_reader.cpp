@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dataset/codecs.h"
+#include "dataset/format.h"
 #include "dataset/model.h"
 #include "util/errors.h"
 
@@ -47,7 +48,7 @@ class CarWalk {
 
   // A label or row text of length len: its bytes and a zero byte, only when len is above 0.
   void SkipText(std::size_t len, const char* piece) {
-    if (len != 0) Take(len + 1, piece);
+    if (len != 0) Take(len + format::kTextEndSize, piece);
   }
 
   [[noreturn]] [[gnu::cold]] void CutShort(std::size_t n, const char* piece) const {
@@ -72,31 +73,27 @@ class CarWalk {
   std::size_t pos_ = 0;
 };
 
-// Tag bytes of the three value kinds a car description may hold.
-constexpr std::uint8_t kTagInteger = 1;
-constexpr std::uint8_t kTagFloat = 2;
-constexpr std::uint8_t kTagText = 16;
+using namespace format;
 
-void ReadValue(CarWalk& in, TDSValue& value) {
+void ReadValue(CarWalk& in, TDSValue& value, ModelArena& arena) {
   std::size_t tagOffset = in.Pos();
-  std::uint8_t tag = *in.Peek(1, "value");
+  // a car has no opaque values: the game's tools read only these three kinds from it
+  std::uint8_t tag = *in.Peek(kValueTagSize, "value");
   switch (tag) {
     case kTagInteger:
-      value.Kind = vkInteger;
-      value.IntValue = Bytes4ToInt(in.Take(5, "value") + 1);
+      value = TDSValue::Integer(Bytes4ToInt(in.Take(kValueSize, "value") + kValueTagSize));
       return;
     case kTagFloat:
-      value.Kind = vkFloat;
-      value.FloatValue = Bytes4ToSingle(in.Take(5, "value") + 1);
+      value = TDSValue::Float(Bytes4ToSingle(in.Take(kValueSize, "value") + kValueTagSize));
       return;
     case kTagText: {
-      std::int32_t len = Bytes4ToInt(in.Take(5, "value") + 1);
-      if (len < 0) in.Damaged("negative text length " + std::to_string(len), tagOffset + 1);
-      value.Kind = vkString;
+      std::int32_t len = Bytes4ToInt(in.Take(kValueSize, "value") + kValueTagSize);
+      if (len < 0) in.Damaged("negative text length " + std::to_string(len), tagOffset + kValueTagSize);
+      value = TDSValue::OfKind(vkString);
       if (len == 0) return;
       // Exactly len bytes, zero bytes included, then the text's own zero byte.
-      const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + 1, "value text");
-      value.StrValue.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len));
+      const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + kTextEndSize, "value text");
+      value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len)), arena);
       return;
     }
     default:
@@ -142,43 +139,45 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
   if (bytes.size() > kDSBufferSize) TooLarge(fileName, bytes.size());
 
   CarWalk in(bytes, fileName);
-  const std::uint8_t* header = in.Take(kDSHeaderSize, "file header");
-  std::int32_t tableCount = header[8];
+  const std::uint8_t* header = in.Take(kHeaderSize, "file header");
+  std::int32_t tableCount = header[kHeaderTableCount];
   store.AutoTableCount(car) = tableCount;
 
   for (std::int32_t t = 1; t <= tableCount; ++t) {
     in.table = t;
     in.row = 0;
-    const std::uint8_t* block = in.Take(33, "table block");
-    std::int32_t rowCount = Bytes2ToInt(block + 8);
+    const std::uint8_t* block = in.Take(kTableBlockSize, "table block");
+    std::int32_t rowCount = DecodeFixed16(block + kTableRowCount);
     store.AutoRowCount(car, t) = rowCount;
-    in.SkipText(block[29], "table label");
+    in.SkipText(block[kTableLabelLength], "table label");
 
     for (std::int32_t r = 1; r <= rowCount; ++r) {
       in.row = r;
       in.value = 0;
       // Four bytes other than "NDCO" open a "Cond" block; nothing of it is kept, and the
       // row's own tag after it is not checked.
-      if (std::memcmp(in.Peek(4, "row block"), "NDCO", 4) != 0) {
-        std::uint16_t conds = Bytes2ToInt(in.Take(8, "Cond block") + 4);
-        if (conds > 255) throw RangeError();
+      if (std::memcmp(in.Peek(kTagSize, "row block"), kRowTag, kTagSize) != 0) {
+        std::uint16_t conds = DecodeFixed16(in.Take(kCondHeaderSize, "Cond block") + kCondCount);
+        if (conds > kMaxConds) throw RangeError();
         for (int c = 0; c < conds; ++c) {
-          std::uint16_t len = Bytes2ToInt(in.Take(4, "condition text"));
+          std::uint16_t len = DecodeFixed16(in.Take(kCondTextLengthSize, "condition text"));
           // a condition text keeps its zero byte even when it is empty
-          in.Take(std::size_t{len} + 1, "condition text");
+          in.Take(std::size_t{len} + kTextEndSize, "condition text");
         }
       }
 
-      const std::uint8_t* head = in.Take(28, "row block");
-      std::int32_t valueCount = Bytes2ToInt(head + 8);
+      const std::uint8_t* head = in.Take(kRowBlockSize, "row block");
+      std::int32_t valueCount = DecodeFixed16(head + kRowValueCount);
       store.AllocateRow(car, t, r, valueCount);
-      in.SkipText(head[24], "row label");
-      in.SkipText(in.Take(13, "row texts")[9], "row texts");
-      for (int text = 0; text < 3; ++text) in.SkipText(in.Take(8, "row texts")[4], "row texts");
+      in.SkipText(head[kRowLabelLength], "row label");
+      in.SkipText(in.Take(kRowVAiUBlockSize, "row texts")[kRowVASMLength], "row texts");
+      for (int text = 0; text < kRowTextBlocks; ++text) {
+        in.SkipText(in.Take(kRowTextBlockSize, "row texts")[kRowTextLength], "row texts");
+      }
 
       for (std::int32_t v = 1; v <= valueCount; ++v) {
         in.value = v;
-        ReadValue(in, store.AutoValue(car, t, r, v));
+        ReadValue(in, store.AutoValue(car, t, r, v), store.Arena());
       }
     }
   }

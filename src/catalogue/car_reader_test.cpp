@@ -6,6 +6,7 @@
 
 #include "catalogue/test_folder.h"
 #include "dataset/test_bytes.h"
+#include "dataset/test_values.h"
 #include "platform/disk_file_system.h"
 
 namespace tarvik {
@@ -32,9 +33,9 @@ void Cond(Bytes& b, std::initializer_list<std::string> texts) {
   for (const std::string& t : texts) b.U32(static_cast<std::uint32_t>(t.size())).Str(t).Raw({0});
 }
 
-TDSValue Int(std::int32_t v) { return TDSValue{vkInteger, v, 0.0f, {}}; }
-TDSValue Float(float f) { return TDSValue{vkFloat, 0, f, {}}; }
-TDSValue Text(const std::string& s) { return TDSValue{vkString, 0, 0.0f, s}; }
+TDSValue Int(std::int32_t v) { return testing::IntValue(v); }
+TDSValue Float(float f) { return testing::FloatValue(f); }
+TDSValue Text(const std::string& s) { return testing::TextValue(s); }
 
 TEST(CarReaderTest, ReadsEveryValueByItsOwnTag) {
   Bytes file;
@@ -65,7 +66,7 @@ TEST(CarReaderTest, TextsKeepExactlyTheirStatedBytesZeroBytesIncluded) {
   ParseCarDescription(file.data(), 1, store, "car");
   EXPECT_EQ(store.AutoValue(1, 1, 1, 1), Text(""));
   EXPECT_EQ(store.AutoValue(1, 1, 1, 2), Text(std::string("a\0b", 3)));
-  EXPECT_EQ(store.AutoValue(1, 1, 1, 2).StrValue.size(), 3u);
+  EXPECT_EQ(store.AutoValue(1, 1, 1, 2).StrValue().size(), 3u);
   EXPECT_EQ(store.AutoValue(1, 1, 1, 3), Text("xy"));
   EXPECT_EQ(store.AutoValue(1, 1, 1, 4), Int(77));
 }
@@ -118,7 +119,7 @@ TEST(CarReaderTest, ReadsTheWholeFileNotJustItsStart) {
   file.Header(1).Table(1, 0).Row(2, 0).Text(big).Int(123456);
   DescriptionStore store;
   ParseCarDescription(file.data(), 1, store, "car");
-  EXPECT_EQ(store.AutoValue(1, 1, 1, 1).StrValue, big);
+  EXPECT_EQ(store.AutoValue(1, 1, 1, 1).StrValue(), big);
   EXPECT_EQ(store.AutoValue(1, 1, 1, 2), Int(123456));
 
   Bytes full;

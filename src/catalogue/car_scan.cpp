@@ -118,14 +118,10 @@ std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::str
   return std::to_string(car) + "/" + std::to_string(count) + " (" + folderName + ")";
 }
 
-void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
-                 ScanObserver& observer) {
+bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders) {
   fs.SetCurrentDir(gameDir);
-  cars.AddonCarCount = 0;
-  if (!fs.DirectoryExists(kAutosFolder)) {
-    observer.AutosMissing(kAutosMissingMessage);
-    return;
-  }
+  folders->clear();
+  if (!fs.DirectoryExists(kAutosFolder)) return false;
   fs.SetCurrentDir(kAutosFolder);
 
   std::string autos;
@@ -137,8 +133,23 @@ void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
     std::string carFile;
     if (!CarFilePath(gameDir, entry.name, &carFile)) continue;
     if (!fs.FileExists(carFile)) continue;
-    // The list's fixed capacity: the 1025th car is the range error.
-    cars.AddonCars[cars.AddonCarCount + 1].FolderName = entry.name;
+    folders->push_back(entry.name);
+  }
+  return true;
+}
+
+void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
+                 ScanObserver& observer) {
+  std::vector<std::string> folders;
+  bool found = FindCarFolders(fs, gameDir, &folders);
+  cars.AddonCarCount = 0;
+  if (!found) {
+    observer.AutosMissing(kAutosMissingMessage);
+    return;
+  }
+  for (std::string& name : folders) {
+    // The list's fixed capacity: the 1025th car is the range error, before any car is read.
+    cars.AddonCars[cars.AddonCarCount + 1].FolderName = std::move(name);
     ++cars.AddonCarCount;
   }
 
@@ -146,15 +157,20 @@ void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
   for (std::int32_t i = 1; i <= cars.AddonCarCount; ++i) {
     const std::string& name = cars.AddonCars[i].FolderName;
     observer.Progress(ProgressCaption(i, cars.AddonCarCount, name));
-    try {
-      GetAutoInfo(fs, gameDir, name, i, store);
-    } catch (const RangeError& e) {
-      ThrowNamingCarFile(fs, gameDir, name, i, e);
-    } catch (const IntOverflowError& e) {
-      ThrowNamingCarFile(fs, gameDir, name, i, e);
-    }
+    ReadCarDescription(fs, gameDir, name, i, store);
   }
   observer.ShowProgress(false);
+}
+
+void ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
+                        DescriptionStore& store) {
+  try {
+    GetAutoInfo(fs, gameDir, folderName, car, store);
+  } catch (const RangeError& e) {
+    ThrowNamingCarFile(fs, gameDir, folderName, car, e);
+  } catch (const IntOverflowError& e) {
+    ThrowNamingCarFile(fs, gameDir, folderName, car, e);
+  }
 }
 
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 // the folder listing gives them, and reads every car's description into the store.
 
 #include <string>
+#include <vector>
 
 #include "catalogue/car_list.h"
 #include "catalogue/description_store.h"
@@ -22,6 +23,12 @@ class ScanObserver {
 
 inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";
 
+// The car folders under gameDir\Autos, in the order the listing gives them: every
+// sub-folder (hidden ones too) that holds a file EditCar.car, however many there are.
+// Sets the current directory to gameDir, then to its Autos folder. Returns false, with
+// no folders, when there is no Autos folder. Errors of the file layer are not caught.
+bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders);
+
 // Sets the current directory to gameDir and then to its Autos folder (where it is left).
 // A missing Autos folder is reported to the observer and leaves the list empty. Every
 // sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
@@ -33,6 +40,11 @@ inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";
 // wrong, with the offset of the count that is over its limit.
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
                  ScanObserver& observer);
+
+// One car's description, as SearchAutos reads it (GetAutoInfo): a range error or an
+// integer overflow met in the car file becomes the DamagedFileError described above.
+void ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
+                        DescriptionStore& store);
 
 // "3/12 (Alpha)": the car number, the number of cars and the car's folder.
 std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::string& folderName);

@@ -86,7 +86,7 @@ TEST_F(SearchAutosTest, ListsOnlyFoldersHoldingACarFileInListingOrder) {
   for (std::int32_t car = 1; car <= 3; ++car) {
     const std::string& name = cars.AddonCars[car].FolderName;
     std::int32_t mark = name == "A" ? 1 : name == "D" ? 4 : 5;
-    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue, mark) << name;
+    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue(), mark) << name;
   }
   EXPECT_EQ(store.AutoTableCount(4), 0);
   EXPECT_FALSE(cars.AddonCars[1].Selected);
@@ -193,7 +193,7 @@ TEST_F(SearchAutosTest, The257thCarIsRefusedNamingItsFileAfter256AreRead) {
   }
   EXPECT_EQ(cars.AddonCarCount, 257);
   for (std::int32_t car : {1, 256}) {
-    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue, std::stoi(cars.AddonCars[car].FolderName));
+    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue(), std::stoi(cars.AddonCars[car].FolderName));
   }
 }
 

@@ -62,18 +62,16 @@ class ZeroedArray {
 
 // Every count lives in one flat array allocated up front. A row slot is its value count
 // and one pointer, null until the row is read, so the 393,216 slots are 4.5 MB of address
-// space and a car pays only for the rows its file has.
+// space and a car pays only for the rows its file has. The value lists and the texts
+// longer than a value holds are kept in the store's arena, in large blocks: a car costs
+// no allocation per row or per value.
 struct DescriptionStore::Impl {
   ZeroedArray<std::int32_t> tableCounts{kStoreCars};
   ZeroedArray<std::int32_t> rowCounts{std::size_t{kStoreCars} * kStoreTables};
   ZeroedArray<std::int32_t> valueCounts{kRowSlots};
-  ZeroedArray<TDSValue*> values{kRowSlots};  // each owns a new[] list of count + 1 values
-  std::size_t slotsUsed = 0;                 // slots above this were never given a list
+  ZeroedArray<TDSValue*> values{kRowSlots};  // count + 1 values each, in the arena
+  ModelArena arena;
   std::unique_ptr<std::uint8_t[]> readBuffer;  // made at the first car file
-
-  ~Impl() {
-    for (std::size_t slot = 0; slot < slotsUsed; ++slot) delete[] values[slot];
-  }
 };
 
 DescriptionStore::DescriptionStore() : impl_(std::make_unique<Impl>()) {}
@@ -108,13 +106,15 @@ bool DescriptionStore::HasValueList(std::int32_t car, std::int32_t t, std::int32
 void DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount) {
   std::size_t slot = RowIndex(car, t, r);
   if (valueCount < 0) throw RangeError();
-  std::int32_t length = CheckedAdd(valueCount, 1);
-  auto list = std::make_unique<TDSValue[]>(static_cast<std::size_t>(length));
-  delete[] impl_->values[slot];
-  impl_->values[slot] = list.release();
+  const auto length = static_cast<std::size_t>(CheckedAdd(valueCount, 1));
+  // a list given again leaves the old one unused in the arena
+  char* room = impl_->arena.Allocate(length * sizeof(TDSValue), alignof(TDSValue));
+  static_assert(std::is_trivially_destructible_v<TDSValue>);
+  impl_->values[slot] = std::uninitialized_value_construct_n(reinterpret_cast<TDSValue*>(room), length) - length;
   impl_->valueCounts[slot] = valueCount;
-  impl_->slotsUsed = std::max(impl_->slotsUsed, slot + 1);
 }
+
+ModelArena& DescriptionStore::Arena() { return impl_->arena; }
 
 std::span<std::uint8_t> DescriptionStore::ReadBuffer() {
   constexpr std::size_t kSize = kDSBufferSize + 1;

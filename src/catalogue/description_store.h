@@ -36,6 +36,9 @@ class DescriptionStore {
   // sets its value count.
   void AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount);
 
+  // Where the cars' value lists and texts are kept.
+  ModelArena& Arena();
+
   // The buffer car files are read into, one after another: the 1,024,000-byte scratch
   // buffer and one byte more, so that a file too large for it shows by filling it. It is
   // not cleared between files; a reader takes only the bytes it read.

@@ -48,7 +48,10 @@ TEST(DescriptionStoreTest, IsAllocatedOnceAndEmptySlotsCostNoHeap) {
   DescriptionStore store;
   AllocationCount count;
   store.AllocateRow(17, 2, 300, 3);
-  EXPECT_EQ(count.Count(), 1);  // the row's one value list
+  const long first = count.Count();
+  EXPECT_LE(first, 2);  // the arena's first block (and its list of blocks)
+  for (std::int32_t r = 1; r <= 100; ++r) store.AllocateRow(18, 1, r, 20);
+  EXPECT_EQ(count.Count(), first);  // later rows share that block: no allocation per row
 }
 
 TEST(DescriptionStoreTest, StartsEmptyEverywhere) {
@@ -98,8 +101,8 @@ TEST(DescriptionStoreTest, ARowGetsItsCountPlusOneEmptyValues) {
   EXPECT_THROW(store.AutoValue(256, 3, 512, 3), RangeError);
   EXPECT_THROW(store.AutoValue(256, 3, 512, -1), RangeError);
 
-  store.AutoValue(256, 3, 512, 2).IntValue = 9;
-  EXPECT_EQ(store.AutoValue(256, 3, 512, 2).IntValue, 9);
+  store.AutoValue(256, 3, 512, 2) = TDSValue::Integer(9);
+  EXPECT_EQ(store.AutoValue(256, 3, 512, 2).IntValue(), 9);
   // the neighbouring slots are not touched
   EXPECT_FALSE(store.HasValueList(256, 3, 511));
   EXPECT_FALSE(store.HasValueList(255, 3, 512));

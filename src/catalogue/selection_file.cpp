@@ -66,11 +66,11 @@ std::vector<std::uint8_t> FormatINI(const CarList& cars) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-void ParseINI(std::span<const std::uint8_t> bytes, CarList& cars) {
-  // Every car a name line matches, so a long file costs one look-up per line.
-  std::unordered_multimap<std::string_view, std::int32_t> byName;
-  for (std::int32_t i = 1; i <= cars.AddonCarCount; ++i) byName.emplace(cars.AddonCars[i].FolderName, i);
+namespace {
 
+// Calls listed(name) for every name line of every car section, in file order.
+template <typename Listed>
+void ForEachListedName(std::span<const std::uint8_t> bytes, Listed listed) {
   LineReader in(bytes);
   // The first two lines are not looked at, whatever they hold.
   in.ReadLine();
@@ -78,11 +78,27 @@ void ParseINI(std::span<const std::uint8_t> bytes, CarList& cars) {
   do {
     if (in.ReadLine() != kCarsLine) continue;
     // A car section: name lines up to an empty line or the end of the file.
-    for (std::string_view name = in.ReadLine(); !name.empty(); name = in.ReadLine()) {
-      auto [first, last] = byName.equal_range(name);
-      for (auto it = first; it != last; ++it) cars.AddonCars[it->second].Selected = true;
-    }
+    for (std::string_view name = in.ReadLine(); !name.empty(); name = in.ReadLine()) listed(name);
   } while (!in.Eof());
+}
+
+}  // namespace
+
+void ParseINI(std::span<const std::uint8_t> bytes, CarList& cars) {
+  // Every car a name line matches, so a long file costs one look-up per line.
+  std::unordered_multimap<std::string_view, std::int32_t> byName;
+  for (std::int32_t i = 1; i <= cars.AddonCarCount; ++i) byName.emplace(cars.AddonCars[i].FolderName, i);
+
+  ForEachListedName(bytes, [&](std::string_view name) {
+    auto [first, last] = byName.equal_range(name);
+    for (auto it = first; it != last; ++it) cars.AddonCars[it->second].Selected = true;
+  });
+}
+
+std::vector<std::string> ListedNames(std::span<const std::uint8_t> bytes) {
+  std::vector<std::string> names;
+  ForEachListedName(bytes, [&](std::string_view name) { names.emplace_back(name); });
+  return names;
 }
 
 void WriteINI(FileSystem& fs, const std::string& gameDir, const CarList& cars) {

@@ -28,6 +28,10 @@ std::vector<std::uint8_t> FormatINI(const CarList& cars);
 // the next empty line or the end of the file; there may be several. Other flags stay.
 void ParseINI(std::span<const std::uint8_t> bytes, CarList& cars);
 
+// Every name the car sections of the file list, in file order, as ParseINI reads them:
+// what the file ticks, whether or not such a car exists.
+std::vector<std::string> ListedNames(std::span<const std::uint8_t> bytes);
+
 // Sets the current directory to gameDir and replaces gameDir\TarvikMan.ini with FormatINI
 // the safe way (new file, flushed, renamed over the old), so a failure keeps the old file.
 // Errors: InOutError.

@@ -110,6 +110,13 @@ TEST(ParseINITest, LeavesTicksTheFileDoesNotNameAsTheyAre) {
   EXPECT_TRUE(cars.AddonCars[3].Selected);
 }
 
+// What the file ticks, cars or not: the names of every car section, as ParseINI reads them.
+TEST(ParseINITest, ListedNamesAreEverySectionsNamesInFileOrder) {
+  EXPECT_THAT(ListedNames(AsBytes("x\r\nCars:\r\nNo\r\nCars:\r\nB\r\nZed\r\n\r\nother\ncars:\nX\nCars:\nA")),
+              ::testing::ElementsAre("B", "Zed", "A"));
+  EXPECT_THAT(ListedNames(AsBytes("Cars:\r\nA\r\n")), ::testing::IsEmpty());
+}
+
 TEST_F(SelectionFileTest, AFailedWriteKeepsTheOldFileByteForByte) {
   const std::string old = "Tarvik Manager INI file\r\n\r\nCars:\r\nOld\r\n";
   CarList cars = Cars({"A", "B"});

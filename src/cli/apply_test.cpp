@@ -119,7 +119,7 @@ TEST_F(ApplyTest, RegistersTheNamedCarsAndRemembersThem) {
     ASSERT_EQ(line.substr(0, 2), std::to_string(k) + "\t");
     std::string name = line.substr(2);
     names.push_back(name);
-    EXPECT_EQ(ds.DSValues[6][4][4 + static_cast<std::int32_t>(k)].StrValue, demo::CarText(demoNumber[name], 2, 4, 2));
+    EXPECT_EQ(ds.DSValues[6][4][4 + static_cast<std::int32_t>(k)].StrValue(), demo::CarText(demoNumber[name], 2, 4, 2));
   }
   std::vector<std::string> sorted = names;
   std::sort(sorted.begin(), sorted.end());

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace tarvik {
+class FileSystem;
+}
+
 namespace tarvik::cli {
 
 using Args = std::vector<std::string>;
@@ -14,6 +18,15 @@ int RunDump(const Args& args, std::ostream& out, std::ostream& err);     // dump
 int RunRewrite(const Args& args, std::ostream& out, std::ostream& err);  // dump.cpp
 int RunDemo(const Args& args, std::ostream& out, std::ostream& err);     // demo.cpp
 int RunApply(const Args& args, std::ostream& out, std::ostream& err);    // apply.cpp
+int RunRestore(const Args& args, std::ostream& out, std::ostream& err);  // restore.cpp
+int RunCheck(const Args& args, std::ostream& out, std::ostream& err);    // check.cpp
+int RunList(const Args& args, std::ostream& out, std::ostream& err);     // list.cpp
+int RunDiff(const Args& args, std::ostream& out, std::ostream& err);     // diff.cpp
+// The game-folder commands on a given file layer, for tests that fail chosen calls.
+int RestoreGame(FileSystem& fs, const std::string& gameDir, std::ostream& out, std::ostream& err);
+int CheckGame(FileSystem& fs, const std::string& gameDir, std::ostream& out, std::ostream& err);
+int ListGame(FileSystem& fs, const std::string& gameDir, bool json, std::ostream& out, std::ostream& err);
+
 int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err);  // dump_car.cpp
 
 }  // namespace tarvik::cli

@@ -37,17 +37,17 @@ void PrintText(const DataSet& ds, const std::string& name, std::ostream& out) {
     if (ds.DSRows[t].Length() == 0) continue;  // a table after an early stop
     for (std::int32_t r = 1; r <= table.RowCount; ++r) {
       const TDSRow& row = ds.DSRows[t][r];
-      out << "  row " << r << "  id " << row.Id << "  values " << row.ValueCount << "  label " << Quoted(row.Label)
-          << "  VAiU " << int(row.VAiUByte) << "  VASM " << Quoted(row.VASMText) << "  VAST "
-          << Quoted(row.VASTText) << "  VAIC " << Quoted(row.VAICText) << "  VASC " << Quoted(row.VASCText)
+      out << "  row " << r << "  id " << row.Id << "  values " << row.ValueCount << "  label " << Quoted(row.Label())
+          << "  VAiU " << int(row.VAiUByte) << "  VASM " << Quoted(row.VASMText()) << "  VAST "
+          << Quoted(row.VASTText()) << "  VAIC " << Quoted(row.VAICText()) << "  VASC " << Quoted(row.VASCText())
           << "\n";
       for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
         const TDSValue& value = ds.DSValues[t][r][v];
         out << "    " << v << "  ";
-        switch (value.Kind) {
-          case vkInteger: out << "int    " << value.IntValue; break;
-          case vkFloat: out << "float  " << FloatText(value.FloatValue) << " (" << FloatBits(value.FloatValue) << ")"; break;
-          case vkString: out << "text   " << Quoted(value.StrValue); break;
+        switch (value.Kind()) {
+          case vkInteger: out << "int    " << value.IntValue(); break;
+          case vkFloat: out << "float  " << FloatText(value.FloatValue()) << " (" << FloatBits(value.FloatValue()) << ")"; break;
+          case vkString: out << "text   " << Quoted(value.StrValue()); break;
           case vkOpaque: out << "opaque"; break;
           default: out << "none"; break;
         }
@@ -68,20 +68,20 @@ void PrintJson(const DataSet& ds, const EarlyStop& stop, std::ostream& out) {
     for (std::int32_t r = 1; ds.DSRows[t].Length() > 0 && r <= table.RowCount; ++r) {
       const TDSRow& row = ds.DSRows[t][r];
       out << (r > 1 ? ",\n" : "\n") << " {\"row\":" << r << ",\"id\":" << row.Id << ",\"valueCount\":" << row.ValueCount
-          << ",\"label\":" << JsonString(row.Label) << ",\"vaiu\":" << int(row.VAiUByte)
-          << ",\"vasm\":" << JsonString(row.VASMText) << ",\"vast\":" << JsonString(row.VASTText)
-          << ",\"vaic\":" << JsonString(row.VAICText) << ",\"vasc\":" << JsonString(row.VASCText) << ",\"values\":[";
+          << ",\"label\":" << JsonString(row.Label()) << ",\"vaiu\":" << int(row.VAiUByte)
+          << ",\"vasm\":" << JsonString(row.VASMText()) << ",\"vast\":" << JsonString(row.VASTText())
+          << ",\"vaic\":" << JsonString(row.VAICText()) << ",\"vasc\":" << JsonString(row.VASCText()) << ",\"values\":[";
       for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
         const TDSValue& value = ds.DSValues[t][r][v];
         out << (v > 1 ? "," : "");
-        switch (value.Kind) {
-          case vkInteger: out << "{\"kind\":\"int\",\"value\":" << value.IntValue << "}"; break;
+        switch (value.Kind()) {
+          case vkInteger: out << "{\"kind\":\"int\",\"value\":" << value.IntValue() << "}"; break;
           case vkFloat:
             out << "{\"kind\":\"float\",\"value\":"
-                << (std::isfinite(value.FloatValue) ? FloatText(value.FloatValue) : "null") << ",\"bits\":\""
-                << FloatBits(value.FloatValue) << "\"}";
+                << (std::isfinite(value.FloatValue()) ? FloatText(value.FloatValue()) : "null") << ",\"bits\":\""
+                << FloatBits(value.FloatValue()) << "\"}";
             break;
-          case vkString: out << "{\"kind\":\"text\",\"value\":" << JsonString(value.StrValue) << "}"; break;
+          case vkString: out << "{\"kind\":\"text\",\"value\":" << JsonString(value.StrValue()) << "}"; break;
           case vkOpaque: out << "{\"kind\":\"opaque\"}"; break;
           default: out << "{\"kind\":\"none\"}"; break;
         }

@@ -22,10 +22,10 @@ namespace {
 constexpr std::int32_t kDumpCar = 1;
 
 void PrintValue(const TDSValue& value, std::ostream& out) {
-  switch (value.Kind) {
-    case vkInteger: out << "int    " << value.IntValue; break;
-    case vkFloat: out << "float  " << FloatText(value.FloatValue) << " (" << FloatBits(value.FloatValue) << ")"; break;
-    case vkString: out << "text   " << Quoted(value.StrValue) << " (" << value.StrValue.size() << " bytes)"; break;
+  switch (value.Kind()) {
+    case vkInteger: out << "int    " << value.IntValue(); break;
+    case vkFloat: out << "float  " << FloatText(value.FloatValue()) << " (" << FloatBits(value.FloatValue()) << ")"; break;
+    case vkString: out << "text   " << Quoted(value.StrValue()) << " (" << value.StrValue().size() << " bytes)"; break;
     default: out << "none"; break;
   }
 }

@@ -1,47 +1,75 @@
 // tarvik-ds: the data-set tool for modders and scripts.
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/help.h"
 #include "util/errors.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tarvik-ds dump [--json] FILE          print a data set as text or JSON\n"
-    "       tarvik-ds dump --car FILE             print what the car reader keeps of an EditCar.car\n"
-    "       tarvik-ds rewrite IN OUT              read a data set and write it back as the tool would\n"
-    "       tarvik-ds demo DIR [--cars N]         write a synthetic game folder (default 24 cars)\n"
-    "       tarvik-ds apply GAMEDIR [--cars NAME ...]\n"
-    "                                             register the ticked cars, as \"Apply changes\" does\n";
+using namespace tarvik::cli;
+
+struct Runner {
+  std::string_view name;
+  int (*run)(const Args&, std::ostream&, std::ostream&);
+};
+
+constexpr Runner kRunners[] = {
+    {"dump", RunDump}, {"rewrite", RunRewrite}, {"demo", RunDemo}, {"apply", RunApply}, {"restore", RunRestore}, {"check", RunCheck}, {"list", RunList}, {"diff", RunDiff},
+};
+
+int Help(const Args& args) {
+  if (args.empty()) {
+    PrintOverview(std::cout);
+    return 0;
+  }
+  const CommandHelp* command = FindCommand(args[0]);
+  if (command == nullptr) {
+    std::cerr << "tarvik-ds: no command \"" << args[0] << "\"\n";
+    PrintOverview(std::cerr);
+    return 2;
+  }
+  PrintCommandHelp(*command, std::cout);
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace tarvik::cli;
   if (argc < 2) {
-    std::cerr << kUsage;
+    PrintOverview(std::cerr);
     return 2;
   }
   std::string command = argv[1];
   Args args(argv + 2, argv + argc);
+  if (command == "--version") {
+    std::cout << "tarvik-ds " << Version() << "\n";
+    return 0;
+  }
+  if (command == "--help" || command == "-h" || command == "help") return Help(args);
+
+  const Runner* runner = std::find_if(std::begin(kRunners), std::end(kRunners),
+                                      [&](const Runner& r) { return r.name == command; });
+  if (runner == std::end(kRunners)) {
+    std::cerr << "tarvik-ds: unknown command \"" << command << "\"\n";
+    PrintOverview(std::cerr);
+    return 2;
+  }
+  // "apply --help"; after --cars every word is a folder name.
+  for (const std::string& a : args) {
+    if (command == "apply" && a == "--cars") break;
+    if (a == "--help" || a == "-h") return Help({command});
+  }
   try {
-    if (command == "dump") return RunDump(args, std::cout, std::cerr);
-    if (command == "rewrite") return RunRewrite(args, std::cout, std::cerr);
-    if (command == "demo") return RunDemo(args, std::cout, std::cerr);
-    if (command == "apply") return RunApply(args, std::cout, std::cerr);
-    if (command == "--help" || command == "-h" || command == "help") {
-      std::cout << kUsage;
-      return 0;
-    }
+    return runner->run(args, std::cout, std::cerr);
   } catch (const tarvik::InOutError& e) {
     std::cerr << "tarvik-ds: " << (e.Path().empty() ? "" : "\"" + e.Path() + "\": ") << e.what() << "\n";
-    return 1;
   } catch (const std::exception& e) {
     std::cerr << "tarvik-ds: " << e.what() << "\n";
-    return 1;
   }
-  std::cerr << "tarvik-ds: unknown command \"" << command << "\"\n" << kUsage;
-  return 2;
+  // diff keeps 1 for "they differ"
+  return command == "diff" ? 2 : 1;
 }

@@ -9,7 +9,7 @@ namespace tarvik::cli {
 namespace {
 
 // Printable ASCII as is, '"' and '\' escaped, every other byte through the given format.
-std::string Escaped(const std::string& s, const char* byteFormat) {
+std::string Escaped(std::string_view s, const char* byteFormat) {
   std::string out = "\"";
   for (unsigned char c : s) {
     if (c == '"' || c == '\\') {
@@ -28,8 +28,8 @@ std::string Escaped(const std::string& s, const char* byteFormat) {
 
 }  // namespace
 
-std::string Quoted(const std::string& s) { return Escaped(s, "\\x%02X"); }
-std::string JsonString(const std::string& s) { return Escaped(s, "\\u%04X"); }
+std::string Quoted(std::string_view s) { return Escaped(s, "\\x%02X"); }
+std::string JsonString(std::string_view s) { return Escaped(s, "\\u%04X"); }
 
 std::string FloatText(float f) {
   char buf[48];

@@ -1,9 +1,11 @@
 #include "dataset/reader.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
 #include "dataset/codecs.h"
+#include "dataset/format.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -22,17 +24,23 @@ class Cursor {
   Cursor(FileSystem& fs, ReadingFile& file, const std::string& name)
       : fs_(&fs), file_(&file), buffer_(new std::uint8_t[kBufferSize]), data_(buffer_.get()), name_(name) {}
 
+  // The next n bytes, without moving on; good until the next Take.
+  const std::uint8_t* Peek(std::size_t n) {
+    if (end_ - pos_ < n) [[unlikely]] RefillOrThrow(n);
+    return data_ + pos_;
+  }
+
   const std::uint8_t* Take(std::size_t n) {
-    if (end_ - pos_ < n && !Refill(n)) throw InOutError(kReadBeyondEnd, name_);
-    const std::uint8_t* p = data_ + pos_;
+    const std::uint8_t* p = Peek(n);
     pos_ += n;
     return p;
   }
 
   // A label or row text: L bytes and their zero byte, only when L is above 0.
   void TakeText(std::size_t len, std::string& out) {
+    out.clear();
     if (len == 0) return;
-    const std::uint8_t* p = Take(len + 1);
+    const std::uint8_t* p = Take(len + format::kTextEndSize);
     out.assign(reinterpret_cast<const char*>(p), len);
   }
 
@@ -43,6 +51,10 @@ class Cursor {
   // Room for the largest single piece (a value text that fills the scratch buffer, and its
   // zero byte) with a large read to spare.
   static constexpr std::size_t kBufferSize = 2 * kDSBufferSize;
+
+  [[gnu::noinline]] void RefillOrThrow(std::size_t n) {
+    if (!Refill(n)) throw InOutError(kReadBeyondEnd, name_);
+  }
 
   // Moves the bytes not yet taken to the front and reads on until n are there or the
   // file ends. Returns whether n bytes are there. No piece is larger than the buffer: a
@@ -96,105 +108,143 @@ EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName) {
 
 namespace {
 
+using namespace format;
+
+// Where the walk is, for messages.
+struct Place {
+  std::int32_t table = 0;
+  std::int32_t row = 0;
+  std::int32_t value = 0;
+
+  std::string Describe() const {
+    return "table " + std::to_string(table) + ", row " + std::to_string(row) + ", value " + std::to_string(value);
+  }
+};
+
+// One table block and its label.
+void ReadTableBlock(Cursor& in, TDSTable& table) {
+  const std::uint8_t* block = in.Take(kTableBlockSize);
+  table.RowCount = DecodeFixed16(block + kTableRowCount);
+  table.Id = DecodeFixed16(block + kTableId);
+  table.VAiCByte = block[kTableVAiC];
+  in.TakeText(block[kTableLabelLength], table.Label);
+}
+
+// The "Cond" block in front of a table's first row, its tag already taken.
+void ReadCondBlock(Cursor& in, TDSTable& table) {
+  std::uint16_t count = DecodeFixed16(in.Take(kCondHeaderSize - kTagSize));
+  if (count > kMaxConds) throw RangeError();
+  table.CondCount = static_cast<std::uint8_t>(count);
+  table.Conds.SetLength(count + 1);
+  for (int c = 1; c <= count; ++c) {
+    std::uint16_t len = DecodeFixed16(in.Take(kCondTextLengthSize));
+    // a condition text keeps its zero byte even when it is empty
+    const std::uint8_t* p = in.Take(std::size_t{len} + kTextEndSize);
+    table.Conds[c].assign(reinterpret_cast<const char*>(p), len);
+  }
+}
+
+// One row block: its label and its four texts, kept in the arena. Four bytes other than
+// "NDCO" in front of it are the tag of the table's "Cond" block, whatever they say; the
+// row's own tag after that block is not checked. texts is room for the five texts, used
+// again for every row.
+void ReadRowBlock(Cursor& in, TDSTable& table, TDSRow& row, std::array<std::string, kRowTexts>& texts,
+                  ModelArena& arena) {
+  if (std::memcmp(in.Peek(kTagSize), kRowTag, kTagSize) != 0) {
+    in.Take(kTagSize);
+    ReadCondBlock(in, table);
+  }
+  const std::uint8_t* head = in.Take(kRowBlockSize);
+  row.ValueCount = DecodeFixed16(head + kRowValueCount);
+  row.Id = DecodeFixed16(head + kRowId);
+  in.TakeText(head[kRowLabelLength], texts[kRowLabel]);
+  const std::uint8_t* vaiu = in.Take(kRowVAiUBlockSize);
+  row.VAiUByte = vaiu[kRowVAiU];
+  in.TakeText(vaiu[kRowVASMLength], texts[kRowVASM]);
+  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], texts[kRowVAST]);
+  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], texts[kRowVAIC]);
+  in.TakeText(in.Take(kRowTextBlockSize)[kRowTextLength], texts[kRowVASC]);
+  row.SetTexts({texts[0], texts[1], texts[2], texts[3], texts[4]}, arena);
+}
+
+// One value; a text longer than a value holds goes to the arena. False at a tag byte the
+// format does not know: the value stays empty and the reading stops there. A value cut
+// short by the end of the file keeps its kind.
+bool ReadValue(Cursor& in, TDSValue& value, ModelArena& arena, const Place& place, const std::string& fileName) {
+  const std::uint8_t tag = *in.Peek(kValueTagSize);
+  switch (tag) {
+    case kTagInteger:
+      value = TDSValue::OfKind(vkInteger);
+      value = TDSValue::Integer(Bytes4ToInt(in.Take(kValueSize) + kValueTagSize));
+      return true;
+    case kTagFloat:
+      value = TDSValue::OfKind(vkFloat);
+      value = TDSValue::Float(Bytes4ToSingle(in.Take(kValueSize) + kValueTagSize));
+      return true;
+    case kTagOpaque:
+      value = TDSValue::Opaque();
+      in.Take(kValueSize);
+      return true;
+    case kTagText: {
+      value = TDSValue::OfKind(vkString);
+      const std::size_t lenOffset = in.Pos() + kValueTagSize;
+      const std::int32_t len = Bytes4ToInt(in.Take(kValueSize) + kValueTagSize);
+      if (len == 0) return true;
+      // The text and its zero byte must fit the scratch buffer the format was made for.
+      if (len < 0 || static_cast<std::size_t>(len) >= kDSBufferSize) {
+        throw DamagedFileError("damaged data set \"" + fileName + "\": value text length " + std::to_string(len) +
+                                   " at offset " + std::to_string(lenOffset) + " (" + place.Describe() + ")",
+                               fileName, static_cast<std::int64_t>(lenOffset));
+      }
+      const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + kTextEndSize);
+      // the text ends at its first zero byte; all its bytes are taken all the same
+      const void* zero = std::memchr(p, 0, static_cast<std::size_t>(len));
+      const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p)
+                                 : static_cast<std::size_t>(len);
+      value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), n), arena);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 EarlyStop Parse(Cursor& in, DataSet& ds, const std::string& fileName) {
   ds = DataSet{};
   EarlyStop stop;
 
-  std::memcpy(ds.DSHeader.data(), in.Take(kDSHeaderSize), kDSHeaderSize);
-  ds.DSTableCount = ds.DSHeader[8];
+  std::memcpy(ds.DSHeader.data(), in.Take(kHeaderSize), kHeaderSize);
+  ds.DSTableCount = ds.DSHeader[kHeaderTableCount];
   ds.DSTables.SetLength(ds.DSTableCount + 1);
   ds.DSRows.SetLength(ds.DSTableCount + 1);
   ds.DSValues.SetLength(ds.DSTableCount + 1);
 
-  for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
-    TDSTable& table = ds.DSTables[t];
-    const std::uint8_t* block = in.Take(33);
-    table.RowCount = Bytes2ToInt(block + 8);
-    table.Id = Bytes2ToInt(block + 16);
-    table.VAiCByte = block[24];
-    in.TakeText(block[29], table.Label);
-
-    CheckedArray<TDSRow>& rows = ds.DSRows[t];
-    CheckedArray<CheckedArray<TDSValue>>& values = ds.DSValues[t];
+  ModelArena& arena = *ds.Arena;
+  std::array<std::string, kRowTexts> rowTexts;
+  Place place;
+  for (place.table = 1; place.table <= ds.DSTableCount; ++place.table) {
+    TDSTable& table = ds.DSTables[place.table];
+    ReadTableBlock(in, table);
+    CheckedArray<TDSRow>& rows = ds.DSRows[place.table];
+    CheckedArray<ValueList>& values = ds.DSValues[place.table];
     rows.SetLength(table.RowCount + 1);
     values.SetLength(table.RowCount + 1);
 
-    for (std::int32_t r = 1; r <= table.RowCount; ++r) {
-      TDSRow& row = rows[r];
-      // Four bytes other than "NDCO" are the tag of a "Cond" block, whatever they say;
-      // the row's own tag after it is not checked.
-      if (std::memcmp(in.Take(4), "NDCO", 4) != 0) {
-        std::uint16_t count = Bytes2ToInt(in.Take(4));
-        if (count > 255) throw RangeError();
-        table.CondCount = static_cast<std::uint8_t>(count);
-        table.Conds.SetLength(count + 1);
-        for (int c = 1; c <= count; ++c) {
-          std::uint16_t len = Bytes2ToInt(in.Take(4));
-          // a condition text keeps its zero byte even when it is empty
-          const std::uint8_t* p = in.Take(std::size_t{len} + 1);
-          table.Conds[c].assign(reinterpret_cast<const char*>(p), len);
-        }
-        in.Take(4);
-      }
-
-      const std::uint8_t* head = in.Take(24);
-      row.ValueCount = Bytes2ToInt(head + 4);
-      row.Id = Bytes2ToInt(head + 12);
-      in.TakeText(head[20], row.Label);
-      const std::uint8_t* vaiu = in.Take(13);
-      row.VAiUByte = vaiu[4];
-      in.TakeText(vaiu[9], row.VASMText);
-      in.TakeText(in.Take(8)[4], row.VASTText);
-      in.TakeText(in.Take(8)[4], row.VAICText);
-      in.TakeText(in.Take(8)[4], row.VASCText);
-
-      CheckedArray<TDSValue>& vals = values[r];
-      vals.SetLength(row.ValueCount + 1);
-      for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
-        TDSValue& value = vals[v];
-        std::size_t tagOffset = in.Pos();
-        std::uint8_t tag = *in.Take(1);
-        switch (tag) {
-          case 1:
-            value.Kind = vkInteger;
-            value.IntValue = Bytes4ToInt(in.Take(4));
-            break;
-          case 2:
-            value.Kind = vkFloat;
-            value.FloatValue = Bytes4ToSingle(in.Take(4));
-            break;
-          case 4:
-            value.Kind = vkOpaque;
-            in.Take(4);
-            break;
-          case 16: {
-            value.Kind = vkString;
-            std::size_t lenOffset = in.Pos();
-            std::int32_t len = Bytes4ToInt(in.Take(4));
-            if (len == 0) break;
-            // The text and its zero byte must fit the scratch buffer the format was made for.
-            if (len < 0 || static_cast<std::size_t>(len) >= kDSBufferSize) {
-              throw DamagedFileError("damaged data set \"" + fileName + "\": value text length " +
-                                         std::to_string(len) + " at offset " + std::to_string(lenOffset) +
-                                         " (table " + std::to_string(t) + ", row " + std::to_string(r) +
-                                         ", value " + std::to_string(v) + ")",
-                                     fileName, static_cast<std::int64_t>(lenOffset));
-            }
-            const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + 1);
-            const void* zero = std::memchr(p, 0, static_cast<std::size_t>(len));
-            std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p)
-                                 : static_cast<std::size_t>(len);
-            value.StrValue.assign(reinterpret_cast<const char*>(p), n);
-            break;
-          }
-          default:
-            stop.stopped = true;
-            stop.offset = static_cast<std::int64_t>(tagOffset);
-            stop.table = t;
-            stop.row = r;
-            stop.value = v;
-            stop.tag = tag;
-            return stop;
+    for (place.row = 1; place.row <= table.RowCount; ++place.row) {
+      TDSRow& row = rows[place.row];
+      ReadRowBlock(in, table, row, rowTexts, arena);
+      ValueList& vals = values[place.row];
+      vals.PlaceIn(arena, static_cast<std::uint32_t>(row.ValueCount) + 1);
+      for (place.value = 1; place.value <= row.ValueCount; ++place.value) {
+        const std::size_t tagOffset = in.Pos();
+        if (!ReadValue(in, vals[place.value], arena, place, fileName)) {
+          stop.stopped = true;
+          stop.offset = static_cast<std::int64_t>(tagOffset);
+          stop.table = place.table;
+          stop.row = place.row;
+          stop.value = place.value;
+          stop.tag = *in.Peek(kValueTagSize);
+          return stop;
         }
       }
     }

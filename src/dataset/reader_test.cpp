@@ -40,10 +40,10 @@ TEST(ReaderTest, LoadsTheSmallestFileWithOneValue) {
   EXPECT_EQ(ds.DSTables[1].CondCount, 0);
   EXPECT_EQ(ds.DSRows[1][1].Id, 7);
   ASSERT_EQ(ds.DSRows[1][1].ValueCount, 1);
-  EXPECT_EQ(ds.DSRows[1][1].VASMText, "");
+  EXPECT_EQ(ds.DSRows[1][1].VASMText(), "");
   ASSERT_EQ(ds.DSValues[1][1].Length(), 2);
-  EXPECT_EQ(ds.DSValues[1][1][1].Kind, vkInteger);
-  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 42);
+  EXPECT_EQ(ds.DSValues[1][1][1].Kind(), vkInteger);
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 42);
 }
 
 TEST(ReaderTest, HeaderWithoutTablesLoadsEmpty) {
@@ -78,9 +78,9 @@ TEST(ReaderTest, TakesOnlyTheLowBitsOfCountsIdsAndLengths) {
   EXPECT_EQ(row.ValueCount, 1);
   EXPECT_EQ(row.Id, 8);
   EXPECT_EQ(row.VAiUByte, 0x77);
-  EXPECT_EQ(row.VASMText, "ab");
-  EXPECT_EQ(row.VASCText, "z");
-  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, -1);
+  EXPECT_EQ(row.VASMText(), "ab");
+  EXPECT_EQ(row.VASCText(), "z");
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), -1);
 }
 
 TEST(ReaderTest, ReadsACondBlockWhateverItsTagSays) {
@@ -101,7 +101,7 @@ TEST(ReaderTest, ReadsACondBlockWhateverItsTagSays) {
   ASSERT_EQ(table.CondCount, 2);
   EXPECT_EQ(table.Conds[1], "");
   EXPECT_EQ(table.Conds[2], std::string("a\0b", 3));
-  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 9);
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 9);
 }
 
 TEST(ReaderTest, CondCountAbove255IsARangeError) {
@@ -135,17 +135,17 @@ TEST(ReaderTest, ValueKindsAndTexts) {
       .Text("last");
   DataSet ds;
   EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
-  const CheckedArray<TDSValue>& v = ds.DSValues[1][1];
-  EXPECT_EQ(v[1].Kind, vkInteger);
-  EXPECT_EQ(v[1].IntValue, 258);
-  EXPECT_EQ(v[2].Kind, vkFloat);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(v[2].FloatValue), 0x7FA00001u);
-  EXPECT_EQ(v[3].Kind, vkOpaque);
-  EXPECT_EQ(v[3].IntValue, 0);
-  EXPECT_EQ(v[4].Kind, vkString);
-  EXPECT_EQ(v[4].StrValue, "");
-  EXPECT_EQ(v[5].StrValue, "ab");
-  EXPECT_EQ(v[6].StrValue, "last");
+  const ValueList& v = ds.DSValues[1][1];
+  EXPECT_EQ(v[1].Kind(), vkInteger);
+  EXPECT_EQ(v[1].IntValue(), 258);
+  EXPECT_EQ(v[2].Kind(), vkFloat);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(v[2].FloatValue()), 0x7FA00001u);
+  EXPECT_EQ(v[3].Kind(), vkOpaque);
+  EXPECT_EQ(v[3].IntValue(), 0);
+  EXPECT_EQ(v[4].Kind(), vkString);
+  EXPECT_EQ(v[4].StrValue(), "");
+  EXPECT_EQ(v[5].StrValue(), "ab");
+  EXPECT_EQ(v[6].StrValue(), "last");
 }
 
 class UnknownTagTest : public ::testing::TestWithParam<int> {};
@@ -165,9 +165,9 @@ TEST_P(UnknownTagTest, StopsQuietlyAndKeepsWhatCameBefore) {
   EXPECT_EQ(stop.tag, GetParam());
   EXPECT_NE(stop.Describe().find("offset 136"), std::string::npos) << stop.Describe();
 
-  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 11);
-  EXPECT_EQ(ds.DSValues[1][1][2].Kind, vkNone);
-  EXPECT_EQ(ds.DSValues[1][1][3].Kind, vkNone);
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 11);
+  EXPECT_EQ(ds.DSValues[1][1][2].Kind(), vkNone);
+  EXPECT_EQ(ds.DSValues[1][1][3].Kind(), vkNone);
   // later rows and tables stay as allocated and zeroed
   EXPECT_EQ(ds.DSRows[1][2], TDSRow{});
   EXPECT_EQ(ds.DSTableCount, 2);
@@ -196,7 +196,7 @@ TEST(ReaderTest, ACutFileIsReadBeyondEndAndKeepsWhatWasRead) {
     }
     if (cut > 136) {
       EXPECT_EQ(ds.DSTables[1].Id, 4);
-      EXPECT_EQ(ds.DSValues[1][1][1].IntValue, 5);
+      EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 5);
     }
   }
 }
@@ -224,7 +224,7 @@ TEST(ReaderTest, LargestTextThatFitsTheBufferIsRead) {
   file.Header(1).Table(1, 1).Row(1, 1).Text(text);
   DataSet ds;
   EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
-  EXPECT_EQ(ds.DSValues[1][1][1].StrValue.size(), kDSBufferSize - 1);
+  EXPECT_EQ(ds.DSValues[1][1][1].StrValue().size(), kDSBufferSize - 1);
 }
 
 // OpenDS reads the file from disk a large piece at a time (about 2 MB); what it makes of a
@@ -269,8 +269,8 @@ TEST_F(OpenDSTest, AFileReadInPiecesGivesTheModelOfItsBytes) {
   EXPECT_FALSE(OpenDS(fs_, fromDisk, "t.ds").stopped);
   ASSERT_FALSE(ParseDS(file_.data(), fromMemory, "t.ds").stopped);
   EXPECT_TRUE(fromDisk == fromMemory);
-  EXPECT_EQ(fromDisk.DSValues[1][1][5].StrValue, std::string(kDSBufferSize - 3, 'x') + "zz");
-  EXPECT_EQ(fromDisk.DSValues[2][1][1].StrValue, "last");
+  EXPECT_EQ(fromDisk.DSValues[1][1][5].StrValue(), std::string(kDSBufferSize - 3, 'x') + "zz");
+  EXPECT_EQ(fromDisk.DSValues[2][1][1].StrValue(), "last");
   EXPECT_EQ(SerializeDS(fromDisk), file_.data());
 
   // An unknown tag in the last piece is reported at its offset in the file.
@@ -337,7 +337,7 @@ TEST_F(OpenDSTest, AReadThatFailsPartWayIsTheIoErrorNamingTheFile) {
   // The file is whole and the reader reads it after all that.
   DataSet ds;
   EXPECT_FALSE(OpenDS(faulty, ds, "t.ds").stopped);
-  EXPECT_EQ(ds.DSValues[2][1][1].StrValue, "last");
+  EXPECT_EQ(ds.DSValues[2][1][1].StrValue(), "last");
 }
 
 }  // namespace

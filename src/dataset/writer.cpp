@@ -3,7 +3,11 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <type_traits>
+
+#include "dataset/codecs.h"
+#include "dataset/format.h"
 
 namespace tarvik {
 
@@ -31,19 +35,15 @@ class Output {
     std::memcpy(cur_, p, n);
     cur_ += n;
   }
-  void Tag(const char (&tag)[5]) { Bytes(tag, 4); }
-  void Tags(const char (&tags)[9]) { Bytes(tags, 8); }
+  void Tag(const char (&tag)[format::kTagSize + 1]) { Bytes(tag, format::kTagSize); }
   void Byte(std::uint8_t b) {
     if (Room() < 1) Drain();
     *cur_++ = b;
   }
   void N4(std::uint32_t x) {
-    if (Room() < 4) Drain();
-    cur_[0] = static_cast<std::uint8_t>(x);
-    cur_[1] = static_cast<std::uint8_t>(x >> 8);
-    cur_[2] = static_cast<std::uint8_t>(x >> 16);
-    cur_[3] = static_cast<std::uint8_t>(x >> 24);
-    cur_ += 4;
+    if (Room() < format::kNumberSize) Drain();
+    EncodeFixed32(cur_, x);
+    cur_ += format::kNumberSize;
   }
   void N4(std::int32_t x) { N4(static_cast<std::uint32_t>(x)); }
   // Sizes. Where std::size_t is std::uint32_t itself (32-bit systems) the first one serves.
@@ -54,11 +54,11 @@ class Output {
   }
 
   // Length, then the bytes and a zero only when there are any.
-  void Text(const std::string& s) {
+  void Text(std::string_view s) {
     N4(s.size());
     if (!s.empty()) {
       Bytes(s.data(), s.size());
-      Byte(0);
+      Byte(0);  // the text's zero byte
     }
   }
 
@@ -77,25 +77,69 @@ class Output {
   std::uint8_t* end_;
 };
 
+using namespace format;
+
 void WriteValue(Output& out, const TDSValue& v) {
-  switch (v.Kind) {
+  switch (v.Kind()) {
     case vkInteger:
-      out.Byte(1);
-      out.N4(v.IntValue);
+      out.Byte(kTagInteger);
+      out.N4(v.IntValue());
       break;
     case vkFloat:
-      out.Byte(2);
-      out.N4(std::bit_cast<std::uint32_t>(v.FloatValue));
+      out.Byte(kTagFloat);
+      out.N4(std::bit_cast<std::uint32_t>(v.FloatValue()));
       break;
     case vkString:
-      out.Byte(16);
-      out.Text(v.StrValue);
+      out.Byte(kTagText);
+      out.Text(v.StrValue());
       break;
     default:  // never read, or opaque: the payload was dropped on reading
-      out.Byte(4);
+      out.Byte(kTagOpaque);
       out.N4(std::uint32_t{0});
       break;
   }
+}
+
+void WriteTableBlock(Output& out, const TDSTable& table) {
+  out.Tag(kTableTag);
+  out.Tag(kCountTag);
+  out.N4(table.RowCount);
+  out.Tag(kIdTag);
+  out.N4(table.Id);
+  out.Tag(kVAiCTag);
+  out.Byte(table.VAiCByte);
+  out.Tag(kLabelTag);
+  out.Text(table.Label);
+  if (table.CondCount == 0) return;
+  out.Tag(kCondTag);
+  out.N4(std::int32_t{table.CondCount});
+  for (int c = 1; c <= table.CondCount; ++c) {
+    const std::string& cond = table.Conds[c];
+    // a condition text carries its zero byte even when it is empty
+    out.N4(cond.size());
+    out.Bytes(cond.data(), cond.size());
+    out.Byte(0);
+  }
+}
+
+void WriteRowBlock(Output& out, const TDSRow& row) {
+  out.Tag(kRowTag);
+  out.Tag(kCountTag);
+  out.N4(row.ValueCount);
+  out.Tag(kIdTag);
+  out.N4(row.Id);
+  out.Tag(kLabelTag);
+  out.Text(row.Label());
+  out.Tag(kVAiUTag);
+  out.Byte(row.VAiUByte);
+  out.Tag(kVASMTag);
+  out.Text(row.VASMText());
+  out.Tag(kVASTTag);
+  out.Text(row.VASTText());
+  out.Tag(kVAICTag);
+  out.Text(row.VAICText());
+  out.Tag(kVASCTag);
+  out.Text(row.VASCText());
 }
 
 }  // namespace
@@ -106,46 +150,11 @@ void SerializeDS(const DataSet& ds, const ByteWriter& sink) {
 
   for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
     const TDSTable& table = ds.DSTables[t];
-    out.Tags("NDTBVAEn");
-    out.N4(table.RowCount);
-    out.Tag("VAId");
-    out.N4(table.Id);
-    out.Tag("VAiC");
-    out.Byte(table.VAiCByte);
-    out.Tag("VALb");
-    out.Text(table.Label);
-    if (table.CondCount > 0) {
-      out.Tag("Cond");
-      out.N4(std::int32_t{table.CondCount});
-      for (int c = 1; c <= table.CondCount; ++c) {
-        const std::string& cond = table.Conds[c];
-        // a condition text carries its zero byte even when it is empty
-        out.N4(cond.size());
-        out.Bytes(cond.data(), cond.size());
-        out.Byte(0);
-      }
-    }
-
+    WriteTableBlock(out, table);
     for (std::int32_t r = 1; r <= table.RowCount; ++r) {
       const TDSRow& row = ds.DSRows[t][r];
-      out.Tags("NDCOVAEn");
-      out.N4(row.ValueCount);
-      out.Tag("VAId");
-      out.N4(row.Id);
-      out.Tag("VALb");
-      out.Text(row.Label);
-      out.Tag("VAiU");
-      out.Byte(row.VAiUByte);
-      out.Tag("VASM");
-      out.Text(row.VASMText);
-      out.Tag("VAST");
-      out.Text(row.VASTText);
-      out.Tag("VAIC");
-      out.Text(row.VAICText);
-      out.Tag("VASC");
-      out.Text(row.VASCText);
-
-      const CheckedArray<TDSValue>& values = ds.DSValues[t][r];
+      WriteRowBlock(out, row);
+      const ValueList& values = ds.DSValues[t][r];
       for (std::int32_t v = 1; v <= row.ValueCount; ++v) WriteValue(out, values[v]);
     }
   }

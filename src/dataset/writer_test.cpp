@@ -10,6 +10,7 @@
 
 #include "dataset/reader.h"
 #include "dataset/test_bytes.h"
+#include "dataset/test_values.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
 #include "util/errors.h"
@@ -59,14 +60,20 @@ TEST(WriterTest, NoTablesGivesTheHeaderAlone) {
 }
 
 TEST(WriterTest, ValueEncodings) {
-  TDSValue minusOne{vkInteger, -1, 0, ""};
-  TDSValue big{vkInteger, 258, 0, ""};
-  TDSValue one{vkFloat, 0, 1.0f, ""};
-  TDSValue abc{vkString, 0, 0, "abc"};
-  TDSValue empty{vkString, 0, 0, ""};
-  TDSValue none{vkNone, 7, 2.0f, "x"};
-  TDSValue opaque{vkOpaque, 7, 0, ""};
-  TDSValue odd{9, 7, 0, ""};
+  TDSValue minusOne = testing::IntValue(-1);
+  TDSValue big = testing::IntValue(258);
+  TDSValue one = testing::FloatValue(1.0f);
+  TDSValue abc = testing::TextValue("abc");
+  TDSValue empty = testing::TextValue("");
+  // fields that do not belong to the kind are written nowhere
+  TDSValue none = TDSValue::OfKind(vkNone);
+  none.SetIntValue(7);
+  none.SetFloatValue(2.0f);
+  none.SetStrValue("x", testing::TestArena());
+  TDSValue opaque = TDSValue::Opaque();
+  opaque.SetIntValue(7);
+  TDSValue odd = TDSValue::OfKind(9);
+  odd.SetIntValue(7);
   struct Case {
     TDSValue value;
     std::vector<std::uint8_t> bytes;
@@ -81,7 +88,7 @@ TEST(WriterTest, ValueEncodings) {
       {odd, {4, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.value.Kind));
+    SCOPED_TRACE(int(c.value.Kind()));
     EXPECT_EQ(ValueBytes(OneRow({c.value})), c.bytes);
   }
 }
@@ -95,9 +102,9 @@ TEST(WriterTest, BlocksWithTextsLabelsAndConditions) {
   ds.DSTables[1].Conds.SetLength(3);
   ds.DSTables[1].Conds[2] = "go";
   TDSRow& row = ds.DSRows[1][1];
-  row.Label = "L";
+  row.SetText(kRowLabel, "L", *ds.Arena);
   row.VAiUByte = 3;
-  row.VASTText = "st";
+  row.SetText(kRowVAST, "st", *ds.Arena);
 
   Bytes expected;
   expected.Header(1)
@@ -109,13 +116,13 @@ TEST(WriterTest, BlocksWithTextsLabelsAndConditions) {
 }
 
 TEST(WriterTest, WritesValueCountValuesEvenWhenTheArrayIsLonger) {
-  DataSet ds = OneRow({{vkInteger, 1, 0, ""}, {vkInteger, 2, 0, ""}});
+  DataSet ds = OneRow({testing::IntValue(1), testing::IntValue(2)});
   ds.DSRows[1][1].ValueCount = 1;
   EXPECT_EQ(ValueBytes(ds), (std::vector<std::uint8_t>{1, 1, 0, 0, 0}));
 }
 
 TEST(WriterTest, CountLargerThanItsArrayIsARangeError) {
-  DataSet ds = OneRow({{vkInteger, 1, 0, ""}});
+  DataSet ds = OneRow({testing::IntValue(1)});
   ds.DSRows[1][1].ValueCount = 2;
   EXPECT_THROW(SerializeDS(ds), RangeError);
   ds = OneRow({});
@@ -155,19 +162,17 @@ DataSet RandomModel(std::mt19937& rng) {
       TDSRow& row = ds.DSRows[t][r];
       row.ValueCount = pick(0, 8);
       row.Id = pick(0, 65535);
-      row.Label = text(10, true);
       row.VAiUByte = static_cast<std::uint8_t>(pick(0, 255));
-      row.VASMText = text(5, true);
-      row.VASTText = text(5, true);
-      row.VAICText = text(5, true);
-      row.VASCText = text(5, true);
+      row.SetTexts({text(10, true), text(5, true), text(5, true), text(5, true), text(5, true)}, *ds.Arena);
       ds.DSValues[t][r].SetLength(row.ValueCount + 1);
       for (int v = 1; v <= row.ValueCount; ++v) {
         TDSValue& value = ds.DSValues[t][r][v];
-        value.Kind = static_cast<std::uint8_t>(pick(1, 4));
-        if (value.Kind == vkInteger) value.IntValue = static_cast<std::int32_t>(rng());
-        if (value.Kind == vkFloat) value.FloatValue = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
-        if (value.Kind == vkString) value.StrValue = text(40, false);
+        switch (pick(1, 4)) {
+          case vkInteger: value = TDSValue::Integer(static_cast<std::int32_t>(rng())); break;
+          case vkFloat: value = TDSValue::Float(std::bit_cast<float>(static_cast<std::uint32_t>(rng()))); break;
+          case vkString: value = TDSValue::Text(text(40, false), *ds.Arena); break;
+          default: value = TDSValue::Opaque(); break;
+        }
       }
     }
   }
@@ -233,7 +238,7 @@ class SaveTest : public ::testing::Test {
   }
   // Large enough that the layer writes it in several calls.
   static DataSet NewModel() {
-    TDSValue text{vkString, 0, 0, std::string(1000000, 'n')};
+    TDSValue text = testing::TextValue(std::string(1000000, 'n'));
     return OneRow({text, text, text, text, text, text, text, text, text, text});
   }
 
@@ -243,7 +248,7 @@ class SaveTest : public ::testing::Test {
 };
 
 TEST_F(SaveTest, ReplacesTheFileAndLeavesNothingElse) {
-  DataSet ds = OneRow({{vkInteger, 1, 0, ""}});
+  DataSet ds = OneRow({testing::IntValue(1)});
   ::chmod(file().c_str(), 0640);
   WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
   EXPECT_EQ(ReadRaw(file()), SerializeDS(ds));
@@ -258,7 +263,7 @@ TEST_F(SaveTest, ReplacesTheFileAndLeavesNothingElse) {
 TEST_F(SaveTest, FindsTheFileWhateverTheCaseOfItsName) {
   std::filesystem::rename(dir_ / "FrontEnd2", dir_ / "frontend2");
   std::filesystem::rename(dir_ / "frontend2" / "FrontEnd.ds", dir_ / "frontend2" / "FRONTEND.DS");
-  DataSet ds = OneRow({{vkInteger, 1, 0, ""}});
+  DataSet ds = OneRow({testing::IntValue(1)});
   WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
   EXPECT_EQ(ReadRaw(dir_ / "frontend2" / "FRONTEND.DS"), SerializeDS(ds));
 #ifndef _WIN32  // on Windows both spellings name the one folder
@@ -353,16 +358,21 @@ TEST(WriterTest, ElementZeroIsIgnoredAtEveryLevelAndTheReaderLeavesItEmpty) {
   ASSERT_EQ(SerializeDS(ds), file.data());
 
   // Fill every element 0 with something that would show if it were written.
-  const TDSValue junk{vkString, 99, 9.5f, "junk"};
+  const TDSValue junk = testing::TextValue("junk");
   ds.DSTables[0] = TDSTable{3, 4, 5, "junk", 1, {}};
   ds.DSTables[1].Conds[0] = "junk";
   ds.DSRows[0].SetLength(1);
-  ds.DSRows[0][0] = TDSRow{7, 7, "junk", 7, "a", "b", "c", "d"};
+  TDSRow junkRow;
+  junkRow.ValueCount = 7;
+  junkRow.Id = 7;
+  junkRow.VAiUByte = 7;
+  junkRow.SetTexts({"junk", "a", "b", "c", "d"}, *ds.Arena);
+  ds.DSRows[0][0] = junkRow;
   ds.DSValues[0].SetLength(1);
   ds.DSValues[0][0].SetLength(1);
   ds.DSValues[0][0][0] = junk;
   for (std::int32_t t = 1; t <= 2; ++t) {
-    ds.DSRows[t][0] = TDSRow{7, 7, "junk", 7, "a", "b", "c", "d"};
+    ds.DSRows[t][0] = junkRow;
     ds.DSValues[t][0].SetLength(2);
     ds.DSValues[t][0][1] = junk;
     for (std::int32_t r = 1; r <= ds.DSTables[t].RowCount; ++r) ds.DSValues[t][r][0] = junk;

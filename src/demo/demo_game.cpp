@@ -105,26 +105,13 @@ std::array<std::uint8_t, kDSHeaderSize> Header(std::int32_t tables, std::int32_t
   return h;
 }
 
-TDSValue Value(char kind, std::int32_t asInt, float asFloat, std::string asText) {
-  TDSValue value;
+TDSValue Value(char kind, std::int32_t asInt, float asFloat, const std::string& asText, ModelArena& texts) {
   switch (kind) {
-    case 'i':
-      value.Kind = vkInteger;
-      value.IntValue = asInt;
-      break;
-    case 'f':
-      value.Kind = vkFloat;
-      value.FloatValue = asFloat;
-      break;
-    case 's':
-      value.Kind = vkString;
-      value.StrValue = std::move(asText);
-      break;
-    default:
-      value.Kind = vkOpaque;
-      break;
+    case 'i': return TDSValue::Integer(asInt);
+    case 'f': return TDSValue::Float(asFloat);
+    case 's': return TDSValue::Text(asText, texts);
+    default: return TDSValue::Opaque();
   }
-  return value;
 }
 
 // Builds a data set table by table and row by row.
@@ -162,6 +149,7 @@ class Builder {
   }
 
   TDSValue& At(std::int32_t t, std::int32_t r, std::int32_t v) { return ds_.DSValues[t][r][v]; }
+  ModelArena& Arena() { return *ds_.Arena; }
 
   DataSet Take() { return std::move(ds_); }
 
@@ -169,9 +157,9 @@ class Builder {
   DataSet ds_;
 };
 
-TDSValue FrontEndValue(char kind, std::int32_t t, std::int32_t r, std::int32_t v) {
+TDSValue FrontEndValue(Builder& b, char kind, std::int32_t t, std::int32_t r, std::int32_t v) {
   std::int32_t code = FrontEndCode(t, r, v);
-  return Value(kind, -code, static_cast<float>(code) + 0.25f, Code("", t, r, v));
+  return Value(kind, -code, static_cast<float>(code) + 0.25f, Code("", t, r, v), b.Arena());
 }
 
 // A table of the front end that registration never touches.
@@ -182,7 +170,7 @@ void PlainTable(Builder& b, std::int32_t t, std::int32_t rows, std::int32_t valu
     for (std::int32_t v = 1; v <= values; ++v) {
       // every fifth value is kind 4, as the game's files have here and there
       char kind = (r + v) % 5 == 0 ? 'o' : FrontEndKind(t, r + v);
-      b.At(t, r, v) = FrontEndValue(kind, t, r, v);
+      b.At(t, r, v) = FrontEndValue(b, kind, t, r, v);
     }
   }
 }
@@ -222,28 +210,26 @@ DataSet MakeFrontEnd() {
   b.Table(1, 6, 11, "Menus", {"IsNetGame", "", "HasWheel"});
   for (std::int32_t r = 1; r <= 6; ++r) {
     TDSRow& row = b.Row(1, r, 4);
-    row.Label = kMenus[r - 1];
     row.VAiUByte = static_cast<std::uint8_t>(r);
-    row.VASMText = std::string("menu\\") + kMenus[r - 1] + ".mnu";
-    if (r % 2 == 0) row.VASTText = "title_" + std::to_string(r);
-    if (r == 3) row.VAICText = "icons\\opt.bmp";
-    if (r == 6) row.VASCText = "quit.scr";
-    b.At(1, r, 1) = FrontEndValue('i', 1, r, 1);
-    b.At(1, r, 2) = FrontEndValue('s', 1, r, 2);
-    b.At(1, r, 3) = FrontEndValue('f', 1, r, 3);
-    b.At(1, r, 4) = FrontEndValue(r % 2 == 0 ? 'o' : 's', 1, r, 4);
+    row.SetTexts({kMenus[r - 1], std::string("menu\\") + kMenus[r - 1] + ".mnu",
+                  r % 2 == 0 ? "title_" + std::to_string(r) : "", r == 3 ? "icons\\opt.bmp" : "",
+                  r == 6 ? "quit.scr" : ""},
+                 b.Arena());
+    b.At(1, r, 1) = FrontEndValue(b, 'i', 1, r, 1);
+    b.At(1, r, 2) = FrontEndValue(b, 's', 1, r, 2);
+    b.At(1, r, 3) = FrontEndValue(b, 'f', 1, r, 3);
+    b.At(1, r, 4) = FrontEndValue(b, r % 2 == 0 ? 'o' : 's', 1, r, 4);
   }
-  b.At(1, 5, 2).StrValue.clear();  // an empty text
+  b.At(1, 5, 2).SetStrValue("", b.Arena());  // an empty text
 
   // Tracks: the bulk of the file.
   b.Table(2, 40, 12, "Tracks");
   for (std::int32_t r = 1; r <= 40; ++r) {
     TDSRow& row = b.Row(2, r, 12);
-    row.Label = "Track " + std::to_string(r);
-    row.VASTText = "tracks\\t" + std::to_string(r);
+    row.SetTexts({"Track " + std::to_string(r), "", "tracks\\t" + std::to_string(r), "", ""}, b.Arena());
     for (std::int32_t v = 1; v <= 12; ++v) {
       char kind = (r * v) % 11 == 0 ? 'o' : FrontEndKind(2, r + v);
-      b.At(2, r, v) = FrontEndValue(kind, 2, r, v);
+      b.At(2, r, v) = FrontEndValue(b, kind, 2, r, v);
     }
   }
 
@@ -252,9 +238,9 @@ DataSet MakeFrontEnd() {
   b.Table(5, 15, 15, "Options", {"Sim", "Arcade"});
   for (std::int32_t r = 1; r <= 15; ++r) {
     TDSRow& row = b.Row(5, r, 2 + r % 4);
-    row.Label = "Option " + std::to_string(r);
+    row.SetText(kRowLabel, "Option " + std::to_string(r), b.Arena());
     for (std::int32_t v = 1; v <= row.ValueCount; ++v) {
-      b.At(5, r, v) = FrontEndValue(v == 2 ? 'o' : FrontEndKind(5, r + v), 5, r, v);
+      b.At(5, r, v) = FrontEndValue(b, v == 2 ? 'o' : FrontEndKind(5, r + v), 5, r, v);
     }
   }
 
@@ -272,8 +258,8 @@ DataSet MakeFrontEnd() {
       if (t == 8 && r == 1) values = kTable8Row1Values;
       if (t == 8 && r == 29) values = kTable8Row29Values;
       TDSRow& row = b.Row(t, r, values);
-      if (r <= 3) row.Label = "P" + std::to_string(r);
-      for (std::int32_t v = 1; v <= values; ++v) b.At(t, r, v) = FrontEndValue(FrontEndKind(t, r), t, r, v);
+      if (r <= 3) row.SetText(kRowLabel, "P" + std::to_string(r), b.Arena());
+      for (std::int32_t v = 1; v <= values; ++v) b.At(t, r, v) = FrontEndValue(b, FrontEndKind(t, r), t, r, v);
     }
   }
 
@@ -281,7 +267,7 @@ DataSet MakeFrontEnd() {
   b.Table(12, 20, 112, "Credits");
   for (std::int32_t r = 1; r <= 20; ++r) {
     b.Row(12, r, 1);
-    b.At(12, r, 1) = FrontEndValue('s', 12, r, 1);
+    b.At(12, r, 1) = FrontEndValue(b, 's', 12, r, 1);
   }
   return b.Take();
 }
@@ -306,14 +292,14 @@ DataSet MakeCarDescription(std::int32_t car, const CarOptions& options) {
     for (std::int32_t r = 1; r <= rows[t]; ++r) {
       std::int32_t values = r % 10 == 0 ? 3 : 2;
       TDSRow& row = b.Row(t, r, values);
-      if (r % 25 == 1) row.Label = kLabels[t] + std::to_string(r);
+      if (r % 25 == 1) row.SetText(kRowLabel, kLabels[t] + std::to_string(r), b.Arena());
       const char kind = CarKind(t, r);
       for (std::int32_t v = 1; v <= values; ++v) {
-        b.At(t, r, v) = Value(kind, CarInt(car, t, r, v), CarFloat(car, t, r, v), CarText(car, t, r, v));
+        b.At(t, r, v) = Value(kind, CarInt(car, t, r, v), CarFloat(car, t, r, v), CarText(car, t, r, v), b.Arena());
       }
     }
   }
-  if (options.emptyRow107 && options.table2Rows >= 107) b.At(2, 107, 2).StrValue.clear();
+  if (options.emptyRow107 && options.table2Rows >= 107) b.At(2, 107, 2).SetStrValue("", b.Arena());
   return b.Take();
 }
 

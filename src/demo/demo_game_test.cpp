@@ -96,7 +96,7 @@ TEST(DemoGameTest, FrontEndHasTheCarTablesAndRoundTrips) {
     conds += ds.DSTables[t].CondCount;
     labels += !ds.DSTables[t].Label.empty();
     for (std::int32_t r = 1; r <= ds.DSTables[t].RowCount; ++r) {
-      for (std::int32_t v = 1; v <= ds.DSRows[t][r].ValueCount; ++v) opaque += ds.DSValues[t][r][v].Kind == vkOpaque;
+      for (std::int32_t v = 1; v <= ds.DSRows[t][r].ValueCount; ++v) opaque += ds.DSValues[t][r][v].Kind() == vkOpaque;
     }
   }
   EXPECT_GT(opaque, 3);
@@ -122,14 +122,14 @@ TEST(DemoGameTest, CarFilesCarryTheirOwnNumbers) {
     for (std::int32_t t = 1; t <= 2; ++t) {
       for (std::int32_t r = 1; r <= ds.DSTables[t].RowCount; ++r) EXPECT_GE(ds.DSRows[t][r].ValueCount, 2);
     }
-    EXPECT_EQ(ds.DSValues[2][50][2].IntValue, CarInt(car, 2, 50, 2));
-    EXPECT_EQ(ds.DSValues[2][4][2].StrValue, CarText(car, 2, 4, 2));
-    EXPECT_EQ(ds.DSValues[1][6][2].FloatValue, CarFloat(car, 1, 6, 2));
+    EXPECT_EQ(ds.DSValues[2][50][2].IntValue(), CarInt(car, 2, 50, 2));
+    EXPECT_EQ(ds.DSValues[2][4][2].StrValue(), CarText(car, 2, 4, 2));
+    EXPECT_EQ(ds.DSValues[1][6][2].FloatValue(), CarFloat(car, 1, 6, 2));
     if (car == 7) {
-      EXPECT_EQ(ds.DSValues[2][107][2].StrValue, "");
+      EXPECT_EQ(ds.DSValues[2][107][2].StrValue(), "");
     }
     if (car == 1) {
-      EXPECT_EQ(ds.DSValues[2][107][2].StrValue, CarText(1, 2, 107, 2));
+      EXPECT_EQ(ds.DSValues[2][107][2].StrValue(), CarText(1, 2, 107, 2));
     }
   }
   // the numbers tell cars and places apart

@@ -34,7 +34,7 @@ void CutBackAndAppend(DataSet& ds, const TableLayout& layout, std::int32_t addon
   for (std::int32_t r = 1; r <= rowCount; ++r) {
     if (IsSharedRow(t, r)) continue;
     TDSRow& row = ds.DSRows[t][r];
-    CheckedArray<TDSValue>& values = ds.DSValues[t][r];
+    ValueList& values = ds.DSValues[t][r];
     const std::int32_t held = row.ValueCount;
     // room for every car of the list, ticked or not
     values.SetLength(CheckedAdd(b, CheckedMul(layout.valuesPerCar, addonCarCount)) + 1);
@@ -52,6 +52,7 @@ void CutBackAndAppend(DataSet& ds, const TableLayout& layout, std::int32_t addon
 // Writes one rule's field into the k-th registered car's entry.
 void ApplyRule(DataSet& ds, const DescriptionStore& store, std::int32_t car, std::int32_t k, const EntryRules& entry,
                std::int32_t position, const Rule& rule) {
+  ModelArena& texts = *ds.Arena;
   for (std::int32_t row = rule.first; row <= rule.last; ++row) {
     TDSValue& target = FrontEndValue(ds, entry.table, row, position);
     switch (rule.source) {
@@ -60,39 +61,39 @@ void ApplyRule(DataSet& ds, const DescriptionStore& store, std::int32_t car, std
         if (from == nullptr) break;  // the description lacks it: the template value stays
         switch (rule.field) {
           case Field::Int:
-            target.IntValue = from->IntValue;
+            target.SetIntValue(from->IntValue());
             break;
           case Field::Float:
-            target.FloatValue = from->FloatValue;  // the bit pattern, as the car file had it
+            target.SetFloatValue(from->FloatValue());  // the bit pattern, as the car file had it
             break;
           case Field::Str:
-            target.StrValue = from->StrValue;
+            target.SetStrValue(from->StrValue(), texts);
             break;
         }
         break;
       }
       case Source::Number:
         if (rule.field == Field::Float) {
-          target.FloatValue = static_cast<float>(rule.arg);
+          target.SetFloatValue(static_cast<float>(rule.arg));
         } else {
-          target.IntValue = rule.arg;
+          target.SetIntValue(rule.arg);
         }
         break;
       case Source::Text:
-        target.StrValue = rule.text;
+        target.SetStrValue(rule.text, texts);
         break;
       case Source::Identity:
-        target.IntValue = position - 1;
+        target.SetIntValue(position - 1);
         break;
       case Source::KPlus:
-        target.IntValue = CheckedAdd(rule.arg, k);
+        target.SetIntValue(CheckedAdd(rule.arg, k));
         break;
       case Source::TwoKPlus:
-        target.IntValue = CheckedAdd(rule.arg, CheckedMul(2, k));
+        target.SetIntValue(CheckedAdd(rule.arg, CheckedMul(2, k)));
         break;
       case Source::TextOrKein: {
         const TDSValue* from = CarValue(store, car, entry.carTable, rule.arg);
-        target.StrValue = from != nullptr && !from->StrValue.empty() ? from->StrValue : std::string(kNoSoundText);
+        target.SetStrValue(from != nullptr && !from->StrValue().empty() ? from->StrValue() : kNoSoundText, texts);
         break;
       }
     }

@@ -54,29 +54,29 @@ TEST(AddTracksToDSTest, TickedCarsGetEntriesIdentitiesAndPointers) {
     SCOPED_TRACE("k = " + std::to_string(k));
     const std::int32_t car = ticked[k - 1];
     const std::int32_t e6 = 4 + k;
-    EXPECT_EQ(g.At(6, 2, e6).IntValue, 3 + k);
-    EXPECT_EQ(g.At(6, 3, e6).IntValue, 3 + k);
-    EXPECT_EQ(g.At(6, 4, e6).StrValue, CarText(car, 2, 4, 2));
-    EXPECT_EQ(g.At(7, 2, 4 + k).IntValue, 3 + k);
-    EXPECT_EQ(g.At(7, 3, 4 + k).StrValue, CarText(car, 1, 3, 2));
+    EXPECT_EQ(g.At(6, 2, e6).IntValue(), 3 + k);
+    EXPECT_EQ(g.At(6, 3, e6).IntValue(), 3 + k);
+    EXPECT_EQ(g.At(6, 4, e6).StrValue(), CarText(car, 2, 4, 2));
+    EXPECT_EQ(g.At(7, 2, 4 + k).IntValue(), 3 + k);
+    EXPECT_EQ(g.At(7, 3, 4 + k).StrValue(), CarText(car, 1, 3, 2));
 
-    const std::int32_t to8 = g.At(6, 12, e6).IntValue;
-    const std::int32_t to9 = g.At(6, 13, e6).IntValue;
-    const std::int32_t to10Lower = g.At(6, 14, e6).IntValue;
-    const std::int32_t to10Upper = g.At(6, 15, e6).IntValue;
+    const std::int32_t to8 = g.At(6, 12, e6).IntValue();
+    const std::int32_t to9 = g.At(6, 13, e6).IntValue();
+    const std::int32_t to10Lower = g.At(6, 14, e6).IntValue();
+    const std::int32_t to10Upper = g.At(6, 15, e6).IntValue();
     EXPECT_EQ(to8, 5 + k);
     EXPECT_EQ(to9, 55 + k);
     EXPECT_EQ(to10Lower, 7 + 2 * k);
     EXPECT_EQ(to10Upper, 8 + 2 * k);
     // an identity is the entry's position minus 1
-    EXPECT_EQ(g.At(8, 2, to8 + 1).IntValue, to8);
-    EXPECT_EQ(g.At(8, 3, to8 + 1).IntValue, CarInt(car, 2, 50, 2));
-    EXPECT_EQ(g.At(9, 2, to9 + 1).IntValue, to9);
-    EXPECT_EQ(g.At(9, 3, to9 + 1).IntValue, CarInt(car, 2, 85, 2));
-    EXPECT_EQ(g.At(10, 2, to10Lower + 1).IntValue, to10Lower);
-    EXPECT_EQ(Bits(g.At(10, 3, to10Lower + 1).FloatValue), Bits(CarFloat(car, 2, 97, 2)));
-    EXPECT_EQ(g.At(10, 2, to10Upper + 1).IntValue, to10Upper);
-    EXPECT_EQ(Bits(g.At(10, 3, to10Upper + 1).FloatValue), Bits(CarFloat(car, 2, 94, 2)));
+    EXPECT_EQ(g.At(8, 2, to8 + 1).IntValue(), to8);
+    EXPECT_EQ(g.At(8, 3, to8 + 1).IntValue(), CarInt(car, 2, 50, 2));
+    EXPECT_EQ(g.At(9, 2, to9 + 1).IntValue(), to9);
+    EXPECT_EQ(g.At(9, 3, to9 + 1).IntValue(), CarInt(car, 2, 85, 2));
+    EXPECT_EQ(g.At(10, 2, to10Lower + 1).IntValue(), to10Lower);
+    EXPECT_EQ(Bits(g.At(10, 3, to10Lower + 1).FloatValue()), Bits(CarFloat(car, 2, 97, 2)));
+    EXPECT_EQ(g.At(10, 2, to10Upper + 1).IntValue(), to10Upper);
+    EXPECT_EQ(Bits(g.At(10, 3, to10Upper + 1).FloatValue()), Bits(CarFloat(car, 2, 94, 2)));
   }
   EXPECT_EQ(RegisteredCars(g.cars), (std::vector<std::int32_t>{3, 5, 9}));
 }
@@ -97,9 +97,9 @@ TEST(AddTracksToDSTest, UntickingAndApplyingAgainMovesTheLaterCarsUp) {
   AddTracksToDS(only.ds, only.cars, only.store);
 
   EXPECT_EQ(g.Count(6, 1), 6);
-  EXPECT_EQ(g.At(6, 4, 5).StrValue, CarText(5, 2, 4, 2));
-  EXPECT_EQ(g.At(6, 4, 6).StrValue, CarText(9, 2, 4, 2));
-  EXPECT_EQ(g.At(10, 3, 11).FloatValue, CarFloat(5, 2, 94, 2));
+  EXPECT_EQ(g.At(6, 4, 5).StrValue(), CarText(5, 2, 4, 2));
+  EXPECT_EQ(g.At(6, 4, 6).StrValue(), CarText(9, 2, 4, 2));
+  EXPECT_EQ(g.At(10, 3, 11).FloatValue(), CarFloat(5, 2, 94, 2));
   EXPECT_EQ(SerializeDS(g.ds), SerializeDS(only.ds));
 }
 
@@ -124,10 +124,10 @@ TEST(AddTracksToDSTest, CarsAtPositions16And42AreNeverRegistered) {
     EXPECT_EQ(g.Count(9, 7), 56 + registered);
     EXPECT_EQ(g.Count(10, 3), 9 + 2 * registered);
     for (std::int32_t k = 1; k <= registered; ++k) {
-      EXPECT_EQ(g.At(6, 4, 4 + k).StrValue, CarText(expected[k - 1], 2, 4, 2)) << "k = " << k;
-      EXPECT_EQ(g.At(8, 3, 6 + k).IntValue, CarInt(expected[k - 1], 2, 50, 2)) << "k = " << k;
+      EXPECT_EQ(g.At(6, 4, 4 + k).StrValue(), CarText(expected[k - 1], 2, 4, 2)) << "k = " << k;
+      EXPECT_EQ(g.At(8, 3, 6 + k).IntValue(), CarInt(expected[k - 1], 2, 50, 2)) << "k = " << k;
     }
-    EXPECT_EQ(g.At(6, 4, 4 + 16).StrValue, CarText(17, 2, 4, 2));  // car 17 is k = 16
+    EXPECT_EQ(g.At(6, 4, 4 + 16).StrValue(), CarText(17, 2, 4, 2));  // car 17 is k = 16
   }
 }
 
@@ -153,9 +153,9 @@ TEST(AddTracksToDSTest, Row47TakesCarRow107OrKein) {
     g.AddCar(car);
     g.Tick({1});
     AddTracksToDS(g.ds, g.cars, g.store);
-    EXPECT_EQ(g.At(6, 47, 5).StrValue, c.expectKein ? std::string("kein") : CarText(1, 2, 107, 2));
-    EXPECT_EQ(g.At(6, 45, 5).StrValue, CarText(1, 2, 105, 2));
-    EXPECT_EQ(g.At(6, 48, 5).StrValue, CarText(1, 2, 105, 2));
+    EXPECT_EQ(g.At(6, 47, 5).StrValue(), c.expectKein ? std::string("kein") : CarText(1, 2, 107, 2));
+    EXPECT_EQ(g.At(6, 45, 5).StrValue(), CarText(1, 2, 105, 2));
+    EXPECT_EQ(g.At(6, 48, 5).StrValue(), CarText(1, 2, 105, 2));
   }
 }
 
@@ -170,8 +170,7 @@ TEST(AddTracksToDSTest, RowsThatHeldMoreOrFewerThanBuiltInValues) {
   g.ds.DSValues[9][4].SetLength(61);
   for (std::int32_t v = 57; v <= 60; ++v) {
     TDSValue& marked = g.ds.DSValues[9][4][v];
-    marked.Kind = vkInteger;
-    marked.IntValue = 777;
+    marked = TDSValue::Integer(777);
   }
   // table 6 row 16 (no rule writes it) with 2 values, row 5 (a constant) with 1
   g.ds.DSRows[6][16].ValueCount = 2;
@@ -182,20 +181,20 @@ TEST(AddTracksToDSTest, RowsThatHeldMoreOrFewerThanBuiltInValues) {
   AddTracksToDS(g.ds, g.cars, g.store);
 
   EXPECT_EQ(g.Count(9, 4), 57);
-  EXPECT_EQ(g.At(9, 4, 57).Kind, vkFloat);
-  EXPECT_EQ(g.At(9, 4, 57).FloatValue, CarFloat(1, 2, 86, 2));
-  for (std::int32_t v = 1; v <= 57; ++v) EXPECT_NE(g.At(9, 4, v).IntValue, 777) << v;
+  EXPECT_EQ(g.At(9, 4, 57).Kind(), vkFloat);
+  EXPECT_EQ(g.At(9, 4, 57).FloatValue(), CarFloat(1, 2, 86, 2));
+  for (std::int32_t v = 1; v <= 57; ++v) EXPECT_NE(g.At(9, 4, v).IntValue(), 777) << v;
 
   EXPECT_EQ(g.Count(6, 16), 5);
   for (std::int32_t v = 3; v <= 5; ++v) EXPECT_EQ(g.At(6, 16, v), TDSValue{}) << v;
   EXPECT_EQ(g.Count(6, 5), 5);
-  EXPECT_EQ(g.At(6, 5, 5).Kind, vkNone);  // the empty template's kind, whatever is written
-  EXPECT_EQ(g.At(6, 5, 5).IntValue, 2500);
+  EXPECT_EQ(g.At(6, 5, 5).Kind(), vkNone);  // the empty template's kind, whatever is written
+  EXPECT_EQ(g.At(6, 5, 5).IntValue(), 0);   // a kind-0 value keeps no number
 
   DataSet back;
   ASSERT_FALSE(ParseDS(SerializeDS(g.ds), back, "FrontEnd.ds").stopped);
-  for (std::int32_t v = 2; v <= 5; ++v) EXPECT_EQ(back.DSValues[6][5][v].Kind, vkOpaque) << v;
-  EXPECT_EQ(back.DSValues[6][5][1].Kind, vkInteger);
+  for (std::int32_t v = 2; v <= 5; ++v) EXPECT_EQ(back.DSValues[6][5][v].Kind(), vkOpaque) << v;
+  EXPECT_EQ(back.DSValues[6][5][1].Kind(), vkInteger);
 }
 
 // Nothing ticked, or no cars at all: every car table goes back to the game's own entries,
@@ -262,14 +261,14 @@ TEST(AddTracksToDSTest, ConstantAndUntouchedRows) {
     std::vector<std::int32_t> rows;
     std::function<bool(const TDSValue&)> holds;
   } constants[] = {
-      {6, {1}, [](const TDSValue& v) { return v.StrValue == "AddOn car"; }},
-      {6, {5}, [](const TDSValue& v) { return v.IntValue == 2500; }},
-      {6, {6}, [](const TDSValue& v) { return v.IntValue == 1; }},
-      {6, {7}, [](const TDSValue& v) { return v.IntValue == 0; }},
-      {6, {8}, [](const TDSValue& v) { return v.IntValue == 9; }},
-      {7, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 62, 66}, [](const TDSValue& v) { return v.IntValue == 0; }},
-      {7, {61, 63, 64}, [](const TDSValue& v) { return v.StrValue.empty(); }},
-      {8, {26, 27, 42, 43, 44, 45, 46, 47, 48, 49}, [](const TDSValue& v) { return Bits(v.FloatValue) == 0; }},
+      {6, {1}, [](const TDSValue& v) { return v.StrValue() == "AddOn car"; }},
+      {6, {5}, [](const TDSValue& v) { return v.IntValue() == 2500; }},
+      {6, {6}, [](const TDSValue& v) { return v.IntValue() == 1; }},
+      {6, {7}, [](const TDSValue& v) { return v.IntValue() == 0; }},
+      {6, {8}, [](const TDSValue& v) { return v.IntValue() == 9; }},
+      {7, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 62, 66}, [](const TDSValue& v) { return v.IntValue() == 0; }},
+      {7, {61, 63, 64}, [](const TDSValue& v) { return v.StrValue().empty(); }},
+      {8, {26, 27, 42, 43, 44, 45, 46, 47, 48, 49}, [](const TDSValue& v) { return Bits(v.FloatValue()) == 0; }},
   };
   const std::int32_t position[] = {0, 0, 0, 0, 0, 0, 5, 5, 7, 57, 0};
   for (const Constant& c : constants) {
@@ -278,7 +277,7 @@ TEST(AddTracksToDSTest, ConstantAndUntouchedRows) {
       const TDSValue& templ = before.DSValues[c.table][r][before.DSRows[c.table][r].ValueCount];
       EXPECT_FALSE(c.holds(templ)) << "table " << c.table << " row " << r << ": the template already holds it";
       EXPECT_TRUE(c.holds(entry)) << "table " << c.table << " row " << r;
-      EXPECT_EQ(entry.Kind, templ.Kind) << "table " << c.table << " row " << r;
+      EXPECT_EQ(entry.Kind(), templ.Kind()) << "table " << c.table << " row " << r;
     }
   }
 
@@ -311,13 +310,13 @@ TEST(AddTracksToDSTest, FloatsAreCopiedBitForBit) {
       {1, 6, 0x7FC12345u, 7, 4, 5},     // quiet NaN with a payload
       {2, 51, 0xFF800000u, 8, 4, 7},    // -infinity
   };
-  for (const Case& c : cases) car.DSValues[c.carTable][c.carRow][2].FloatValue = std::bit_cast<float>(c.bits);
+  for (const Case& c : cases) car.DSValues[c.carTable][c.carRow][2].SetFloatValue(std::bit_cast<float>(c.bits));
   TestGame g;
   g.AddCar(car);
   g.Tick({1});
   AddTracksToDS(g.ds, g.cars, g.store);
   for (const Case& c : cases) {
-    EXPECT_EQ(Bits(g.At(c.table, c.row, c.position).FloatValue), c.bits) << std::hex << c.bits;
+    EXPECT_EQ(Bits(g.At(c.table, c.row, c.position).FloatValue()), c.bits) << std::hex << c.bits;
   }
   const std::vector<std::uint8_t> bytes = SerializeDS(g.ds);
   const std::uint8_t snan[] = {2, 0x01, 0x00, 0x80, 0x7F};
@@ -336,15 +335,15 @@ TEST(AddTracksToDSTest, Table10EntriesAreWrittenCrossed) {
     std::int32_t position, identity, car, firstCarRow;
   } entries[] = {{11, 10, 1, 94}, {10, 9, 1, 97}, {13, 12, 2, 94}, {12, 11, 2, 97}};
   for (const Entry& e : entries) {
-    EXPECT_EQ(g.At(10, 2, e.position).IntValue, e.identity) << e.position;
+    EXPECT_EQ(g.At(10, 2, e.position).IntValue(), e.identity) << e.position;
     for (std::int32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(g.At(10, 3 + i, e.position).FloatValue, CarFloat(e.car, 2, e.firstCarRow + i, 2)) << e.position;
+      EXPECT_EQ(g.At(10, 3 + i, e.position).FloatValue(), CarFloat(e.car, 2, e.firstCarRow + i, 2)) << e.position;
     }
   }
-  EXPECT_EQ(g.At(6, 14, 5).IntValue, 9);
-  EXPECT_EQ(g.At(6, 15, 5).IntValue, 10);
-  EXPECT_EQ(g.At(6, 14, 6).IntValue, 11);
-  EXPECT_EQ(g.At(6, 15, 6).IntValue, 12);
+  EXPECT_EQ(g.At(6, 14, 5).IntValue(), 9);
+  EXPECT_EQ(g.At(6, 15, 5).IntValue(), 10);
+  EXPECT_EQ(g.At(6, 14, 6).IntValue(), 11);
+  EXPECT_EQ(g.At(6, 15, 6).IntValue(), 12);
 }
 
 // A car value the description lacks (the row is missing, or holds one value) leaves the
@@ -365,17 +364,17 @@ TEST(AddTracksToDSTest, MissingCarValuesLeaveTheTemplate) {
   EXPECT_EQ(g.At(8, 41, 7), templ(8, 41));  // car row 100
   EXPECT_EQ(g.At(10, 3, 11), templ(10, 3));  // car row 94
   EXPECT_EQ(g.At(6, 45, 5), templ(6, 45));  // car row 105
-  EXPECT_EQ(g.At(6, 47, 5).StrValue, "kein");
+  EXPECT_EQ(g.At(6, 47, 5).StrValue(), "kein");
   EXPECT_EQ(g.At(7, 59, 5), templ(7, 59));  // car row 75 of table 1
   EXPECT_EQ(g.At(7, 65, 5), templ(7, 65));  // car row 81 of table 1
   EXPECT_EQ(g.At(9, 11, 57), templ(9, 11));  // car row 93
   EXPECT_EQ(g.At(7, 58, 5), templ(7, 58));  // car row 73 of table 1
   // what the car has still arrives, and the identities are written
-  EXPECT_EQ(g.At(8, 4, 7).FloatValue, CarFloat(1, 2, 51, 2));
-  EXPECT_EQ(g.At(9, 8, 57).FloatValue, CarFloat(1, 2, 90, 2));
-  EXPECT_EQ(g.At(7, 55, 5).FloatValue, CarFloat(1, 1, 70, 2));
-  EXPECT_EQ(g.At(9, 2, 57).IntValue, 56);
-  EXPECT_EQ(g.At(10, 2, 11).IntValue, 10);
+  EXPECT_EQ(g.At(8, 4, 7).FloatValue(), CarFloat(1, 2, 51, 2));
+  EXPECT_EQ(g.At(9, 8, 57).FloatValue(), CarFloat(1, 2, 90, 2));
+  EXPECT_EQ(g.At(7, 55, 5).FloatValue(), CarFloat(1, 1, 70, 2));
+  EXPECT_EQ(g.At(9, 2, 57).IntValue(), 56);
+  EXPECT_EQ(g.At(10, 2, 11).IntValue(), 10);
 
   // a car whose file has table 1 only
   DataSet oneTable = demo::MakeCarDescription(1);
@@ -386,7 +385,7 @@ TEST(AddTracksToDSTest, MissingCarValuesLeaveTheTemplate) {
   h.Tick({1});
   AddTracksToDS(h.ds, h.cars, h.store);
   EXPECT_EQ(h.At(6, 4, 5), templ(6, 4));
-  EXPECT_EQ(h.At(7, 3, 5).StrValue, CarText(1, 1, 3, 2));
+  EXPECT_EQ(h.At(7, 3, 5).StrValue(), CarText(1, 1, 3, 2));
 }
 
 // Only value 2 of the rows the front end takes counts: changing any other row of the
@@ -418,9 +417,10 @@ TEST(AddTracksToDSTest, OnlyTheRowsTakenMatter) {
       for (std::int32_t v = 1; v <= g.store.AutoValueCount(1, t, r); ++v) {
         TDSValue& value = g.store.AutoValue(1, t, r, v);
         const TDSValue saved = value;
-        value.IntValue += 1;
-        value.FloatValue = std::bit_cast<float>(Bits(value.FloatValue) ^ 1u);
-        value.StrValue += "x";
+        // each change reaches the value's own field, whatever its kind
+        value.SetIntValue(value.IntValue() + 1);
+        value.SetFloatValue(std::bit_cast<float>(Bits(value.FloatValue()) ^ 1u));
+        value.SetStrValue(std::string(value.StrValue()) + "x", g.store.Arena());
         AddTracksToDS(g.ds, g.cars, g.store);
         const bool changed = SerializeDS(g.ds) != baseline;
         EXPECT_EQ(changed, v == 2 && taken[t].count(r) > 0) << "car table " << t << " row " << r << " value " << v;
@@ -440,10 +440,10 @@ TEST(AddTracksToDSTest, DemoKindsMatchTheFieldsTheRulesWrite) {
   for (const EntryRules& entry : kEntryRules) {
     for (const Rule& rule : entry.rules) {
       for (std::int32_t r = rule.first; r <= rule.last; ++r) {
-        EXPECT_EQ(frontEnd.DSValues[entry.table][r][1].Kind, kindOf(rule.field)) << "table " << entry.table << " row " << r;
+        EXPECT_EQ(frontEnd.DSValues[entry.table][r][1].Kind(), kindOf(rule.field)) << "table " << entry.table << " row " << r;
         if (rule.source == Source::CarRow || rule.source == Source::TextOrKein) {
           const std::int32_t carRow = rule.arg + (r - rule.first);
-          EXPECT_EQ(car.DSValues[entry.carTable][carRow][2].Kind, kindOf(rule.field))
+          EXPECT_EQ(car.DSValues[entry.carTable][carRow][2].Kind(), kindOf(rule.field))
               << "car table " << entry.carTable << " row " << carRow;
         }
       }
@@ -493,7 +493,7 @@ TEST(AddTracksToDSTest, RegisteredCarAbove256IsARangeError) {
   // car 257 unticked: the list may be longer than the store as long as it is not registered
   g.cars.AddonCars[257].Selected = false;
   EXPECT_NO_THROW(AddTracksToDS(g.ds, g.cars, g.store));
-  EXPECT_EQ(g.At(6, 4, 5).StrValue, CarText(255, 2, 4, 2));
+  EXPECT_EQ(g.At(6, 4, 5).StrValue(), CarText(255, 2, 4, 2));
 }
 
 }  // namespace

@@ -193,33 +193,33 @@ TEST(RegistrationTableTest, EveryRowOfEveryEntryAsTheDesignTablesSay) {
         const TDSValue& got = g.ds.DSValues[e.table][r][Position(e, k)];
         const TDSValue& tmpl = loaded.DSValues[e.table][r][BuiltIn(e.table)];
         if (e.from != From::Template) {
-          EXPECT_EQ(got.Kind, e.kind);
+          EXPECT_EQ(got.Kind(), e.kind);
         }
-        EXPECT_EQ(got.Kind, tmpl.Kind) << "the kind stays the template's";
+        EXPECT_EQ(got.Kind(), tmpl.Kind()) << "the kind stays the template's";
         const std::int32_t carTable = e.table == 7 ? 1 : 2;
         const std::int32_t carRow = e.arg + (r - e.first);
         switch (e.from) {
           case From::Car:
             if (e.kind == I) {
-              EXPECT_EQ(got.IntValue, demo::CarInt(car, carTable, carRow, 2));
+              EXPECT_EQ(got.IntValue(), demo::CarInt(car, carTable, carRow, 2));
             }
             if (e.kind == F) {
-              EXPECT_EQ(std::bit_cast<std::uint32_t>(got.FloatValue),
+              EXPECT_EQ(std::bit_cast<std::uint32_t>(got.FloatValue()),
                         std::bit_cast<std::uint32_t>(demo::CarFloat(car, carTable, carRow, 2)));
             }
             if (e.kind == S) {
-              EXPECT_EQ(got.StrValue, demo::CarText(car, carTable, carRow, 2));
+              EXPECT_EQ(got.StrValue(), demo::CarText(car, carTable, carRow, 2));
             }
             break;
-          case From::Int: EXPECT_EQ(got.IntValue, e.arg); break;
-          case From::ZeroFloat: EXPECT_EQ(std::bit_cast<std::uint32_t>(got.FloatValue), 0u); break;
-          case From::Text: EXPECT_EQ(got.StrValue, e.text); break;
-          case From::KPlus: EXPECT_EQ(got.IntValue, e.arg + k); break;
-          case From::TwoKPlus: EXPECT_EQ(got.IntValue, e.arg + 2 * k); break;
+          case From::Int: EXPECT_EQ(got.IntValue(), e.arg); break;
+          case From::ZeroFloat: EXPECT_EQ(std::bit_cast<std::uint32_t>(got.FloatValue()), 0u); break;
+          case From::Text: EXPECT_EQ(got.StrValue(), e.text); break;
+          case From::KPlus: EXPECT_EQ(got.IntValue(), e.arg + k); break;
+          case From::TwoKPlus: EXPECT_EQ(got.IntValue(), e.arg + 2 * k); break;
           case From::Template:
-            EXPECT_EQ(got.IntValue, tmpl.IntValue);
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.FloatValue), std::bit_cast<std::uint32_t>(tmpl.FloatValue));
-            EXPECT_EQ(got.StrValue, tmpl.StrValue);
+            EXPECT_EQ(got.IntValue(), tmpl.IntValue());
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.FloatValue()), std::bit_cast<std::uint32_t>(tmpl.FloatValue()));
+            EXPECT_EQ(got.StrValue(), tmpl.StrValue());
             break;
         }
       }

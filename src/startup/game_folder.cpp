@@ -105,6 +105,9 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 }
 
 std::string WindowMessage(const LoadOutcome& outcome) {
+  if (outcome.step == LoadStep::kEnterGameFolder) {
+    return "Can't open the game folder \"" + outcome.file + "\": " + WithFullStop(outcome.what) + kEndsHere;
+  }
   switch (outcome.problem) {
     case LoadProblem::kMissing:
       return kFrontEndMissing;

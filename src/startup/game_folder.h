@@ -91,7 +91,8 @@ inline constexpr const char* kFrontEndMissing =
 inline constexpr const char* kNothingWritten = "; FrontEnd.ds and TarvikMan.ini were left unchanged";
 
 // The message the windows show before the program ends, for kMissing, kStoppedEarly and
-// kDamaged. (Other errors are raised again and reported as any error escaping start-up.)
+// kDamaged, and for a game folder named on the command line that can't be entered. (Other
+// errors are raised again and reported as any error escaping start-up.)
 std::string WindowMessage(const LoadOutcome& outcome);
 
 // The line tarvik-ds prints, after its own prefix, for any failed load.

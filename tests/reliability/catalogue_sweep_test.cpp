@@ -82,7 +82,7 @@ TEST(CarReaderSweepTest, TheFixtureIsTakenAsTheFrontEndReaderReadsIt) {
   EXPECT_TRUE(a.carTaken);
   EXPECT_TRUE(a.frontEndReadWhole);
   EXPECT_EQ(a.disagreement, "");
-  EXPECT_EQ(Store().AutoValue(kCar, 3, 1, 4).StrValue, "xyz");
+  EXPECT_EQ(Store().AutoValue(kCar, 3, 1, 4).StrValue(), "xyz");
 }
 
 // Cut anywhere, the file is a damaged file named with the place of the cut, and no value
@@ -121,7 +121,7 @@ TEST(CarReaderSweepTest, EveryForeignTagAtEveryValueIsADamagedFileAtThatTag) {
       EXPECT_NE(o.message.find("unknown value tag " + std::to_string(tag)), std::string::npos) << o.message;
       ASSERT_EQ(Store().AutoValueCount(kCar, at.table, at.row), at.table == 1 ? 6 : 4);  // the row's own count
       for (int v = 1; v < at.value; ++v) {
-        EXPECT_NE(Store().AutoValue(kCar, at.table, at.row, v).Kind, vkNone) << "value " << v;
+        EXPECT_NE(Store().AutoValue(kCar, at.table, at.row, v).Kind(), vkNone) << "value " << v;
       }
       EXPECT_EQ(Store().AutoValue(kCar, at.table, at.row, at.value), TDSValue{});
       EXPECT_EQ(CompareReaders(bytes, Store(), kCar).disagreement, "");

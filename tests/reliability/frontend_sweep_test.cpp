@@ -49,18 +49,18 @@ TEST(FrontEndSweepTest, TheFixtureReadsAsBuiltAndWritesBackByteForByte) {
   ASSERT_EQ(ds.DSTableCount, 3);
   EXPECT_EQ(ds.DSTables[1].Label, "Autos");
   EXPECT_EQ(ds.DSTables[1].VAiCByte, 0x5A);
-  EXPECT_EQ(ds.DSRows[1][1].VAICText, std::string("i\0c", 3));
-  EXPECT_EQ(ds.DSValues[1][1][1].IntValue, -1);
-  EXPECT_EQ(ds.DSValues[1][1][3].StrValue, "abc");
-  EXPECT_EQ(ds.DSValues[1][1][4].Kind, vkOpaque);
-  EXPECT_EQ(ds.DSValues[1][1][5].Kind, vkString);
+  EXPECT_EQ(ds.DSRows[1][1].VAICText(), std::string("i\0c", 3));
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), -1);
+  EXPECT_EQ(ds.DSValues[1][1][3].StrValue(), "abc");
+  EXPECT_EQ(ds.DSValues[1][1][4].Kind(), vkOpaque);
+  EXPECT_EQ(ds.DSValues[1][1][5].Kind(), vkString);
   EXPECT_EQ(ds.DSRows[1][2].ValueCount, 0);
   EXPECT_EQ(ds.DSTables[2].RowCount, 0);
   EXPECT_EQ(ds.DSTables[3].Id, 65535);
   ASSERT_EQ(ds.DSTables[3].CondCount, 2);
   EXPECT_EQ(ds.DSTables[3].Conds[1], "");
   EXPECT_EQ(ds.DSTables[3].Conds[2], "c2");
-  EXPECT_EQ(ds.DSValues[3][1][4].StrValue, "xyz");
+  EXPECT_EQ(ds.DSValues[3][1][4].StrValue(), "xyz");
   EXPECT_EQ(SerializeDS(ds), Fixture().bytes);
   EXPECT_LT(Fixture().bytes.size() - Fixture().tableEnd[1], 255u);
 }
@@ -118,7 +118,7 @@ TEST(FrontEndSweepTest, EveryForeignTagAtEveryValueStopsExactlyThere) {
       EXPECT_EQ(ds.DSTables[at.table], full.DSTables[at.table]);
       for (int rr = 1; rr < at.row; ++rr) EXPECT_EQ(ds.DSValues[at.table][rr], full.DSValues[at.table][rr]);
       EXPECT_EQ(ds.DSRows[at.table][at.row], full.DSRows[at.table][at.row]);
-      const CheckedArray<TDSValue>& vals = ds.DSValues[at.table][at.row];
+      const ValueList& vals = ds.DSValues[at.table][at.row];
       for (int v = 1; v <= full.DSRows[at.table][at.row].ValueCount; ++v) {
         if (v < at.value) {
           EXPECT_EQ(vals[v], full.DSValues[at.table][at.row][v]) << "value " << v;
@@ -143,10 +143,10 @@ TEST(FrontEndSweepTest, TheFormatsFourTagsOverAZeroPayload) {
     std::uint8_t tag;
     TDSValue expected;
   } cases[] = {
-      {1, {vkInteger, 0, 0.0f, ""}},
-      {2, {vkFloat, 0, 0.0f, ""}},
-      {4, {vkOpaque, 0, 0.0f, ""}},
-      {16, {vkString, 0, 0.0f, ""}},
+      {1, TDSValue::Integer(0)},
+      {2, TDSValue::Float(0.0f)},
+      {4, TDSValue::Opaque()},
+      {16, TDSValue::OfKind(vkString)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.tag));
@@ -235,11 +235,11 @@ TEST(FrontEndSweepTest, CountsAndLengthsAtTheirLimits) {
       {"VAST length", f.table3RowVastLength, 4, 255, beyond, nullptr},
       {"VAST length", f.table3RowVastLength, 4, 257, read, same},
       {"last text length", f.lastTextLength, 4, 0, read, [](const DataSet& ds) {
-         EXPECT_EQ(ds.DSValues[3][1][4].Kind, vkString);
-         EXPECT_EQ(ds.DSValues[3][1][4].StrValue, "");
+         EXPECT_EQ(ds.DSValues[3][1][4].Kind(), vkString);
+         EXPECT_EQ(ds.DSValues[3][1][4].StrValue(), "");
        }},
       {"last text length", f.lastTextLength, 4, 2, read, [](const DataSet& ds) {
-         EXPECT_EQ(ds.DSValues[3][1][4].StrValue, "xy");
+         EXPECT_EQ(ds.DSValues[3][1][4].StrValue(), "xy");
        }},
       {"last text length", f.lastTextLength, 4, 255, beyond, nullptr},
       {"last text length", f.lastTextLength, 4, 256, beyond, nullptr},

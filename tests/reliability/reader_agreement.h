@@ -34,7 +34,7 @@ inline bool FitsTheCarReader(const DataSet& ds, std::size_t size) {
     if (ds.DSTables[t].RowCount > kStoreRows) return false;
     for (int r = 1; r <= ds.DSTables[t].RowCount; ++r) {
       for (int v = 1; v <= ds.DSRows[t][r].ValueCount; ++v) {
-        if (ds.DSValues[t][r][v].Kind == vkOpaque) return false;
+        if (ds.DSValues[t][r][v].Kind() == vkOpaque) return false;
       }
     }
   }
@@ -43,6 +43,7 @@ inline bool FitsTheCarReader(const DataSet& ds, std::size_t size) {
 
 inline std::string CompareStore(const DescriptionStore& store, std::int32_t car, const DataSet& ds) {
   if (store.AutoTableCount(car) != ds.DSTableCount) return "table count";
+  ModelArena cut;  // the car's texts cut at their first zero byte
   for (int t = 1; t <= ds.DSTableCount; ++t) {
     const std::string at = "table " + std::to_string(t);
     if (store.AutoRowCount(car, t) != ds.DSTables[t].RowCount) return at + " row count";
@@ -52,7 +53,7 @@ inline std::string CompareStore(const DescriptionStore& store, std::int32_t car,
       if (!(store.AutoValue(car, t, r, 0) == TDSValue{})) return rowAt + ", value 0 is set";
       for (int v = 1; v <= ds.DSRows[t][r].ValueCount; ++v) {
         TDSValue value = store.AutoValue(car, t, r, v);
-        value.StrValue = value.StrValue.substr(0, value.StrValue.find('\0'));
+        value.SetStrValue(value.StrValue().substr(0, value.StrValue().find('\0')), cut);
         if (!(value == ds.DSValues[t][r][v])) return rowAt + ", value " + std::to_string(v);
       }
     }

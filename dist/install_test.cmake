@@ -1,0 +1,83 @@
+# cmake -DBUILD_DIR=... -DPREFIX=... -DGUI=ON|OFF -DVERSION=... -P install_test.cmake
+# Installs the build into a fresh PREFIX and checks what lands there: exactly the expected
+# files, a desktop entry desktop-file-validate accepts, icons of the size their folder says,
+# a man page man reads without warnings, and programs that run from there.
+
+cmake_minimum_required(VERSION 3.25)
+
+function(fail)
+  string(JOIN "" message ${ARGN})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  fail("cmake --install failed (${rc}):\n${out}${err}")
+endif()
+
+set(icon_sizes 16 24 32 48 64 128 256)
+set(expected bin/tarvik-ds share/doc/tarvikman/README.md share/man/man1/tarvik-ds.1)
+if(GUI)
+  list(APPEND expected bin/tarvikman share/applications/tarvikman.desktop)
+  foreach(size ${icon_sizes})
+    list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvikman.png)
+  endforeach()
+endif()
+list(SORT expected)
+
+file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+list(SORT found)
+if(NOT found STREQUAL expected)
+  string(REPLACE ";" "\n  " f "${found}")
+  string(REPLACE ";" "\n  " e "${expected}")
+  fail("installed files differ from the list.\nInstalled:\n  ${f}\nExpected:\n  ${e}")
+endif()
+
+execute_process(COMMAND ${PREFIX}/bin/tarvik-ds --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "tarvik-ds ${VERSION}\n")
+  fail("installed tarvik-ds --version gave ${rc}: ${out}")
+endif()
+
+file(READ ${PREFIX}/share/man/man1/tarvik-ds.1 man)
+if(NOT man MATCHES "\"Tarvik Manager ${VERSION}\"")
+  fail("the man page does not carry the version ${VERSION}")
+endif()
+find_program(MAN man)
+if(MAN)
+  execute_process(COMMAND ${MAN} --warnings -l ${PREFIX}/share/man/man1/tarvik-ds.1
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    fail("man finds fault with the man page (${rc}):\n${err}")
+  endif()
+endif()
+
+if(GUI)
+  execute_process(COMMAND ${PREFIX}/bin/tarvikman --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "tarvikman ${VERSION}\n")
+    fail("installed tarvikman --version gave ${rc}: ${out}")
+  endif()
+
+  find_program(VALIDATE desktop-file-validate REQUIRED)
+  execute_process(COMMAND ${VALIDATE} ${PREFIX}/share/applications/tarvikman.desktop
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "")
+    fail("desktop-file-validate rejects the desktop entry (${rc}):\n${out}${err}")
+  endif()
+  file(STRINGS ${PREFIX}/share/applications/tarvikman.desktop entry)
+  if(NOT "Exec=tarvikman %f" IN_LIST entry OR NOT "Icon=tarvikman" IN_LIST entry)
+    fail("the desktop entry does not start tarvikman with its icon")
+  endif()
+
+  find_program(IDENTIFY identify REQUIRED)
+  foreach(size ${icon_sizes})
+    set(png ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/tarvikman.png)
+    execute_process(COMMAND ${IDENTIFY} -format "%m %wx%h" ${png} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL "PNG ${size}x${size}")
+      fail("${png} is \"${out}\", not a ${size} x ${size} PNG")
+    endif()
+  endforeach()
+endif()
+
+file(REMOVE_RECURSE ${PREFIX})

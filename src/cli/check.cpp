@@ -1,0 +1,216 @@
+// tarvik-ds check GAMEDIR: every problem that would stop the tool, in one report.
+
+#include <memory>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "catalogue/car_list.h"
+#include "catalogue/car_reader.h"
+#include "catalogue/car_scan.h"
+#include "catalogue/description_store.h"
+#include "catalogue/selection_file.h"
+#include "cli/commands.h"
+#include "cli/game_commands.h"
+#include "dataset/reader.h"
+#include "platform/platform.h"
+#include "registration/add_tracks.h"
+#include "registration/registration_rules.h"
+#include "registration/save_ds.h"
+#include "startup/game_folder.h"
+#include "util/errors.h"
+
+namespace tarvik::cli {
+
+namespace {
+
+constexpr const char* kPrefix = "tarvik-ds check: ";
+
+// The findings as they come, one line each: a problem stops the tool from starting or
+// from applying; a warning does not, but the tool would not do what the player expects.
+class Report {
+ public:
+  explicit Report(std::ostream& out) : out_(out) {}
+  void Problem(const std::string& text) {
+    out_ << "problem: " << text << "\n";
+    ++problems_;
+  }
+  void Warning(const std::string& text) {
+    out_ << "warning: " << text << "\n";
+    ++warnings_;
+  }
+  int Problems() const { return problems_; }
+  int Warnings() const { return warnings_; }
+
+ private:
+  std::ostream& out_;
+  int problems_ = 0;
+  int warnings_ = 0;
+};
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// Reads the front end as the tool does at start-up. Returns whether all of it was read.
+bool CheckFrontEnd(FileSystem& fs, DataSet& ds, Report& report) {
+  if (!fs.FileExists(kFrontEndFile)) {
+    report.Problem(Quote(kFrontEndFile) + " not found: the tool does not start in this folder");
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = fs.ReadWholeFile(kFrontEndFile);
+    EarlyStop stop = ParseDS(bytes, ds, kFrontEndFile);
+    if (!stop.stopped) return true;
+    report.Problem(Quote(kFrontEndFile) + " cannot be read to its end: " + stop.Describe());
+  } catch (const InOutError& e) {
+    std::string text = DescribeReadError(e, kFrontEndFile);
+    // The file ends inside a piece: its end is where the reader gave up.
+    if (e.Code() == kReadBeyondEnd) text += " at offset " + std::to_string(bytes.size()) + ", the end of the file";
+    report.Problem(text);
+  } catch (const RangeError& e) {
+    report.Problem(Quote(kFrontEndFile) + ": " + e.what() + " (a condition block of more than 255 texts)");
+  } catch (const std::exception& e) {
+    report.Problem(DescribeReadError(e, kFrontEndFile));
+  }
+  return false;
+}
+
+// Reads every car's EditCar.car, going on after a damaged one. The first 256 go into the
+// store registration uses; the tool cannot start with more, but their files are read too.
+void CheckCars(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
+               DescriptionStore& store, Report& report) {
+  std::unique_ptr<DescriptionStore> spare;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    std::int32_t car = static_cast<std::int32_t>(i) + 1;
+    DescriptionStore* into = &store;
+    if (car > kStoreCars) {
+      if (!spare) spare = std::make_unique<DescriptionStore>();
+      into = spare.get();
+      car = 1;
+    }
+    std::string path;
+    CarFilePath(gameDir, folders[i], &path);
+    std::string text;
+    try {
+      ReadCarDescription(fs, gameDir, folders[i], car, *into);
+      continue;
+    } catch (const std::exception& e) {
+      text = DescribeReadError(e, path);
+    }
+    // The file as the player's own system names it, not in the program's backslash form.
+    const std::string native = fs.NativePath(path);
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + native.size())) {
+      text.replace(at, path.size(), native);
+    }
+    report.Problem(text);
+  }
+}
+
+}  // namespace
+
+int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::ostream& err) {
+  std::string gameDir;
+  if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
+  Report report(out);
+
+  DataSet ds;
+  const bool frontEndRead = CheckFrontEnd(fs, ds, report);
+
+  std::vector<std::string> folders;
+  try {
+    if (!FindCarFolders(fs, gameDir, &folders)) {
+      report.Warning(std::string(kAutosMissingMessage) + ": the tool starts with no cars");
+    }
+  } catch (const std::exception& e) {
+    report.Problem("listing \"Autos\\\": " + DescribeReadError(e, "Autos"));
+  }
+  const std::int32_t carCount = static_cast<std::int32_t>(folders.size());
+  if (carCount > kStoreCars) {
+    report.Problem(std::to_string(carCount) + " car folders under \"Autos\\\" hold an " + kCarFileName +
+                   "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
+                   std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) + ")");
+  }
+  DescriptionStore store;
+  CheckCars(fs, gameDir, folders, store, report);
+
+  // The ticks, read as the tool reads them.
+  CarList cars;
+  cars.AddonCarCount = std::min(carCount, kAddonCarCapacity);
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
+  try {
+    fs.SetCurrentDir(gameDir);
+    if (fs.FileExists(kSelectionFileName)) {
+      std::vector<std::uint8_t> ini = fs.ReadWholeFile(kSelectionFileName);
+      ParseINI(ini, cars);
+      const std::set<std::string> present(folders.begin(), folders.end());
+      std::set<std::string> told;
+      for (const std::string& name : ListedNames(ini)) {
+        if (present.count(name) == 0 && told.insert(name).second) {
+          report.Warning(Quote(kSelectionFileName) + " ticks " + Quote(name) +
+                         ", which is no car folder with an EditCar.car under \"Autos\\\"; the next apply drops it");
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    report.Problem(DescribeReadError(e, kSelectionFileName));
+  }
+  std::int32_t ticked = 0;
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+    if (!cars.AddonCars[car].Selected) continue;
+    ++ticked;
+    if (IsNeverRegistered(car)) {
+      report.Warning("car " + std::to_string(car) + " (" + Quote(cars.AddonCars[car].FolderName) +
+                     ") is ticked, but the cars at list positions 16 and 42 are never registered");
+    }
+  }
+
+  // What "Apply changes" writes must be writable; what restore puts back must be readable.
+  for (const char* file : {kFrontEndFile, kSelectionFileName}) {
+    if (fs.IsWriteProtected(file)) {
+      report.Problem(Quote(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
+    }
+  }
+  if (fs.FileExists(kFrontEndBackup)) {
+    try {
+      DataSet backup;
+      EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndBackup), backup, kFrontEndBackup);
+      if (stop.stopped) {
+        report.Warning(Quote(kFrontEndBackup) + " cannot be read to its end: " + stop.Describe() +
+                       "; tarvik-ds restore would refuse it");
+      }
+    } catch (const std::exception& e) {
+      report.Warning(DescribeReadError(e, kFrontEndBackup) + "; tarvik-ds restore would refuse it");
+    }
+  }
+
+  // Registration on a copy of the model, as "Apply changes" would run it now.
+  if (frontEndRead && carCount <= kStoreCars) {
+    try {
+      DataSet trial = ds;
+      AddTracksToDS(trial, cars, store);
+    } catch (const std::exception& e) {
+      std::string why = FrontEndShortfall(ds);
+      report.Problem("registering the ticked cars in " + Quote(kFrontEndFile) + " would fail: " + e.what() +
+                     (why.empty() ? "" : " (" + why + ")"));
+    }
+  }
+
+  out << carCount << (carCount == 1 ? " car, " : " cars, ") << ticked << " ticked: ";
+  if (report.Problems() == 0) {
+    out << "the tool would start and apply cleanly";
+  } else {
+    out << report.Problems() << (report.Problems() == 1 ? " problem" : " problems");
+  }
+  if (report.Warnings() > 0) out << ", " << report.Warnings() << (report.Warnings() == 1 ? " warning" : " warnings");
+  out << "\n";
+  return report.Problems() == 0 ? 0 : 1;
+}
+
+int RunCheck(const Args& args, std::ostream& out, std::ostream& err) {
+  GameArgs game;
+  if (!ParseGameArgs(args, "check", /*allowJson=*/false, err, &game)) return 2;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  return CheckGame(*files, game.gameDir, out, err);
+}
+
+}  // namespace tarvik::cli

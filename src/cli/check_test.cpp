@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <functional>
+
+#include "catalogue/car_scan.h"
+#include "cli/commands.h"
+#include "cli/game_test.h"
+#include "platform/fault_injecting_file_system.h"
+
+namespace tarvik::cli {
+namespace {
+
+using namespace tarvik::cli::testing;
+
+class CheckTest : public DemoGameTest {
+ protected:
+  Result Check(const stdfs::path& dir) {
+    return Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(disk_, dir.string(), out, err); });
+  }
+  // A car file as the messages name it: the system's own path.
+  std::string CarFile(const std::string& name) const { return (game_ / "Autos" / name / "EditCar.car").string(); }
+};
+
+TEST_F(CheckTest, ACleanGameStartsAndAppliesAndNothingIsWritten) {
+  MakeGame(24);
+  SpitText(game_ / "TarvikMan.ini", IniWith({"Alpha", "Cirrus"}));
+  const auto before = Snapshot();
+  Result r = Check(game_);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "24 cars, 2 ticked: the tool would start and apply cleanly\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// One run names every fault, each with its file and offset, and goes on after each.
+TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
+  MakeGame(20);
+  std::vector<std::string> listed;  // the list is in the folder listing's order
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
+  const std::string car16 = listed[15];
+  SpitText(game_ / "TarvikMan.ini", IniWith({listed[2], "Zeta", car16}));
+  std::size_t frontEndAt = BreakIntValue(game_ / "FrontEnd2/FrontEnd.ds", -demo::FrontEndCode(6, 2, 1), 3);
+  std::size_t boraAt = BreakIntValue(game_ / "Autos/Bora/EditCar.car", demo::CarInt(2, 2, 50, 2), 4);
+  stdfs::resize_file(game_ / "Autos/Delta/EditCar.car", 4000);
+  const auto before = Snapshot();
+
+  Result r = Check(game_);
+  EXPECT_EQ(r.code, 1);
+  for (const std::string& line : std::vector<std::string>{
+           "problem: \"FrontEnd2\\FrontEnd.ds\" cannot be read to its end: unknown value tag 3 at offset " +
+               std::to_string(frontEndAt) + " (table 6, row 2, value 1)\n",
+           "problem: damaged car file \"" + CarFile("Bora") + "\": unknown value tag 4 at offset " +
+               std::to_string(boraAt),
+                      "warning: \"TarvikMan.ini\" ticks \"Zeta\", which is no car folder with an EditCar.car under \"Autos\\\"; "
+           "the next apply drops it\n",
+           "warning: car 16 (\"" + car16 + "\") is ticked, but the cars at list positions 16 and 42 are never "
+           "registered\n",
+           std::string("20 cars, 2 ticked: 3 problems, 2 warnings\n")}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nnot in:\n" << r.out;
+  }
+  EXPECT_NE(r.out.find(CarFile("Delta") + "\": cut short in the row block at offset "), std::string::npos) << r.out;
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A car file the system fails to read is named with the system's error, and the cars
+// after it are still read.
+TEST_F(CheckTest, ACarFileThatCannotBeReadIsAProblemAndTheNextCarsAreRead) {
+  MakeGame(3);
+  std::vector<std::string> listed;
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
+  std::int32_t demoCar = 1;  // the demo's own number of the third car listed
+  while (demo::DemoCarName(demoCar) != listed[2]) ++demoCar;
+  BreakIntValue(game_ / "Autos" / listed[2] / "EditCar.car", demo::CarInt(demoCar, 2, 50, 2), 4);
+  FaultInjectingFileSystem faulty(disk_);
+  faulty.FailOn(FileOp::OpenForReading, EIO, /*skip=*/1);
+  Result r = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(faulty, game_.string(), out, err); });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("problem: \"" + CarFile(listed[1]) + "\": I/O error 1005\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(CarFile(listed[2]) + "\": unknown value tag 4"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 cars, 0 ticked: 2 problems\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
+  MakeGame(258);
+  std::size_t at = BreakIntValue(game_ / "Autos/Car258/EditCar.car", demo::CarInt(258, 2, 50, 2), 4);
+  Result r = Check(game_);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("problem: 258 car folders under \"Autos\\\" hold an EditCar.car; the tool starts with at "
+                       "most 256 (the 257th is \""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"" + CarFile("Car258") + "\": unknown value tag 4 at offset " + std::to_string(at)),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(CheckTest, OtherProblemsAndWarnings) {
+  struct Case {
+    const char* name;
+    std::function<void(const stdfs::path& game)> arrange;
+    int code;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"front end missing", [](const stdfs::path& g) { stdfs::remove(g / "FrontEnd2/FrontEnd.ds"); }, 1,
+       {"problem: \"FrontEnd2\\FrontEnd.ds\" not found: the tool does not start in this folder\n",
+        "3 cars, 0 ticked: 1 problem\n"}},
+      {"front end cut short", [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); }, 1,
+       {"problem: \"FrontEnd2\\FrontEnd.ds\": Read beyond end of file at offset 5000, the end of the file\n"}},
+      {"front end too small for the ticked car",
+       [](const stdfs::path& g) {
+         DiskFileSystem fs;
+         DataSet ds = demo::MakeFrontEnd();
+         ds.DSTables[10].RowCount = 4;
+         demo::WriteDataSetFile(fs, (g / "FrontEnd2/FrontEnd.ds").string(), ds);
+         SpitText(g / "TarvikMan.ini", IniWith({"Bora"}));
+       },
+       1,
+       {"problem: registering the ticked cars in \"FrontEnd2\\FrontEnd.ds\" would fail: Range check error (table 10 "
+        "has 4 rows; the cars need 5)\n",
+        "3 cars, 1 ticked: 1 problem\n"}},
+      {"write-protected front end",
+       [](const stdfs::path& g) {
+         stdfs::permissions(g / "FrontEnd2/FrontEnd.ds", stdfs::perms::owner_read | stdfs::perms::group_read);
+       },
+       1,
+       {"problem: \"FrontEnd2\\FrontEnd.ds\" is write-protected: \"Apply changes\" would fail with \"File access "
+        "denied\"\n"}},
+      {"a back-up restore would refuse",
+       [](const stdfs::path& g) { SpitText(g / "FrontEnd2/FrontEnd.bak", "not a data set"); },
+       0,
+       {"warning: \"FrontEnd2\\FrontEnd.bak\": Read beyond end of file; tarvik-ds restore would refuse it\n",
+        "3 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"}},
+      {"no Autos folder", [](const stdfs::path& g) { stdfs::remove_all(g / "Autos"); }, 0,
+       {"warning: \"Autos\\\" not found: the tool starts with no cars\n",
+        "0 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stdfs::remove_all(game_);
+    MakeGame(3);
+    c.arrange(game_);
+    const auto before = Snapshot();
+    Result r = Check(game_);
+    EXPECT_EQ(r.code, c.code) << r.out;
+    for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    EXPECT_EQ(Snapshot(), before);
+    std::error_code ec;  // Windows removes no read-only file
+    stdfs::permissions(game_ / "FrontEnd2/FrontEnd.ds", stdfs::perms::owner_write, stdfs::perm_options::add, ec);
+  }
+
+  // A car file past the store's limits: the limit it broke, and where in the file.
+  stdfs::remove_all(game_);
+  MakeGame(2);
+  DataSet fourTables = demo::MakeCarDescription(1);
+  fourTables.DSTableCount = 4;
+  fourTables.DSHeader[8] = 4;
+  fourTables.DSTables.SetLength(5);
+  fourTables.DSRows.SetLength(5);
+  fourTables.DSValues.SetLength(5);
+  fourTables.DSTables[4] = fourTables.DSTables[3];
+  fourTables.DSRows[4] = fourTables.DSRows[3];
+  fourTables.DSValues[4] = fourTables.DSValues[3];
+  demo::WriteDataSetFile(disk_, (game_ / "Autos/Alpha/EditCar.car").string(), fourTables);
+  Result limits = Check(game_);
+  EXPECT_EQ(limits.code, 1);
+  EXPECT_NE(limits.out.find("problem: car file \"" + CarFile("Alpha") +
+                            "\" cannot be read: it counts 4 tables (at offset 8), and a car file may have at most 3\n"),
+            std::string::npos)
+      << limits.out;
+
+  Result missing = Check(root_ / "nowhere");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("tarvik-ds check: cannot enter the game folder"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvik::cli

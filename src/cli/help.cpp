@@ -1,0 +1,89 @@
+#include "cli/help.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <ostream>
+
+#ifndef TARVIK_VERSION
+#error "TARVIK_VERSION comes from CMake's project version"
+#endif
+
+namespace tarvik::cli {
+
+namespace {
+
+constexpr CommandHelp kCommands[] = {
+    {"dump", "tarvik-ds dump [--json] FILE | tarvik-ds dump --car FILE",
+     "print a data set as text or JSON, or what the car reader keeps of an EditCar.car",
+     "Prints every table, row and value of the data set FILE. --json prints the same as JSON.\n"
+     "--car reads FILE as the tool reads an add-on car's EditCar.car and prints what\n"
+     "registration can copy from it. Warns, with the byte offset, where a value tag is\n"
+     "unknown; exit 1 then.\n"},
+    {"rewrite", "tarvik-ds rewrite IN OUT", "read a data set and write it back as the tool would",
+     "Reads IN and writes it to OUT with the tool's writer. Writes nothing when IN holds a\n"
+     "value the format does not know, since writing it back would lose the rest.\n"},
+    {"demo", "tarvik-ds demo DIR [--cars N]", "write a synthetic game folder (default 24 cars)",
+     "Writes DIR/FrontEnd2/FrontEnd.ds and N add-on cars under DIR/Autos (0 to 1024).\n"
+     "DIR must be absent or empty.\n"},
+    {"apply", "tarvik-ds apply GAMEDIR [--cars NAME ...]", "register the ticked cars, as \"Apply changes\" does",
+     "Makes the one-time back-up FrontEnd2/FrontEnd.bak, reads the front end and the cars,\n"
+     "registers the cars ticked in TarvikMan.ini (or exactly the folders named after\n"
+     "--cars), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints \"k<TAB>folder\" for\n"
+     "each registered car. Refuses, writing nothing, on a damaged front end or car file.\n"},
+    {"restore", "tarvik-ds restore GAMEDIR", "put the back-up of the front end back and clear the ticks",
+     "Puts FrontEnd2/FrontEnd.bak back as FrontEnd2/FrontEnd.ds, byte for byte, and rewrites\n"
+     "TarvikMan.ini with no car ticked, both under the game's save lock. The back-up stays.\n"
+     "Refuses, changing nothing, when there is no back-up, when it does not read as a data\n"
+     "set, or when another save of the game is running.\n"},
+    {"check", "tarvik-ds check GAMEDIR", "report every problem that would stop the tool, with file and offset",
+     "Reads the front end and every car's EditCar.car and reports every problem found, each\n"
+     "with its file and offset: damaged files, more than 256 car folders, a front end too\n"
+     "small for the cars, a write-protected front end or TarvikMan.ini. Warns of ticked cars\n"
+     "that no longer exist, of ticked cars at list positions 16 and 42, which are never\n"
+     "registered, and of a back-up restore would refuse. Writes nothing. Exit 0 when the\n"
+     "tool would start and apply cleanly, 1 otherwise.\n"},
+    {"list", "tarvik-ds list GAMEDIR [--json]", "the cars in list order, ticked or not, and their registration",
+     "One line per car in list order: its position, its folder, whether TarvikMan.ini ticks\n"
+     "it, and its registration number k or why it has none. --json prints an array of\n"
+     "objects with position, name, ticked, registered, k and reason.\n"},
+    {"diff", "tarvik-ds diff [--json] A B", "what differs between two data sets, value by value",
+     "Compares the data sets A and B: header bytes, tables, rows and values, with ids,\n"
+     "labels, texts, kinds and floats bit for bit. One line per difference (--json: one\n"
+     "object each). Exit 0 when they are equal, 1 when they differ, 2 on an error.\n"},
+    {"help", "tarvik-ds help [COMMAND]", "this overview, or one command's help",
+     "Also: tarvik-ds COMMAND --help, and tarvik-ds --version.\n"},
+};
+
+}  // namespace
+
+std::span<const CommandHelp> Commands() { return kCommands; }
+
+const CommandHelp* FindCommand(std::string_view name) {
+  auto it = std::find_if(std::begin(kCommands), std::end(kCommands), [&](const CommandHelp& c) { return c.name == name; });
+  return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+std::string_view CommandUsage(std::string_view name) {
+  const CommandHelp* command = FindCommand(name);
+  return command ? command->usage : std::string_view{};
+}
+
+std::string_view Version() { return TARVIK_VERSION; }
+
+void PrintOverview(std::ostream& out) {
+  out << "tarvik-ds " << Version() << ": the data-set and game-folder tool of Tarvik Manager\n\n"
+      << "usage: tarvik-ds COMMAND [ARGUMENTS]\n\ncommands:\n";
+  for (const CommandHelp& c : kCommands) out << "  " << c.usage << "\n      " << c.summary << "\n";
+  out << "\nGAMEDIR is the game folder, the one holding FrontEnd2/FrontEnd.ds; Wine drive paths\n"
+         "such as C:\\Games\\Brennvale are looked up in the Wine prefix. \"tarvik-ds help COMMAND\"\n"
+         "says more about one command.\n";
+}
+
+void PrintCommandHelp(const CommandHelp& command, std::ostream& out) {
+  std::string summary(command.summary);
+  summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+  out << "usage: " << command.usage << "\n\n" << summary << ".\n\n" << command.details;
+}
+
+}  // namespace tarvik::cli

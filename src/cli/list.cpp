@@ -1,0 +1,124 @@
+// tarvik-ds list GAMEDIR [--json]: the cars in list order, their ticks and registration.
+
+#include <algorithm>
+#include <iomanip>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "catalogue/car_list.h"
+#include "catalogue/car_scan.h"
+#include "catalogue/description_store.h"
+#include "catalogue/selection_file.h"
+#include "cli/commands.h"
+#include "cli/game_commands.h"
+#include "cli/text_format.h"
+#include "platform/platform.h"
+#include "registration/add_tracks.h"
+#include "registration/registration_rules.h"
+#include "registration/save_ds.h"
+#include "util/errors.h"
+
+namespace tarvik::cli {
+
+namespace {
+
+constexpr const char* kPrefix = "tarvik-ds list: ";
+
+struct Line {
+  std::int32_t position;
+  std::string name;
+  bool ticked;
+  std::int32_t k;      // 0: not registered
+  std::string reason;  // why not
+};
+
+void PrintText(const std::vector<Line>& lines, std::ostream& out) {
+  std::size_t width = 4;
+  for (const Line& l : lines) width = std::max(width, l.name.size());
+  for (const Line& l : lines) {
+    out << std::setw(4) << l.position << "  " << std::left << std::setw(static_cast<int>(width)) << l.name
+        << std::right << "  " << (l.ticked ? "ticked      " : "not ticked  ");
+    if (l.k > 0) {
+      out << "k " << l.k;
+    } else {
+      out << "not registered: " << l.reason;
+    }
+    out << "\n";
+  }
+}
+
+void PrintJson(const std::vector<Line>& lines, std::ostream& out) {
+  out << "[";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    out << (i ? ",\n" : "\n") << "{\"position\":" << l.position << ",\"name\":" << JsonString(l.name)
+        << ",\"ticked\":" << (l.ticked ? "true" : "false") << ",\"registered\":" << (l.k > 0 ? "true" : "false")
+        << ",\"k\":" << (l.k > 0 ? std::to_string(l.k) : "null")
+        << ",\"reason\":" << (l.k > 0 ? "null" : JsonString(l.reason)) << "}";
+  }
+  out << (lines.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace
+
+int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& out, std::ostream& err) {
+  std::string gameDir;
+  if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
+  if (!fs.FileExists(kFrontEndFile)) {
+    err << kPrefix << "\"" << kFrontEndFile << "\" not found in \"" << gameDir << "\": not a game folder\n";
+    return 1;
+  }
+
+  // The list and the ticks as the tool builds them at start-up, without reading the cars.
+  CarList cars;
+  try {
+    std::vector<std::string> folders;
+    if (!FindCarFolders(fs, gameDir, &folders)) err << kPrefix << "warning: " << kAutosMissingMessage << "\n";
+    if (folders.size() > static_cast<std::size_t>(kAddonCarCapacity)) {
+      err << kPrefix << folders.size() << " car folders under \"Autos\\\"; the tool's list holds at most "
+          << kAddonCarCapacity << "\n";
+      return 1;
+    }
+    if (folders.size() > static_cast<std::size_t>(kStoreCars)) {
+      err << kPrefix << "warning: " << folders.size() << " car folders; the tool starts with at most " << kStoreCars
+          << " (tarvik-ds check says more)\n";
+    }
+    for (std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = std::move(name);
+    ReadINI(fs, gameDir, cars);
+  } catch (const std::exception& e) {
+    err << kPrefix << DescribeReadError(e, kSelectionFileName) << "\n";
+    return 1;
+  }
+
+  std::vector<std::int32_t> k(static_cast<std::size_t>(cars.AddonCarCount) + 1, 0);
+  const std::vector<std::int32_t> registered = RegisteredCars(cars);
+  for (std::size_t i = 0; i < registered.size(); ++i) k[static_cast<std::size_t>(registered[i])] = static_cast<std::int32_t>(i) + 1;
+
+  std::vector<Line> lines;
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+    const TAddonCar& c = cars.AddonCars[car];
+    std::string reason;
+    if (!c.Selected) {
+      reason = "not ticked";
+    } else if (IsNeverRegistered(car)) {
+      reason = "position " + std::to_string(car);
+    }
+    lines.push_back({car, c.FolderName, c.Selected, k[static_cast<std::size_t>(car)], reason});
+  }
+  if (json) {
+    PrintJson(lines, out);
+  } else {
+    PrintText(lines, out);
+  }
+  return 0;
+}
+
+int RunList(const Args& args, std::ostream& out, std::ostream& err) {
+  GameArgs game;
+  if (!ParseGameArgs(args, "list", /*allowJson=*/true, err, &game)) return 2;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  return ListGame(*files, game.gameDir, game.json, out, err);
+}
+
+}  // namespace tarvik::cli

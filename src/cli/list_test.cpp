@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/car_scan.h"
+#include "cli/commands.h"
+#include "cli/game_test.h"
+
+namespace tarvik::cli {
+namespace {
+
+using namespace tarvik::cli::testing;
+
+class ListTest : public DemoGameTest {
+ protected:
+  Result List(bool json, const stdfs::path& dir) {
+    return Capture([&](std::ostream& out, std::ostream& err) { return ListGame(disk_, dir.string(), json, out, err); });
+  }
+  std::vector<std::string> Listed() {
+    std::vector<std::string> listed;  // the list is in the folder listing's order
+    EXPECT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
+    return listed;
+  }
+};
+
+// Ticked cars 3, 16 and 20 of the list: 3 and 20 get k 1 and 2, 16 none; a tick naming
+// no folder changes nothing.
+TEST_F(ListTest, OneLinePerCarWithItsTickAndRegistration) {
+  MakeGame(20);
+  const std::vector<std::string> cars = Listed();
+  SpitText(game_ / "TarvikMan.ini", IniWith({cars[19], "Zeta", cars[15], cars[2]}));
+  const auto before = Snapshot();
+
+  Result text = List(false, game_);
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  std::istringstream in(text.out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 20u);
+  std::size_t width = 4;  // the names' column is as wide as the longest
+  for (const std::string& name : cars) width = std::max(width, name.size());
+  auto pad = [&](const std::string& name) { return name + std::string(width - name.size(), ' '); };
+  EXPECT_EQ(lines[0], "   1  " + pad(cars[0]) + "  not ticked  not registered: not ticked");
+  EXPECT_EQ(lines[2], "   3  " + pad(cars[2]) + "  ticked      k 1");
+  EXPECT_EQ(lines[15], "  16  " + pad(cars[15]) + "  ticked      not registered: position 16");
+  EXPECT_EQ(lines[19], "  20  " + pad(cars[19]) + "  ticked      k 2");
+
+  Result json = List(true, game_);
+  ASSERT_EQ(json.code, 0) << json.err;
+  nlohmann::json array = nlohmann::json::parse(json.out);
+  ASSERT_TRUE(array.is_array());
+  ASSERT_EQ(array.size(), 20u);
+  EXPECT_EQ(array[2], nlohmann::json::parse(R"({"position":3,"name":")" + cars[2] +
+                                             R"(","ticked":true,"registered":true,"k":1,"reason":null})"));
+  EXPECT_EQ(array[15]["registered"], false);
+  EXPECT_EQ(array[15]["reason"], "position 16");
+  EXPECT_EQ(array[0]["ticked"], false);
+  EXPECT_EQ(array[0]["reason"], "not ticked");
+  EXPECT_EQ(array[19]["k"], 2);
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    EXPECT_EQ(array[i]["position"], i + 1);
+    EXPECT_EQ(array[i]["name"], cars[i]);
+  }
+  EXPECT_EQ(Snapshot(), before);
+}
+
+#ifndef _WIN32  // maps a drive into a Wine prefix, as only the POSIX file layer does
+// A Windows path into the Wine prefix, and folder names in another letter case.
+TEST_F(ListTest, TakesAWinePathAndNamesInAnyCase) {
+  const char* old = std::getenv("WINEPREFIX");
+  const std::string oldPrefix = old ? old : "";
+  ::setenv("WINEPREFIX", (root_ / "wine").c_str(), 1);
+  game_ = root_ / "wine/drive_c/Games/Brennvale";
+  MakeGame(2);
+  stdfs::rename(game_ / "Autos", game_ / "AUTOS");
+  SpitText(game_ / "tarvikman.INI", IniWith({"Bora"}));
+  Result r = List(false, "C:\\games\\BRENNVALE");
+  if (old) {
+    ::setenv("WINEPREFIX", oldPrefix.c_str(), 1);
+  } else {
+    ::unsetenv("WINEPREFIX");
+  }
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("  Bora   ticked      k 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Alpha  not ticked  not registered: not ticked\n"), std::string::npos) << r.out;
+}
+#endif
+
+TEST_F(ListTest, EmptyAndMissingThings) {
+  MakeGame(0);
+  Result none = List(true, game_);
+  EXPECT_EQ(none.code, 0) << none.err;
+  EXPECT_EQ(nlohmann::json::parse(none.out), nlohmann::json::array());
+
+  stdfs::remove_all(game_ / "Autos");
+  Result noAutos = List(false, game_);
+  EXPECT_EQ(noAutos.code, 0);
+  EXPECT_EQ(noAutos.out, "");
+  EXPECT_EQ(noAutos.err, "tarvik-ds list: warning: \"Autos\\\" not found\n");
+
+  stdfs::remove(game_ / "FrontEnd2/FrontEnd.ds");
+  Result notAGame = List(false, game_);
+  EXPECT_EQ(notAGame.code, 1);
+  EXPECT_NE(notAGame.err.find("\"FrontEnd2\\FrontEnd.ds\" not found in "), std::string::npos) << notAGame.err;
+
+  Result missing = List(false, root_ / "nowhere");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("cannot enter the game folder"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvik::cli

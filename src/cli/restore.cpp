@@ -1,0 +1,93 @@
+// tarvik-ds restore GAMEDIR: the game's front end as it was before the tool first ran.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "catalogue/car_list.h"
+#include "catalogue/selection_file.h"
+#include "cli/commands.h"
+#include "cli/game_commands.h"
+#include "dataset/reader.h"
+#include "platform/platform.h"
+#include "registration/save_ds.h"
+#include "registration/save_lock.h"
+#include "startup/game_folder.h"
+#include "util/errors.h"
+
+namespace tarvik::cli {
+
+namespace {
+constexpr const char* kPrefix = "tarvik-ds restore: ";
+constexpr const char* kNothingChanged = "; nothing was changed";
+}  // namespace
+
+int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::ostream& err) {
+  std::string gameDir;
+  if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
+  if (!fs.FileExists(kFrontEndBackup)) {
+    err << kPrefix << "no back-up \"" << kFrontEndBackup << "\" in the game folder \"" << gameDir
+        << "\" (the tool makes it the first time it runs there)" << kNothingChanged << "\n";
+    return 1;
+  }
+
+  // The back-up must be a data set the tool can read to its end: putting anything else
+  // back would leave a game that does not start.
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = fs.ReadWholeFile(kFrontEndBackup);
+    DataSet ds;
+    EarlyStop stop = ParseDS(bytes, ds, kFrontEndBackup);
+    if (stop.stopped) {
+      err << kPrefix << "\"" << kFrontEndBackup << "\" cannot be read to its end: " << stop.Describe()
+          << kNothingChanged << "\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    err << kPrefix << "the back-up does not read as a data set: " << DescribeReadError(e, kFrontEndBackup)
+        << kNothingChanged << "\n";
+    return 1;
+  }
+
+  // Both files are written under the game's save lock, so that a save of the windows or of
+  // an apply cannot mix its files with ours.
+  std::optional<SaveLock> lock;
+  try {
+    lock.emplace(fs, gameDir);
+  } catch (const SaveBusyError& e) {
+    err << kPrefix << e.what() << " (the lock on \"" << e.LockFile() << "\" is held)\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << kPrefix << "taking the save lock: " << DescribeReadError(e, kSaveLockFile) << kNothingChanged << "\n";
+    return 1;
+  }
+  try {
+    fs.SetCurrentDir(gameDir);
+    ReplaceFileContents(fs, kFrontEndFile, bytes);
+  } catch (const std::exception& e) {
+    err << kPrefix << "writing \"" << kFrontEndFile << "\": " << e.what() << kNothingChanged << "\n";
+    return 1;
+  }
+  // No car is ticked now: the next start shows the list as the game now is.
+  CarList none;
+  try {
+    WriteINI(fs, gameDir, none);
+  } catch (const std::exception& e) {
+    err << kPrefix << "\"" << kFrontEndFile << "\" was restored, but writing \"" << kSelectionFileName
+        << "\" failed: " << e.what() << "; it still names the cars ticked before\n";
+    return 1;
+  }
+  out << "restored \"" << kFrontEndFile << "\" from \"" << kFrontEndBackup << "\" (" << bytes.size()
+      << " bytes); \"" << kSelectionFileName << "\" now ticks no car\n";
+  return 0;
+}
+
+int RunRestore(const Args& args, std::ostream& out, std::ostream& err) {
+  GameArgs game;
+  if (!ParseGameArgs(args, "restore", /*allowJson=*/false, err, &game)) return 2;
+  std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
+  return RestoreGame(*files, game.gameDir, out, err);
+}
+
+}  // namespace tarvik::cli
