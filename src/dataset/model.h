@@ -306,7 +306,7 @@ class ValueList {
   std::uint32_t capacity_ : 31 = 0;
   std::uint32_t owned_ : 1 = 0;  // data_ is a new[] of this list's; otherwise in an arena
 };
-static_assert(sizeof(ValueList) == 16);
+static_assert(sizeof(ValueList) == sizeof(TDSValue*) + 8);  // 16 bytes, 12 on 32-bit systems
 
 struct TDSTable {
   std::int32_t RowCount = 0;
