@@ -9,6 +9,17 @@ namespace {
 // Large enough that a 64 MB file is a few dozen calls, small enough that a failure
 // part-way through a big file is a real possibility tests can reach.
 constexpr std::size_t kWriteChunk = 4u << 20;
+
+// After a failed step: the new file goes, and the first error is the one reported.
+void DiscardTemp(FileSystem& fs, TempFile& temp) {
+  if (temp.open) {
+    try {
+      fs.Close(temp);
+    } catch (...) {
+    }
+  }
+  fs.Remove(temp.path);
+}
 }  // namespace
 
 void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce) {
@@ -22,14 +33,7 @@ void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::functio
     fs.Close(temp);
     fs.Rename(temp.path, path);
   } catch (...) {
-    if (temp.open) {
-      try {
-        fs.Close(temp);
-      } catch (...) {
-        // the first error is the one to report
-      }
-    }
-    fs.Remove(temp.path);
+    DiscardTemp(fs, temp);
     throw;
   }
 }
@@ -63,14 +67,7 @@ bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::stri
       fs.RenameNoReplace(temp.path, to);
       return true;
     } catch (...) {
-      if (temp.open) {
-        try {
-          fs.Close(temp);
-        } catch (...) {
-          // the first error is the one that counts
-        }
-      }
-      fs.Remove(temp.path);
+      DiscardTemp(fs, temp);
       throw;
     }
   } catch (const InOutError&) {
