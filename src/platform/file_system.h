@@ -142,6 +142,10 @@ void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::functio
 // is never replaced. False on any failure, with the new file removed.
 bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to);
 
+// A whole file through the piecewise read, for backends whose ReadWholeFile needs nothing
+// of its own; a file that grows while it is read is read to its new end.
+std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path);
+
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined);

@@ -84,4 +84,19 @@ bool JoinChild(const std::string& folder, const std::string& name, std::string* 
   return true;
 }
 
+std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path) {
+  ReadingFile file = fs.OpenForReading(path);
+  ReadingFileCloser closer(fs, file);
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(file.size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == data.size()) data.resize(data.size() * 2 + 4096);  // the file grew meanwhile
+    std::size_t n = fs.ReadSome(file, data.data() + got, data.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  data.resize(got);
+  return data;
+}
+
 }  // namespace tarvik

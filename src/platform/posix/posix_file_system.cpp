@@ -229,18 +229,7 @@ std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& path) {
 }
 
 std::vector<std::uint8_t> PosixFileSystem::ReadWholeFile(const std::string& path) {
-  ReadingFile file = OpenForReading(path);
-  ReadingFileCloser closer(*this, file);
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(file.size) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == data.size()) data.resize(data.size() * 2 + 4096);  // the file grew meanwhile
-    std::size_t n = ReadSome(file, data.data() + got, data.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
-  data.resize(got);
-  return data;
+  return ReadWholeFileInPieces(*this, path);
 }
 
 ReadingFile PosixFileSystem::OpenForReading(const std::string& path) {

@@ -29,8 +29,8 @@ struct XdgDirs {
 // desktop entry exists. Empty when there is none.
 std::string XdgHtmlCommand(const XdgDirs& dirs);
 
-// The program and arguments of a desktop entry's Exec value, read as the Desktop Entry
-// Specification says: the value's own escapes (\s \n \t \r \\), then words split at
+// The program and arguments of a desktop entry's Exec value, read by the rules of
+// desktop entries: the value's own escapes (\s \n \t \r \\), then words split at
 // blanks, with double quotes holding blanks and a backslash taking the next character as
 // it is inside them. The field codes %f %F %u %U become link, where they stand (a word
 // holding only the code becomes link as one word); %% is a percent sign; the other field

@@ -132,7 +132,7 @@ TEST_F(XdgTest, EarlierListsWinAndDefaultsListIsTheLastResort) {
 }
 
 // Exec values as desktop entries write them, and what is started for the link L.
-TEST(DesktopExecTest, QuotingAndFieldCodesAsTheDesktopEntrySpecificationSays) {
+TEST(DesktopExecTest, QuotingAndFieldCodesAsDesktopEntriesHaveThem) {
   using Line = std::vector<std::string>;
   const std::pair<std::string, Line> cases[] = {
       {"env VAR=1 browser %u", {"env", "VAR=1", "browser", "L"}},
