@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -12,8 +12,6 @@
 namespace tarvik {
 
 namespace {
-
-constexpr std::size_t kRowSlots = std::size_t{kStoreCars} * kStoreTables * kStoreRows;
 
 void CheckCar(std::int32_t car) {
   if (car < 1 || car > kStoreCars) throw RangeError();
@@ -31,47 +29,56 @@ std::size_t TableIndex(std::int32_t car, std::int32_t t) {
   return static_cast<std::size_t>(car - 1) * kStoreTables + static_cast<std::size_t>(t - 1);
 }
 
-std::size_t RowIndex(std::int32_t car, std::int32_t t, std::int32_t r) {
-  std::size_t table = TableIndex(car, t);
-  CheckRow(r);
-  return table * kStoreRows + static_cast<std::size_t>(r - 1);
-}
-
 }  // namespace
 
-// Zeroed memory taken straight from the system: a page of it that is never written is
-// never given to the process, so the store's full capacity costs only what the cars use.
-template <typename T>
-class ZeroedArray {
-  static_assert(std::is_trivial_v<T>);
-
- public:
-  explicit ZeroedArray(std::size_t n) : items_(static_cast<T*>(std::calloc(n, sizeof(T)))) {
-    if (!items_) throw std::bad_alloc();
-  }
-  ~ZeroedArray() { std::free(items_); }
-  ZeroedArray(const ZeroedArray&) = delete;
-  ZeroedArray& operator=(const ZeroedArray&) = delete;
-
-  T& operator[](std::size_t i) { return items_[i]; }
-  const T& operator[](std::size_t i) const { return items_[i]; }
-
- private:
-  T* items_;
+// One car's table: its row count and its row slots. The slots are made when the first
+// row of the table is read, as many as the table counts rows (a row past that count, still
+// within the 512, moves them to a larger list), and sit in the arena beside the rows'
+// values, so a car touches a few pages of memory instead of a page per table of each
+// array.
+struct DescriptionStore::Table {
+  std::int32_t rowCount = 0;
+  std::int32_t slotCount = 0;
+  Slot* slots = nullptr;
 };
 
-// Every count lives in one flat array allocated up front. A row slot is its value count
-// and one pointer, null until the row is read, so the 393,216 slots are 4.5 MB of address
-// space and a car pays only for the rows its file has. The value lists and the texts
-// longer than a value holds are kept in the store's arena, in large blocks: a car costs
-// no allocation per row or per value.
+// A row slot: its value count and its value list (count + 1 values in the arena), null
+// until the row is read.
+struct DescriptionStore::Slot {
+  TDSValue* values;
+  std::int32_t valueCount;
+};
+
 struct DescriptionStore::Impl {
-  ZeroedArray<std::int32_t> tableCounts{kStoreCars};
-  ZeroedArray<std::int32_t> rowCounts{std::size_t{kStoreCars} * kStoreTables};
-  ZeroedArray<std::int32_t> valueCounts{kRowSlots};
-  ZeroedArray<TDSValue*> values{kRowSlots};  // count + 1 values each, in the arena
+  std::int32_t tableCounts[kStoreCars] = {};
+  Table tables[std::size_t{kStoreCars} * kStoreTables];
   ModelArena arena;
   std::unique_ptr<std::uint8_t[]> readBuffer;  // made at the first car file
+
+  // The slot of row r, or null when the table has no slot for it yet (nothing read there).
+  const Slot* Find(std::int32_t car, std::int32_t t, std::int32_t r) const {
+    const Table& table = tables[TableIndex(car, t)];
+    CheckRow(r);
+    return r <= table.slotCount ? &table.slots[r - 1] : nullptr;
+  }
+
+  Slot& Make(std::int32_t car, std::int32_t t, std::int32_t r) {
+    Table& table = tables[TableIndex(car, t)];
+    CheckRow(r);
+    if (r > table.slotCount) {
+      // Room for every row the table counts, and never less than twice the old room, so
+      // that a table read past its count does not move its slots at every row.
+      const std::int32_t wanted =
+          std::min(kStoreRows, std::max({r, table.rowCount, table.slotCount * 2}));
+      static_assert(std::is_trivial_v<Slot>);
+      auto* slots = reinterpret_cast<Slot*>(arena.Allocate(std::size_t(wanted) * sizeof(Slot), alignof(Slot)));
+      if (table.slotCount > 0) std::memcpy(slots, table.slots, std::size_t(table.slotCount) * sizeof(Slot));
+      std::memset(slots + table.slotCount, 0, std::size_t(wanted - table.slotCount) * sizeof(Slot));
+      table.slots = slots;
+      table.slotCount = wanted;
+    }
+    return table.slots[r - 1];
+  }
 };
 
 DescriptionStore::DescriptionStore() : impl_(std::make_unique<Impl>()) {}
@@ -79,39 +86,41 @@ DescriptionStore::~DescriptionStore() = default;
 
 std::int32_t& DescriptionStore::AutoTableCount(std::int32_t car) {
   CheckCar(car);
-  return impl_->tableCounts[static_cast<std::size_t>(car - 1)];
+  return impl_->tableCounts[car - 1];
 }
 
 std::int32_t DescriptionStore::AutoTableCount(std::int32_t car) const {
   CheckCar(car);
-  return impl_->tableCounts[static_cast<std::size_t>(car - 1)];
+  return impl_->tableCounts[car - 1];
 }
 
 std::int32_t& DescriptionStore::AutoRowCount(std::int32_t car, std::int32_t t) {
-  return impl_->rowCounts[TableIndex(car, t)];
+  return impl_->tables[TableIndex(car, t)].rowCount;
 }
 
 std::int32_t DescriptionStore::AutoRowCount(std::int32_t car, std::int32_t t) const {
-  return impl_->rowCounts[TableIndex(car, t)];
+  return impl_->tables[TableIndex(car, t)].rowCount;
 }
 
 std::int32_t DescriptionStore::AutoValueCount(std::int32_t car, std::int32_t t, std::int32_t r) const {
-  return impl_->valueCounts[RowIndex(car, t, r)];
+  const Slot* slot = impl_->Find(car, t, r);
+  return slot ? slot->valueCount : 0;
 }
 
 bool DescriptionStore::HasValueList(std::int32_t car, std::int32_t t, std::int32_t r) const {
-  return impl_->values[RowIndex(car, t, r)] != nullptr;
+  const Slot* slot = impl_->Find(car, t, r);
+  return slot && slot->values != nullptr;
 }
 
 void DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount) {
-  std::size_t slot = RowIndex(car, t, r);
+  Slot& slot = impl_->Make(car, t, r);
   if (valueCount < 0) throw RangeError();
   const auto length = static_cast<std::size_t>(CheckedAdd(valueCount, 1));
   // a list given again leaves the old one unused in the arena
   char* room = impl_->arena.Allocate(length * sizeof(TDSValue), alignof(TDSValue));
   static_assert(std::is_trivially_destructible_v<TDSValue>);
-  impl_->values[slot] = std::uninitialized_value_construct_n(reinterpret_cast<TDSValue*>(room), length) - length;
-  impl_->valueCounts[slot] = valueCount;
+  slot.values = std::uninitialized_value_construct_n(reinterpret_cast<TDSValue*>(room), length) - length;
+  slot.valueCount = valueCount;
 }
 
 ModelArena& DescriptionStore::Arena() { return impl_->arena; }
@@ -124,16 +133,16 @@ std::span<std::uint8_t> DescriptionStore::ReadBuffer() {
 }
 
 TDSValue& DescriptionStore::AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v) {
-  std::size_t slot = RowIndex(car, t, r);
+  const Slot* slot = impl_->Find(car, t, r);
   // A slot that was never read has an empty list: not even entry 0 exists.
-  if (!impl_->values[slot] || v < 0 || v > impl_->valueCounts[slot]) throw RangeError();
-  return impl_->values[slot][static_cast<std::size_t>(v)];
+  if (!slot || !slot->values || v < 0 || v > slot->valueCount) throw RangeError();
+  return slot->values[static_cast<std::size_t>(v)];
 }
 
 const TDSValue& DescriptionStore::AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v) const {
-  std::size_t slot = RowIndex(car, t, r);
-  if (!impl_->values[slot] || v < 0 || v > impl_->valueCounts[slot]) throw RangeError();
-  return impl_->values[slot][static_cast<std::size_t>(v)];
+  const Slot* slot = impl_->Find(car, t, r);
+  if (!slot || !slot->values || v < 0 || v > slot->valueCount) throw RangeError();
+  return slot->values[static_cast<std::size_t>(v)];
 }
 
 }  // namespace tarvik

@@ -1,8 +1,9 @@
 #pragma once
 // The description store: for every car (1..256), table (1..3) and row (1..512) of its
-// EditCar.car, the row's typed values. Allocated once at its full size; a row slot that
-// holds nothing costs no heap allocation. Every access is checked: a car number above
-// 256, a fourth table or a 513th row raises the range error.
+// EditCar.car, the row's typed values. A car pays only for the rows its file has: a
+// table's row slots are made when its rows are read, as many as it counts. Every access
+// is checked: a car number above 256, a fourth table or a 513th row raises the range
+// error; a row within the 512 that was never read has no values.
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,8 @@ class DescriptionStore {
   const TDSValue& AutoValue(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t v) const;
 
  private:
+  struct Slot;
+  struct Table;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

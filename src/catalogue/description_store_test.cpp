@@ -119,5 +119,38 @@ TEST(DescriptionStoreTest, ARowGetsItsCountPlusOneEmptyValues) {
   EXPECT_EQ(store.AutoValue(256, 3, 512, 4), TDSValue{});
 }
 
+TEST(DescriptionStoreTest, RowsReadPastTheTablesCountKeepTheRowsBefore) {
+  // The slots are sized from the table's row count; rows past it (or read with no count
+  // set) still get their own slots, and the rows already read keep their values.
+  DescriptionStore store;
+  store.AutoRowCount(5, 2) = 2;
+  for (std::int32_t r = 1; r <= 2; ++r) {
+    store.AllocateRow(5, 2, r, 1);
+    store.AutoValue(5, 2, r, 1) = TDSValue::Integer(r);
+  }
+  for (std::int32_t r = 3; r <= 512; ++r) {
+    store.AllocateRow(5, 2, r, 1);
+    store.AutoValue(5, 2, r, 1) = TDSValue::Integer(r);
+  }
+  for (std::int32_t r = 1; r <= 512; ++r) {
+    ASSERT_EQ(store.AutoValueCount(5, 2, r), 1) << "row " << r;
+    ASSERT_EQ(store.AutoValue(5, 2, r, 1).IntValue(), r) << "row " << r;
+  }
+  EXPECT_EQ(store.AutoRowCount(5, 2), 2);  // the count is the file's, not the slots'
+  EXPECT_THROW(store.AllocateRow(5, 2, 513, 1), RangeError);
+
+  // A row far down an unread table, then one before it: both kept, the rows between empty.
+  store.AllocateRow(6, 1, 400, 2);
+  store.AutoValue(6, 1, 400, 2) = TDSValue::Integer(400);
+  store.AllocateRow(6, 1, 7, 0);
+  EXPECT_EQ(store.AutoValue(6, 1, 400, 2).IntValue(), 400);
+  EXPECT_TRUE(store.HasValueList(6, 1, 7));
+  EXPECT_FALSE(store.HasValueList(6, 1, 8));
+  EXPECT_EQ(store.AutoValueCount(6, 1, 8), 0);
+  EXPECT_THROW(store.AutoValue(6, 1, 8, 0), RangeError);
+  EXPECT_FALSE(store.HasValueList(6, 1, 512));
+  EXPECT_FALSE(store.HasValueList(6, 2, 1));
+}
+
 }  // namespace
 }  // namespace tarvik
