@@ -125,7 +125,8 @@ PosixFileSystem::PosixFileSystem() {
   cwd_ = ::getcwd(buf, sizeof buf) ? buf : "/";
 }
 
-std::string PosixFileSystem::NativePath(const std::string& path) {
+std::string PosixFileSystem::ExactPath(const std::string& path, std::string* baseOut,
+                                       std::vector<std::string_view>* partsOut) {
   std::string base;
   std::size_t start = 0;
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
@@ -158,7 +159,26 @@ std::string PosixFileSystem::NativePath(const std::string& path) {
 
   std::string exact = base == "/" ? "" : base;
   for (std::string_view part : parts) (exact += '/') += part;
-  if (exact.empty()) return "/";
+  if (exact.empty()) exact = "/";
+  if (baseOut) *baseOut = std::move(base);
+  if (partsOut) *partsOut = std::move(parts);
+  return exact;
+}
+
+template <typename Attempt>
+auto PosixFileSystem::TryExactThenNative(const std::string& path, Attempt attempt) {
+  const std::string exact = ExactPath(path);
+  auto result = attempt(exact);
+  if (result.ok) return result;
+  const std::string native = NativePath(path);
+  return native == exact ? result : attempt(native);
+}
+
+std::string PosixFileSystem::NativePath(const std::string& path) {
+  std::string base;
+  std::vector<std::string_view> parts;
+  const std::string exact = ExactPath(path, &base, &parts);
+  if (exact == "/") return exact;
   struct stat st;
   if (::lstat(exact.c_str(), &st) == 0) return exact;  // the usual case: one look-up
 
@@ -191,14 +211,26 @@ void PosixFileSystem::SetCurrentDir(const std::string& path) {
   cwd_ = ::realpath(native.c_str(), buf) ? buf : native;
 }
 
-bool PosixFileSystem::FileExists(const std::string& path) {
+namespace {
+struct StatResult {
+  bool ok;
   struct stat st;
-  return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+};
+StatResult StatOf(const std::string& native) {
+  StatResult r;
+  r.ok = ::stat(native.c_str(), &r.st) == 0;
+  return r;
+}
+}  // namespace
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+  const StatResult r = TryExactThenNative(path, StatOf);
+  return r.ok && !S_ISDIR(r.st.st_mode);
 }
 
 bool PosixFileSystem::DirectoryExists(const std::string& path) {
-  struct stat st;
-  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const StatResult r = TryExactThenNative(path, StatOf);
+  return r.ok && S_ISDIR(r.st.st_mode);
 }
 
 bool PosixFileSystem::IsWriteProtected(const std::string& path) {
@@ -233,8 +265,17 @@ std::vector<std::uint8_t> PosixFileSystem::ReadWholeFile(const std::string& path
 }
 
 ReadingFile PosixFileSystem::OpenForReading(const std::string& path) {
-  Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowIoErrno(errno, path);
+  struct Opened {
+    bool ok;
+    int fd;
+    int error;
+  };
+  const Opened opened = TryExactThenNative(path, [](const std::string& native) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    return Opened{fd >= 0, fd, fd >= 0 ? 0 : errno};
+  });
+  Fd fd(opened.fd);
+  if (fd.get() < 0) ThrowIoErrno(opened.error, path);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIoErrno(errno, path);
   if (S_ISDIR(st.st_mode)) ThrowIoErrno(EISDIR, path);

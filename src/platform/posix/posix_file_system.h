@@ -4,6 +4,9 @@
 // ($WINEPREFIX, default ~/.wine, then drive_c). Where a path component does not exist
 // with its exact name, one that differs only in letter case is used, as on Windows.
 
+#include <string_view>
+#include <vector>
+
 #include "platform/file_system.h"
 
 namespace tarvik {
@@ -38,6 +41,15 @@ class PosixFileSystem : public FileSystem {
   std::string NativePath(const std::string& path) override;
 
  private:
+  // The path with "." and ".." taken out, each component as written: the native path when
+  // every component exists with its exact name. Sets base and parts for NativePath.
+  std::string ExactPath(const std::string& path, std::string* base = nullptr,
+                        std::vector<std::string_view>* parts = nullptr);
+  // Runs attempt on the exact path first, and only when that fails on the path found
+  // component by component (NativePath); so a name in its exact case costs one system call.
+  template <typename Attempt>
+  auto TryExactThenNative(const std::string& path, Attempt attempt);
+
   std::string cwd_;
 };
 
