@@ -63,12 +63,13 @@ Fixture& Data() {
 
 void SetBytes(benchmark::State& state) { state.SetBytesProcessed(state.iterations() * Data().bytes); }
 
-// The scan as start-up runs it, into a store made once for the run as the program does.
+// The scan as start-up runs it, into a fresh store each time, as one start of the program
+// does (a store read again keeps growing its arena, which a start never sees).
 void BM_SearchAutos(benchmark::State& state) {
   DiskFileSystem fs;
-  DescriptionStore store;
   SilentObserver observer;
   for (auto _ : state) {
+    DescriptionStore store;
     CarList cars;
     SearchAutos(fs, Data().game, cars, store, observer);
     if (cars.AddonCarCount != kCars) state.SkipWithError("not every demo car was found");

@@ -139,6 +139,7 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
   if (bytes.size() > kDSBufferSize) TooLarge(fileName, bytes.size());
 
   CarWalk in(bytes, fileName);
+  ModelArena& arena = store.Arena();
   const std::uint8_t* header = in.Take(kHeaderSize, "file header");
   std::int32_t tableCount = header[kHeaderTableCount];
   store.AutoTableCount(car) = tableCount;
@@ -168,7 +169,7 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
 
       const std::uint8_t* head = in.Take(kRowBlockSize, "row block");
       std::int32_t valueCount = DecodeFixed16(head + kRowValueCount);
-      store.AllocateRow(car, t, r, valueCount);
+      const std::span<TDSValue> values = store.AllocateRow(car, t, r, valueCount);
       in.SkipText(head[kRowLabelLength], "row label");
       in.SkipText(in.Take(kRowVAiUBlockSize, "row texts")[kRowVASMLength], "row texts");
       for (int text = 0; text < kRowTextBlocks; ++text) {
@@ -177,7 +178,7 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
 
       for (std::int32_t v = 1; v <= valueCount; ++v) {
         in.value = v;
-        ReadValue(in, store.AutoValue(car, t, r, v), store.Arena());
+        ReadValue(in, values[static_cast<std::size_t>(v)], arena);
       }
     }
   }

@@ -112,7 +112,8 @@ bool DescriptionStore::HasValueList(std::int32_t car, std::int32_t t, std::int32
   return slot && slot->values != nullptr;
 }
 
-void DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount) {
+std::span<TDSValue> DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r,
+                                                  std::int32_t valueCount) {
   Slot& slot = impl_->Make(car, t, r);
   if (valueCount < 0) throw RangeError();
   const auto length = static_cast<std::size_t>(CheckedAdd(valueCount, 1));
@@ -121,6 +122,7 @@ void DescriptionStore::AllocateRow(std::int32_t car, std::int32_t t, std::int32_
   static_assert(std::is_trivially_destructible_v<TDSValue>);
   slot.values = std::uninitialized_value_construct_n(reinterpret_cast<TDSValue*>(room), length) - length;
   slot.valueCount = valueCount;
+  return {slot.values, length};
 }
 
 ModelArena& DescriptionStore::Arena() { return impl_->arena; }

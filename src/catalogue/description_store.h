@@ -34,8 +34,9 @@ class DescriptionStore {
   bool HasValueList(std::int32_t car, std::int32_t t, std::int32_t r) const;
 
   // Gives the row slot a fresh list of valueCount + 1 empty values (entry 0 unused) and
-  // sets its value count.
-  void AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount);
+  // sets its value count. Returns the list, so that a reader fills it without looking the
+  // row up again for each value.
+  std::span<TDSValue> AllocateRow(std::int32_t car, std::int32_t t, std::int32_t r, std::int32_t valueCount);
 
   // Where the cars' value lists and texts are kept.
   ModelArena& Arena();
