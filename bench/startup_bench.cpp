@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -159,7 +160,14 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
   return seconds;
 }
 
-std::vector<double> bareTimes, textTimes, emptyTimes, toolTimes;
+std::vector<double> bareTimes, textTimes, emptyTimes, toolTimes, earlierTimes;
+
+// Another build of tarvikman to time in the same turns (TARVIK_EARLIER_TARVIKMAN=path), so
+// that a change is measured against the program before it on the same machine load.
+std::string EarlierTool() {
+  const char* p = std::getenv("TARVIK_EARLIER_TARVIKMAN");
+  return p ? p : "";
+}
 
 // The programs take turns, one run each per iteration, so that a change in the machine's
 // load falls on all of them alike.
@@ -173,6 +181,7 @@ void BM_StartToMainWindow(benchmark::State& state) {
     textTimes.push_back(text);
     emptyTimes.push_back(empty);
     toolTimes.push_back(tool);
+    if (!EarlierTool().empty()) earlierTimes.push_back(TimeToWindow(EarlierTool(), "", GameFolder(), "Tarvik Manager"));
     state.SetIterationTime(tool);
   }
 }
@@ -198,6 +207,10 @@ int main(int argc, char** argv) {
     std::printf("  FLTK window sizing a label first    %7.1f ms  (%.2f x bare)\n", text * 1000, text / bare);
     std::printf("  tarvikman, no add-on cars           %7.1f ms  (%.2f x bare)\n", empty * 1000, empty / bare);
     std::printf("  tarvikman, 256 cars                 %7.1f ms  (%.2f x bare)\n", tool * 1000, tool / bare);
+    if (!earlierTimes.empty()) {
+      const double earlier = Median(earlierTimes);
+      std::printf("  earlier tarvikman, 256 cars         %7.1f ms  (%.2f x bare)\n", earlier * 1000, earlier / bare);
+    }
   }
   fs::remove_all(fs::path(GameFolder()).parent_path());
   return 0;

@@ -4,12 +4,14 @@
 // windows, and the platform services they use. Tests make their own, with services that
 // record instead of showing.
 
+#include <future>
 #include <memory>
 #include <string>
 
 #include "catalogue/car_list.h"
 #include "catalogue/description_store.h"
 #include "dataset/model.h"
+#include "ui/jpeg.h"
 #include "platform/file_system.h"
 #include "ui/message_box.h"
 #include "platform/shell.h"
@@ -45,6 +47,10 @@ struct AppState {
   DataSet ds;           // the front end, loaded once and edited by every "Apply changes"
   CarList cars;
   DescriptionStore store;
+
+  // The splash picture, when the program entry has begun decoding it ahead of the windows
+  // (see DecodeSplashInBackground); tests leave it empty and the splash decodes its own.
+  std::future<ui::DecodedJpeg> splashDecoding;
 
   // Start-up ended with a message instead of the main window (no front-end file, a damaged
   // file, an error); the program then ends with a failure status.

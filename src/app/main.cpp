@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/pictures.h"
 #include "app/program.h"
 #include "platform/platform.h"
 #include "ui/application.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     }
     gameDir = arg;
   }
+  // The splash picture decodes while the display is being connected.
+  std::future<tarvik::ui::DecodedJpeg> splash = tarvik::app::DecodeSplashInBackground();
   try {
     tarvik::ui::Application::Initialize();
   } catch (const std::exception& e) {
@@ -53,5 +56,6 @@ int main(int argc, char** argv) {
   tarvik::ui::Desktop& desktop = tarvik::ui::Desktop::Default();
   tarvik::app::AppState state({platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics()});
   state.startFolder = gameDir;
+  state.splashDecoding = std::move(splash);
   return tarvik::app::ProgramEntry(state);
 }

@@ -15,9 +15,21 @@ extern const std::size_t kSplashJpegSize;
 
 namespace tarvik::app {
 
-ui::Picture SplashPicture() {
-  ui::DecodedJpeg jpeg = ui::DecodeJpeg(std::span<const std::uint8_t>(kSplashJpeg, kSplashJpegSize));
+namespace {
+ui::DecodedJpeg DecodeSplash() {
+  return ui::DecodeJpeg(std::span<const std::uint8_t>(kSplashJpeg, kSplashJpegSize));
+}
+ui::Picture PictureOf(ui::DecodedJpeg jpeg) {
   return ui::Picture::FromRgb(jpeg.width, jpeg.height, std::move(jpeg.rgb));
+}
+}  // namespace
+
+ui::Picture SplashPicture() { return PictureOf(DecodeSplash()); }
+
+std::future<ui::DecodedJpeg> DecodeSplashInBackground() { return std::async(std::launch::async, DecodeSplash); }
+
+ui::Picture SplashPicture(std::future<ui::DecodedJpeg>& decoding) {
+  return decoding.valid() ? PictureOf(decoding.get()) : SplashPicture();
 }
 
 ui::Picture SaveChangesGlyph() { return ui::Picture::FromXpm(save_changes_xpm); }

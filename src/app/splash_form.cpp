@@ -30,7 +30,7 @@ TForm2::TForm2(AppState& state) : ui::Form("Form2"), state_(state) {
 
   Image1 = new ui::Image(*this, "Image1");
   Image1->SetBounds(0, 0, 512, 288);
-  Image1->SetPicture(SplashPicture());
+  Image1->SetPicture(SplashPicture(state_.splashDecoding));
   Label1 = StatusLabel(*this, "Label1", 422, "Image by Morvane", ui::akRight | ui::akBottom);
   Label2 = StatusLabel(*this, "Label2", 9, kScanningCaption, ui::akLeft | ui::akBottom);
   Label3 = StatusLabel(*this, "Label3", 112, "...", ui::akLeft | ui::akBottom);
