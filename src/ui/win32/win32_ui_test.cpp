@@ -326,6 +326,65 @@ TEST_F(Win32UiTest, AnErrorLeavingAHandlerGoesToTheApplicationsHandler) {
   EXPECT_EQ(seen, "File access denied");
 }
 
+// The tool's messages are the system's message box, owned by the form, with one OK button.
+TEST_F(Win32UiTest, MessagesAreTheSystemsMessageBoxOwnedByTheForm) {
+  Form owner("Owner");
+  owner.SetCaption("Tarvik Manager");
+  owner.SetClientSize(300, 200);
+  owner.Show();
+  bool found = false;
+  HWND boxOwner = nullptr;
+  std::wstring text;
+  int buttons = 0;
+  Application::After(0.3, [&] {
+    HWND box = FindWindowW(L"#32770", L"Warning");
+    if (!box) return;
+    found = true;
+    boxOwner = GetWindow(box, GW_OWNER);
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      wchar_t cls[32] = {}, t[256] = {};
+      GetClassNameW(c, cls, 32);
+      GetWindowTextW(c, t, 256);
+      if (std::wstring(cls) == L"Button") ++buttons;
+      if (std::wstring(cls) == L"Static" && t[0]) text = t;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  Desktop::Default().Messages().Show(&owner, "\"Autos\\R&D\" not found.", "Warning");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(boxOwner, Window(owner));
+  EXPECT_EQ(text, L"\"Autos\\R&D\" not found.");
+  EXPECT_EQ(buttons, 1);
+}
+
+// The application's own error box (an error leaving a handler when nobody else takes it):
+// the title, the error icon, the message with its full stop; Enter dismisses it.
+TEST_F(Win32UiTest, TheApplicationsErrorBoxShowsTheMessageAndClosesOnEnter) {
+  Application::SetTitle("Tarvik Manager");
+  bool found = false, onScreen = false, icon = false, dialogFrame = false;
+  std::string text;
+  Application::After(0.3, [&] {
+    Form* box = Form::FindByCaption("Tarvik Manager");
+    if (!box) return;
+    found = true;
+    onScreen = box->IsOnScreen();
+    dialogFrame = (ExStyle(*box) & WS_EX_DLGMODALFRAME) != 0;
+    for (Control* c : box->Children()) {
+      if (dynamic_cast<Image*>(c)) icon = true;
+      if (auto* l = dynamic_cast<Label*>(c)) text = l->Caption();
+    }
+    // Enter where the keyboard is: on the OK button.
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+  });
+  Application::ShowException(std::runtime_error("Disk full"));
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(onScreen);
+  EXPECT_TRUE(icon);
+  EXPECT_TRUE(dialogFrame);
+  EXPECT_EQ(text, "Disk full.");
+  EXPECT_EQ(Form::FindByCaption("Tarvik Manager"), nullptr);
+}
+
 TEST_F(Win32UiTest, TimersRunFromTheMessageLoop) {
   bool ran = false;
   Application::After(0.05, [&] { ran = true; });
