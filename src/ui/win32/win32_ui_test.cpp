@@ -385,6 +385,67 @@ TEST_F(Win32UiTest, TheApplicationsErrorBoxShowsTheMessageAndClosesOnEnter) {
   EXPECT_EQ(Form::FindByCaption("Tarvik Manager"), nullptr);
 }
 
+// Labels have no window: the form hands them the clicks that land on them.
+TEST_F(Win32UiTest, AClickOnALinkLabelRunsItsHandlerAndOnlyThere) {
+  Form form("F");
+  form.SetClientSize(256, 192);
+  auto* link = new Label(form, "About_Link");
+  link->SetBounds(64, 170, 0, 0);
+  link->SetCaption("http://www.example.org");
+  link->SetLinkStyle();
+  int clicks = 0;
+  link->OnClick = [&](Control*) { ++clicks; };
+  form.Show();
+  auto click = [&](int x, int y) {
+    SendMessageW(Window(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(Window(form), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  };
+  click(70, 175);
+  EXPECT_EQ(clicks, 1);
+  click(60, 175);                       // left of it
+  click(64 + link->Width() + 1, 175);   // right of it
+  click(70, 184);                       // below it
+  EXPECT_EQ(clicks, 1);
+  // Pressed on the label, released elsewhere: no click.
+  SendMessageW(Window(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 175));
+  SendMessageW(Window(form), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+  EXPECT_EQ(clicks, 1);
+}
+
+// The keyboard's Tab walk follows the tab order, into and through the panel.
+TEST_F(Win32UiTest, TabWalksTheControlsInTabOrder) {
+  Form form("F");
+  form.SetClientSize(300, 200);
+  auto* panel = new Panel(form, "Panel1");
+  panel->SetBounds(2, 16, 290, 180);
+  auto* a = new Button(*panel, "A");
+  auto* b = new Button(*panel, "B");
+  auto* list = new CheckListBox(*panel, "CLBCars");
+  a->SetBounds(150, 10, 80, 25);
+  b->SetBounds(150, 40, 80, 25);
+  list->SetBounds(5, 5, 120, 100);
+  a->SetCaption("A");
+  b->SetCaption("B");
+  list->SetTabOrder(0);
+  a->SetTabOrder(1);
+  b->SetTabOrder(2);
+  form.Show();
+  HWND panelWindow = FindWindowExW(Window(form), nullptr, L"TarvikPanel", nullptr);
+  HWND listWindow = FindWindowExW(panelWindow, nullptr, L"LISTBOX", nullptr);
+  HWND first = GetNextDlgTabItem(Window(form), nullptr, FALSE);
+  EXPECT_EQ(first, listWindow);
+  HWND second = GetNextDlgTabItem(Window(form), first, FALSE);
+  HWND third = GetNextDlgTabItem(Window(form), second, FALSE);
+  wchar_t text[16] = {};
+  GetWindowTextW(second, text, 16);
+  EXPECT_STREQ(text, L"A");
+  GetWindowTextW(third, text, 16);
+  EXPECT_STREQ(text, L"B");
+  EXPECT_EQ(GetNextDlgTabItem(Window(form), third, FALSE), listWindow);
+  // And the list has the keyboard when the window first shows.
+  EXPECT_EQ(GetFocus(), listWindow);
+}
+
 TEST_F(Win32UiTest, TimersRunFromTheMessageLoop) {
   bool ran = false;
   Application::After(0.05, [&] { ran = true; });
