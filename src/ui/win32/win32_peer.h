@@ -45,9 +45,8 @@ Peer* ContainerOf(Peer& peer);
 RECT RectInContainer(const Peer& peer);
 
 COLORREF ToColorRef(Color c);
-// The program's text (bytes in the ANSI code page) as the wide API wants it, and back.
+// The program's text (bytes in the ANSI code page) as the wide API wants it.
 std::wstring Wide(const std::string& text);
-std::string Narrow(const std::wstring& text);
 
 // The layout's font: 8-point "MS Sans Serif", or the system's dialog font where it is
 // missing; plain, bold or underlined (the links).
