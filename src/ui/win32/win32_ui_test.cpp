@@ -412,6 +412,30 @@ TEST_F(Win32UiTest, AClickOnALinkLabelRunsItsHandlerAndOnlyThere) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Win32UiTest, TheMousePointerIsAHandOverALinkAndAnArrowElsewhere) {
+  Form form("F");
+  form.SetBounds(100, 100, 256, 192);
+  auto* link = new Label(form, "Label1");
+  link->SetBounds(64, 154, 0, 0);
+  link->SetCaption("vexel@example.org");
+  link->SetLinkStyle();
+  auto* plain = new Label(form, "Label2");
+  plain->SetBounds(8, 154, 0, 0);
+  plain->SetCaption("Contacts - ");
+  form.Show();
+  HWND hwnd = Window(form);
+  auto pointerAt = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    SetCursorPos(p.x, p.y);
+    SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  EXPECT_EQ(pointerAt(70, 160), LoadCursorW(nullptr, IDC_HAND));
+  EXPECT_EQ(pointerAt(12, 160), LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_EQ(pointerAt(70, 100), LoadCursorW(nullptr, IDC_ARROW));
+}
+
 // The keyboard's Tab walk follows the tab order, into and through the panel.
 TEST_F(Win32UiTest, TabWalksTheControlsInTabOrder) {
   Form form("F");
