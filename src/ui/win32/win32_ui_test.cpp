@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -234,9 +235,44 @@ TEST_F(Win32UiTest, TheResourcesHoldTheSplashAndTheButtonPictures) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("\"NO_SUCH_PICTURE\""), std::string::npos);
   }
-  // The icon and the version information.
-  EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr);  // RT_GROUP_ICON
-  EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)), nullptr);  // RT_VERSION
+  // The icon: 32 and 16 pixels.
+  HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+  EXPECT_EQ(bitmap.bmWidth, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+}
+
+// The version information as Explorer reads it from the file: the product and its version.
+TEST_F(Win32UiTest, TheVersionInformationNamesTheProductAndItsVersion) {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  DWORD size = GetFileVersionInfoSizeW(path, nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<std::uint8_t> data(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, data.data()));
+  auto value = [&](const wchar_t* name) {
+    std::wstring key = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &length) || !text) return std::wstring();
+    return std::wstring(text);
+  };
+  EXPECT_EQ(value(L"ProductName"), L"TarvikMan");
+  std::string version = TARVIK_VERSION;
+  EXPECT_EQ(value(L"ProductVersion"), std::wstring(version.begin(), version.end()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  // 0.1 is 0.1.0.0: major and minor in the high word, the missing parts 0.
+  unsigned parts[4] = {0, 0, 0, 0};
+  std::sscanf(TARVIK_VERSION, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+  EXPECT_EQ(fixed->dwFileVersionMS, (parts[0] << 16) | parts[1]);
+  EXPECT_EQ(fixed->dwFileVersionLS, (parts[2] << 16) | parts[3]);
 }
 
 // An XPM picture: its colours, and "None" drawn transparently over what lies below.
