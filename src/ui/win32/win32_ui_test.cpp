@@ -409,8 +409,9 @@ TEST_F(Win32UiTest, TheApplicationsErrorBoxShowsTheMessageAndClosesOnEnter) {
       if (dynamic_cast<Image*>(c)) icon = true;
       if (auto* l = dynamic_cast<Label*>(c)) text = l->Caption();
     }
-    // Enter where the keyboard is: on the OK button.
-    PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+    // Enter on the OK button, which has the keyboard (posted to it: with other programs'
+    // windows about, this one need not be the active one).
+    PostMessageW(FindWindowExW(Window(*box), nullptr, L"BUTTON", nullptr), WM_KEYDOWN, VK_RETURN, 0);
   });
   Application::ShowException(std::runtime_error("Disk full"));
   EXPECT_TRUE(found);
