@@ -38,6 +38,16 @@ ui::Picture SplashPicture() {
   return ui::Picture::FromRgb(jpeg.width, jpeg.height, std::move(jpeg.rgb));
 }
 
+// The Windows decoder works through COM, which a thread of its own would first have to
+// start: the splash picture decodes on the spot, when the splash window is made.
+std::future<ui::DecodedJpeg> DecodeSplashInBackground() { return {}; }
+
+ui::Picture SplashPicture(std::future<ui::DecodedJpeg>& decoding) {
+  if (!decoding.valid()) return SplashPicture();
+  ui::DecodedJpeg jpeg = decoding.get();
+  return ui::Picture::FromRgb(jpeg.width, jpeg.height, std::move(jpeg.rgb));
+}
+
 ui::Picture SaveChangesGlyph() { return FromXpmResource("SAVE_CHANGES_XPM"); }
 ui::Picture ApplyRunGlyph() { return FromXpmResource("APPLY_RUN_XPM"); }
 ui::Picture InfoGlyph() { return FromXpmResource("ABOUT_INFO_XPM"); }
