@@ -11,7 +11,7 @@
 #include "tests/reliability/reader_agreement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The store is 4.5 MB; one serves many inputs. The rows an input reads get fresh lists,
+  // One store serves many inputs. The rows an input reads get fresh lists,
   // and only those are compared. Its arena keeps every list and text it was given, so a
   // store that has taken 256 MB is replaced by a fresh one.
   static auto* store = new tarvik::DescriptionStore();
