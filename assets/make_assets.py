@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: the splash (512 x 288, written as a progressive JPEG through
-ImageMagick), the three 32 x 32 button pictures and the program icon (XPM).
+ImageMagick), the three 32 x 32 button pictures and the program icon (XPM), and the
+program icon once more as a Windows .ico.
 
 Run from the repository root: python3 assets/make_assets.py. The outputs are kept in the
 repository; this script is how they were made."""
@@ -287,9 +288,17 @@ def write_splash(c):
     os.remove(ppm)
 
 
+def write_windows_icon():
+    # The .exe's icon for Windows (packaging/windows/), from the same picture at 32 and 16 pixels.
+    xpm = os.path.join(HERE, "tarvikman_icon.xpm")
+    out = os.path.join(HERE, "..", "packaging", "windows", "tarvikman.ico")
+    subprocess.run(["convert-im6.q16", xpm, "-define", "icon:auto-resize=32,16", out], check=True)
+
+
 if __name__ == "__main__":
     write_xpm(save_changes(), "save_changes")
     write_xpm(apply_run(), "apply_run")
     write_xpm(about_info(), "about_info")
     write_xpm(program_icon(), "tarvikman_icon")
     write_splash(splash())
+    write_windows_icon()

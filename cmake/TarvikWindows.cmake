@@ -40,3 +40,17 @@ endif()
 set(nlohmann_json_DIR ${host_json} CACHE PATH "nlohmann_json for the Windows build: its headers only" FORCE)
 # The package folder above is on the build machine, outside the MinGW root.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+
+# The resources of tarvikman.exe (and of the widget layer's test, which loads them): icon,
+# version information, the splash JPEG and the button pictures (packaging/windows/).
+enable_language(RC)
+string(REPLACE "." ";" version_parts "${PROJECT_VERSION}.0.0.0")
+list(SUBLIST version_parts 0 4 version_parts)
+string(REPLACE ";" "," TARVIK_RC_VERSION "${version_parts}")
+set(TARVIK_RC_ICON ${CMAKE_SOURCE_DIR}/packaging/windows/tarvikman.ico)
+set(TARVIK_RC_ASSETS ${CMAKE_SOURCE_DIR}/assets)
+set(TARVIK_RESOURCE_SCRIPT ${CMAKE_BINARY_DIR}/tarvikman.rc)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/tarvikman.rc.in ${TARVIK_RESOURCE_SCRIPT} @ONLY)
+set_property(SOURCE ${TARVIK_RESOURCE_SCRIPT} APPEND PROPERTY OBJECT_DEPENDS
+  ${TARVIK_RC_ICON} ${TARVIK_RC_ASSETS}/splash.jpg ${TARVIK_RC_ASSETS}/save_changes.xpm
+  ${TARVIK_RC_ASSETS}/apply_run.xpm ${TARVIK_RC_ASSETS}/about_info.xpm ${TARVIK_RC_ASSETS}/tarvikman_icon.xpm)

@@ -1,0 +1,186 @@
+// The check list: a list box (LBS_OWNERDRAWFIXED) whose items this program draws, with the
+// tick boxes, from the list's own state. The list box keeps the scrolling; clicks and keys
+// go to the layer's rules (check_list_box.cpp) instead of the list box's own.
+
+#include <algorithm>
+
+#include "ui/widgets.h"
+#include "ui/win32/win32_peer.h"
+
+namespace tarvik::ui {
+
+namespace {
+
+constexpr int kBox = 13;  // the tick box
+WNDPROC listBoxProc = nullptr;
+
+CheckListBox* ListOf(HWND hwnd) {
+  Peer* peer = PeerOf(hwnd);
+  return peer ? static_cast<CheckListBox*>(peer->owner) : nullptr;
+}
+
+int KeyOf(WPARAM vk) {
+  switch (vk) {
+    case VK_SPACE: return CheckListBox::kKeySpace;
+    case VK_UP: return CheckListBox::kKeyUp;
+    case VK_DOWN: return CheckListBox::kKeyDown;
+    case VK_PRIOR: return CheckListBox::kKeyPageUp;
+    case VK_NEXT: return CheckListBox::kKeyPageDown;
+    case VK_HOME: return CheckListBox::kKeyHome;
+    case VK_END: return CheckListBox::kKeyEnd;
+    default: return 0;
+  }
+}
+
+LRESULT CALLBACK CheckListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  CheckListBox* list = ListOf(hwnd);
+  if (list) {
+    switch (msg) {
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        SetFocus(hwnd);
+        // The client area starts inside the sunken edge; the rules count from the edge.
+        list->ClickAt(static_cast<short>(LOWORD(lp)) + CheckListBox::kEdge,
+                      static_cast<short>(HIWORD(lp)) + CheckListBox::kEdge);
+        return 0;
+      case WM_LBUTTONUP:
+      case WM_MOUSEMOVE:
+        return 0;
+      case WM_KEYDOWN:
+        if (int key = KeyOf(wp)) {
+          list->PressKey(key);
+          return 0;
+        }
+        break;
+      case WM_CHAR:
+        return 0;  // no search by typing
+      case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS: {
+        LRESULT r = CallWindowProcW(listBoxProc, hwnd, msg, wp, lp);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+      }
+      default:
+        break;
+    }
+  }
+  return CallWindowProcW(listBoxProc, hwnd, msg, wp, lp);
+}
+
+// Draws an item's text in width pixels from x. A text too long for the list whose end is
+// set off by a run of spaces (a name, padding, a number) keeps that end in view, flush right.
+void DrawItemText(HDC dc, const std::string& text, int x, int y, int width, int height) {
+  int full = TextWidth(text);
+  std::size_t run = text.rfind("  ");
+  std::size_t tailStart = run == std::string::npos ? run : text.find_first_not_of(' ', run);
+  std::size_t headEnd = run == std::string::npos ? run : text.find_last_not_of(' ', run);
+  if (full <= width || tailStart == std::string::npos || headEnd == std::string::npos) {
+    DrawLines(dc, {text}, x, y);
+    return;
+  }
+  std::string head = text.substr(0, headEnd + 1);
+  std::string tail = text.substr(tailStart);
+  int tailX = x + width - TextWidth(tail);
+  int saved = SaveDC(dc);
+  IntersectClipRect(dc, x, y, std::max(x, tailX - 4), y + height);
+  DrawLines(dc, {head}, x, y);
+  RestoreDC(dc, saved);
+  DrawLines(dc, {tail}, tailX, y);
+}
+
+}  // namespace
+
+PeerPtr MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new Peer(PeerKind::kCheckList, owner)); }
+
+HWND CreateCheckListWindow(Peer&, HWND parent) {
+  HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_OWNERDRAWFIXED |
+                                  LBS_NOINTEGRALHEIGHT,
+                              0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd) return nullptr;
+  WNDPROC previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CheckListProc)));
+  if (!listBoxProc) listBoxProc = previous;
+  SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, kLineHeight);
+  return hwnd;
+}
+
+void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item) {
+  auto* list = static_cast<CheckListBox*>(peer.owner);
+  int i = static_cast<int>(item.itemID);
+  if (item.itemID == static_cast<UINT>(-1) || i >= list->Count()) return;
+  HDC dc = item.hDC;
+  const RECT& r = item.rcItem;
+  int ih = r.bottom - r.top;
+  FillSolid(dc, r.left, r.top, r.right - r.left, ih, clWindow);
+  // The classic three-dimensional tick box, as the system draws it.
+  RECT box{r.left + 1, r.top + (ih - kBox) / 2, r.left + 1 + kBox, r.top + (ih - kBox) / 2 + kBox};
+  DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (list->Checked(i) ? DFCS_CHECKED : 0));
+  int textX = r.left + CheckListBox::kCheckWidth + 1;
+  int textW = r.right - textX;
+  bool current = i == list->ItemIndex();
+  if (current) FillSolid(dc, textX, r.top, textW, ih, clHighlight);
+  UseFont(false);
+  SelectObject(dc, LayoutFont(false));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ToColorRef(current ? clHighlightText : clWindowText));
+  DrawItemText(dc, list->Item(i), textX + 2, r.top + (ih - kLineHeight) / 2, textW - 4, ih);
+  if (current && GetFocus() == item.hwndItem) {
+    RECT focus{textX, r.top, r.right, r.bottom};
+    SetTextColor(dc, ToColorRef(clWindowText));
+    SetBkColor(dc, ToColorRef(clHighlight));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+namespace {
+
+HWND ListWindow(const Peer& peer) { return peer.hwnd; }
+
+int Rows(const Peer& peer) {
+  RECT client{};
+  GetClientRect(ListWindow(peer), &client);
+  int ih = static_cast<int>(SendMessageW(ListWindow(peer), LB_GETITEMHEIGHT, 0, 0));
+  return std::max(1, ih > 0 ? static_cast<int>(client.bottom) / ih : 1);
+}
+
+}  // namespace
+
+int ListTop(const Peer& peer) {
+  return peer.hwnd ? static_cast<int>(SendMessageW(peer.hwnd, LB_GETTOPINDEX, 0, 0)) : 0;
+}
+
+void ListSetTop(Peer& peer, int top) {
+  if (!peer.hwnd) return;
+  auto* list = static_cast<CheckListBox*>(peer.owner);
+  int maxTop = std::max(0, list->Count() - Rows(peer));
+  SendMessageW(peer.hwnd, LB_SETTOPINDEX, static_cast<WPARAM>(std::clamp(top, 0, maxTop)), 0);
+}
+
+int ListFullRows(const Peer& peer) { return peer.hwnd ? Rows(peer) : 1; }
+
+void ListLayout(Peer& peer) {
+  if (!peer.hwnd) return;
+  auto* list = static_cast<CheckListBox*>(peer.owner);
+  int ih = list->ItemHeight();
+  if (SendMessageW(peer.hwnd, LB_GETITEMHEIGHT, 0, 0) != ih) SendMessageW(peer.hwnd, LB_SETITEMHEIGHT, 0, ih);
+  int n = static_cast<int>(SendMessageW(peer.hwnd, LB_GETCOUNT, 0, 0));
+  // The list box holds one empty entry per item: what an item shows is the list's own.
+  for (; n < list->Count(); ++n) SendMessageW(peer.hwnd, LB_ADDSTRING, 0, 0);
+  for (; n > list->Count(); --n) SendMessageW(peer.hwnd, LB_DELETESTRING, static_cast<WPARAM>(n - 1), 0);
+  InvalidateRect(peer.hwnd, nullptr, TRUE);
+}
+
+void ListEnsureVisible(Peer& peer, int index) {
+  if (index < 0 || !peer.hwnd) return;
+  int top = ListTop(peer);
+  int rows = Rows(peer);
+  if (index < top) {
+    ListSetTop(peer, index);
+  } else if (index >= top + rows) {
+    ListSetTop(peer, index - rows + 1);
+  }
+}
+
+}  // namespace tarvik::ui

@@ -1,0 +1,50 @@
+// The desktop's services on Windows: the system's message box, owned by the form, and the
+// caption height the system gives.
+
+#include <iostream>
+
+#include "ui/desktop.h"
+#include "ui/form.h"
+#include "ui/win32/win32_desktop.h"
+#include "ui/win32/win32_peer.h"
+
+namespace tarvik::ui {
+
+namespace {
+
+void Box(ui::Form* owner, const std::string& text, const std::string& title, UINT icon) {
+  std::cerr << "[" << title << "] " << text << std::endl;
+  HWND window = owner ? reinterpret_cast<HWND>(owner->NativeWindowId()) : nullptr;
+  // Without an owner the box keeps the program's other windows from input, as an owned one does.
+  UINT flags = MB_OK | icon | MB_SETFOREGROUND | (window ? 0u : static_cast<UINT>(MB_TASKMODAL));
+  MessageBoxW(window, Wide(text).c_str(), Wide(title).c_str(), flags);
+}
+
+class Win32Desktop : public Desktop {
+ public:
+  MessageBoxes& Messages() override { return messages_; }
+  SystemMetrics& Metrics() override { return metrics_; }
+
+ private:
+  Win32MessageBoxes messages_;
+  Win32SystemMetrics metrics_;
+};
+
+}  // namespace
+
+void Win32MessageBoxes::Show(ui::Form* owner, const std::string& text, const std::string& title) {
+  Box(owner, text, title, 0);
+}
+
+void Win32MessageBoxes::ShowError(ui::Form* owner, const std::string& text, const std::string& title) {
+  Box(owner, text, title, MB_ICONERROR);
+}
+
+int Win32SystemMetrics::CaptionHeight() { return GetSystemMetrics(SM_CYCAPTION); }
+
+Desktop& Desktop::Default() {
+  static Win32Desktop desktop;
+  return desktop;
+}
+
+}  // namespace tarvik::ui

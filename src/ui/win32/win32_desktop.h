@@ -1,0 +1,22 @@
+#pragma once
+// The desktop's services on Windows; Desktop::Default() hands out these.
+
+#include "platform/system_metrics.h"
+#include "ui/message_box.h"
+
+namespace tarvik::ui {
+
+// MessageBoxW, owned by the form's window; the error icon for errors.
+class Win32MessageBoxes : public MessageBoxes {
+ public:
+  void Show(ui::Form* owner, const std::string& text, const std::string& title) override;
+  void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override;
+};
+
+// GetSystemMetrics(SM_CYCAPTION).
+class Win32SystemMetrics : public SystemMetrics {
+ public:
+  int CaptionHeight() override;
+};
+
+}  // namespace tarvik::ui

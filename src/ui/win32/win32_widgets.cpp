@@ -1,0 +1,56 @@
+// The Win32 controls behind the widgets: buttons (owner-drawn, with or without a picture),
+// the panel, and the controls their parent paints (labels, pictures, bevels).
+
+#include "ui/widgets.h"
+#include "ui/win32/win32_peer.h"
+#include "ui/win32/win32_picture.h"
+
+namespace tarvik::ui {
+
+PeerPtr MakeLabelPeer(Label* owner) { return PeerPtr(new Peer(PeerKind::kLabel, owner)); }
+PeerPtr MakeImagePeer(Image* owner) { return PeerPtr(new Peer(PeerKind::kImage, owner)); }
+PeerPtr MakeBevelPeer() { return PeerPtr(new Peer(PeerKind::kBevel, nullptr)); }
+PeerPtr MakePanelPeer(Panel* owner) { return PeerPtr(new Peer(PeerKind::kPanel, owner)); }
+PeerPtr MakeButtonPeer(Button* owner) { return PeerPtr(new Peer(PeerKind::kButton, owner)); }
+
+void DrawButton(Peer& peer, const DRAWITEMSTRUCT& item) {
+  auto* owner = static_cast<Button*>(peer.owner);
+  HDC dc = item.hDC;
+  bool down = (item.itemState & ODS_SELECTED) != 0;
+  bool focused = (item.itemState & ODS_FOCUS) != 0;
+  bool disabled = (item.itemState & ODS_DISABLED) != 0;
+  int X = item.rcItem.left, Y = item.rcItem.top;
+  int W = item.rcItem.right - X, H = item.rcItem.bottom - Y;
+  FillSolid(dc, X, Y, W, H, clBtnFace);
+  if (focused) {  // the button with the keyboard has a black outline, as the default button
+    DrawFrame(dc, X, Y, W, H, clWindowText, clWindowText);
+    ++X, ++Y, W -= 2, H -= 2;
+  }
+  if (down) {
+    DrawFrame(dc, X, Y, W, H, clBtnShadow, clBtnShadow);
+  } else {
+    DrawFrame(dc, X, Y, W, H, clBtnHighlight, cl3DDkShadow);
+    DrawFrame(dc, X + 1, Y + 1, W - 2, H - 2, clBtnFace, clBtnShadow);
+  }
+  std::string text = ShownText(owner->Caption());
+  UseFont(false);
+  const Picture& glyph = owner->Glyph();
+  int glyphW = glyph.Empty() ? 0 : glyph.Width();
+  int glyphH = glyph.Empty() ? 0 : glyph.Height();
+  int x0 = item.rcItem.left, y0 = item.rcItem.top;
+  ButtonFace face = LayOutButtonFace(x0, y0, item.rcItem.right - x0, item.rcItem.bottom - y0, glyphW, glyphH,
+                                     TextWidth(text), !text.empty(), down);
+  if (glyphW > 0) DrawPicture(dc, glyph, face.glyphLeft, face.glyphTop);
+  SelectObject(dc, LayoutFont(false));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ToColorRef(disabled ? clBtnShadow : clWindowText));
+  DrawLines(dc, {text}, face.textLeft, face.textTop);
+  if (focused) {
+    RECT r{x0 + 4, y0 + 4, item.rcItem.right - 4, item.rcItem.bottom - 4};
+    SetTextColor(dc, ToColorRef(clWindowText));
+    SetBkColor(dc, ToColorRef(clBtnFace));
+    DrawFocusRect(dc, &r);
+  }
+}
+
+}  // namespace tarvik::ui
