@@ -67,14 +67,14 @@ wait_exit() {
   tool_pid=
 }
 
-# A visible window named exactly $1, of size $2 (WxH, or "" for any), within $3 seconds
+# A visible window named exactly $1, of size $2 (WxH, a pattern; "" for any), within $3 seconds
 # (default 30): prints its id, or nothing.
 find_window() {
   local name=$1 size=${2:-} end=$((SECONDS + ${3:-30})) id
   while :; do
     for id in $(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null); do
       [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ] || continue
-      if [ -n "$size" ] && ! xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $size\$"; then
+      if [ -n "$size" ] && ! xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq "Geometry: $size\$"; then
         continue
       fi
       echo "$id"
@@ -84,8 +84,9 @@ find_window() {
     sleep 0.05
   done
 }
-# The splash and the main window share their name; their sizes tell them apart.
-main_window() { find_window "Tarvik Manager" 544x443 "$@"; }
+# The splash and the main window share their name; their sizes tell them apart. The main
+# window's client area is 544 x 443 for a caption of 17 pixels and grows with it (Wine's is 19).
+main_window() { find_window "Tarvik Manager" "544x4[0-9][0-9]" "$@"; }
 splash_window() { find_window "Tarvik Manager" 512x288 "$@"; }
 
 # A click with the real pointer at $2, $3 of the main window's panel (at 2, 16 of its client
@@ -106,6 +107,13 @@ await_change() {
   done
 }
 shot() { import -window "$1" "$work/$2.png" || fail "no screenshot of $2"; }
+# What the screen shows where window $1 is, the windows above it included (a window's own
+# picture has what covers it in black: Xvfb keeps no hidden pixels).
+shot_screen() {
+  local WIDTH HEIGHT X Y WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$2.png" || fail "no screenshot of $2"
+}
 
 # Laid-out places on the panel: the middle of each control.
 select_all=(370 268)
@@ -124,7 +132,7 @@ SplashThenMainWindow)
   splash=$(splash_window 30)
   [ -n "$splash" ] || fail "no splash window (Tarvik Manager, 512x288)"
   main=$(main_window 60)
-  [ -n "$main" ] || fail "no main window (Tarvik Manager, 544x443) after the splash"
+  [ -n "$main" ] || fail "no main window (Tarvik Manager, 544 wide) after the splash"
   sleep 0.5
   [ -z "$(splash_window 0)" ] || fail "the splash window stays up beside the main window"
   running || fail "tarvikman.exe ended"
@@ -222,7 +230,7 @@ ScreenshotsOfTheWindows)
   [ -n "$box" ] || fail "no error box"
   splash=$(splash_window 5)
   [ -n "$splash" ] || fail "no splash window under the error box"
-  shot "$splash" splash
+  shot_screen "$splash" splash
   shot "$box" error
   key "$box" Return
   wait_exit 20
@@ -230,12 +238,12 @@ ScreenshotsOfTheWindows)
   start_tool game
   main=$(main_window)
   [ -n "$main" ] || fail "no main window"
-  click_panel "$main" 60 40  # the first car, ticked
+  click_panel "$main" 16 26  # the first car's tick box
   sleep 0.3
   shot "$main" main
   click_panel "$main" "${about_button[@]}"
-  about=$(find_window "About ..." 256x192 30)
-  [ -n "$about" ] || fail "no About box (About ..., 256x192)"
+  about=$(find_window "About ..." "[0-9]+x192" 30)
+  [ -n "$about" ] || fail "no About box (About ..., 192 high)"
   sleep 0.3
   shot "$about" about
   ls -l "$work"/*.png
