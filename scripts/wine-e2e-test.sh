@@ -217,6 +217,8 @@ AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
     key "$box" Return
     wait_exit 20
     [ "$exit_status" = 1 ] || fail "tarvikman.exe ended with $exit_status, not 1 ($folder)"
+    grep -qF '[Error] "FrontEnd2\FrontEnd.ds" not found. You need to run TarvikMan from Brennvale folder.' \
+      "$work/stderr.txt" || fail "the error box's text is not the missing front end's ($folder)"
     (cd "$folder" && find . | sort) | diff before.txt - || fail "files were made in the folder ($folder)"
     echo "$folder: the error box, exit 1, nothing made"
   done
