@@ -1,11 +1,14 @@
-// wine_startup WINDOWS_BUILD [RUNS]: the time from starting tarvikman.exe under Wine to its
+// wine_startup WINDOWS_BUILD [RUNS] [--openbox]: the time from starting tarvikman.exe under Wine to its
 // main window on screen, beside the same time for a bare Win32 window program of the same
 // size built the same way (WINDOWS_BUILD/bench/bare_window.exe), in the same run, on a
 // private X server, in the Windows build's Wine prefix. "On screen" is the moment the X
 // server maps the window. The prefix's server is started first and kept up for the whole
 // run, so no program pays for starting Wine's own services; the programs take turns, one run
 // each, so a change in the machine's load falls on all alike.
-//   build/bench/wine_startup build-windows-x64 30
+// With --openbox the X server has a window manager, as a player's desktop has: Wine then
+// hides a window at once, where without one it waits two seconds for a window manager to
+// confirm it (the splash pays it).
+//   build/bench/wine_startup build-windows-x64 30 --openbox
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -122,8 +125,29 @@ struct Wine {
   }
 };
 
+// Whether window w, or one in it down to depth levels, is named `name` and 544 wide.
+bool IsWanted(Display* d, Window w, const std::string& name, int depth) {
+  XTextProperty text;
+  std::string title;
+  if (XGetWMName(d, w, &text) && text.value) {
+    title.assign(reinterpret_cast<char*>(text.value), text.nitems);
+    XFree(text.value);
+  }
+  XWindowAttributes attrs;
+  if (title == name && XGetWindowAttributes(d, w, &attrs) && attrs.width == 544) return true;
+  if (depth == 0) return false;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < n && !found; ++i) found = IsWanted(d, children[i], name, depth - 1);
+  if (children) XFree(children);
+  return found;
+}
+
 // Starts program under Wine in folder and returns the seconds until a window named `name`
-// of 544 x 443 is mapped; then ends the program.
+// and 544 pixels wide is mapped (the main window's client area is 544 x 443 and grows with
+// the caption's height; the splash shares its name and is 512 wide); then ends the program.
 double TimeToWindow(XServer& x, const Wine& wine, const std::string& program, const std::string& folder,
                     const std::string& name) {
   while (XPending(x.d)) {
@@ -141,17 +165,9 @@ double TimeToWindow(XServer& x, const Wine& wine, const std::string& program, co
     XNextEvent(x.d, &e);
     if (e.type != MapNotify) continue;
     auto mapped = Clock::now();
-    XTextProperty text;
-    std::string title;
-    if (XGetWMName(x.d, e.xmap.window, &text) && text.value) {
-      title.assign(reinterpret_cast<char*>(text.value), text.nitems);
-      XFree(text.value);
-    }
-    XWindowAttributes attrs;
-    if (title == name && XGetWindowAttributes(x.d, e.xmap.window, &attrs) && attrs.width == 544 &&
-        attrs.height == 443) {
-      seconds = std::chrono::duration<double>(mapped - start).count();
-    }
+    // Without a window manager the program's window itself is mapped on the root; with one,
+    // the frame holding it, once the window is mapped in it.
+    if (IsWanted(x.d, e.xmap.window, name, 2)) seconds = std::chrono::duration<double>(mapped - start).count();
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
@@ -175,12 +191,14 @@ std::string DemoFolder(const fs::path& under, const std::string& name, int cars)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: wine_startup WINDOWS_BUILD [RUNS]\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool openbox = std::erase(args, "--openbox") > 0;
+  if (args.empty() || args.size() > 2) {
+    std::fprintf(stderr, "usage: wine_startup WINDOWS_BUILD [RUNS] [--openbox]\n");
     return 2;
   }
-  const fs::path build = fs::absolute(argv[1]);
-  const int runs = argc == 3 ? std::atoi(argv[2]) : 30;
+  const fs::path build = fs::absolute(args[0]);
+  const int runs = args.size() == 2 ? std::atoi(args[1].c_str()) : 30;
   const std::string tool = (build / "tarvikman.exe").string(), bare = (build / "bench/bare_window.exe").string();
   for (const std::string& p : {tool, bare}) {
     if (!fs::exists(p)) {
@@ -191,6 +209,8 @@ int main(int argc, char** argv) {
   try {
     XServer x;
     Wine wine{(build / "wineprefix").string(), x.display};
+    pid_t wm = openbox ? wine.Spawn({"openbox"}, fs::current_path().string()) : -1;
+    if (openbox) ::usleep(500000);  // up before the first window
     fs::path games = fs::temp_directory_path() / ("wine_startup_" + std::to_string(::getpid()));
     std::string full = DemoFolder(games, "cars256", 256), empty = DemoFolder(games, "cars0", 0);
 
@@ -208,8 +228,13 @@ int main(int argc, char** argv) {
       toolTimes.push_back(TimeToWindow(x, wine, tool, full, "Tarvik Manager"));
     }
     fs::remove_all(games);
+    if (wm > 0) {
+      ::kill(wm, SIGTERM);
+      ::waitpid(wm, nullptr, 0);
+    }
     const double b = Median(bareTimes), e = Median(emptyTimes), t = Median(toolTimes);
-    std::printf("median start to main window under Wine over %d runs each (%s):\n", runs, build.c_str());
+    std::printf("median start to main window under Wine over %d runs each (%s, %s):\n", runs, build.c_str(),
+                openbox ? "openbox" : "no window manager");
     std::printf("  bare Win32 window (bare_window.exe)   %7.1f ms\n", b * 1000);
     std::printf("  tarvikman.exe, no add-on cars         %7.1f ms  (%.2f x bare)\n", e * 1000, e / b);
     std::printf("  tarvikman.exe, 256 cars               %7.1f ms  (%.2f x bare)\n", t * 1000, t / b);
