@@ -66,7 +66,7 @@ void FillSolid(HDC dc, int x, int y, int w, int h, Color color);
 void DrawLines(HDC dc, const std::vector<std::string>& lines, int x, int y);
 
 // What a form's or a panel's window does with the messages of the controls on it.
-LRESULT ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The owner-drawn controls: a button and the check list draw themselves here.
 void DrawButton(Peer& peer, const DRAWITEMSTRUCT& item);
 void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item);

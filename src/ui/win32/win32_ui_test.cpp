@@ -326,6 +326,126 @@ TEST_F(Win32UiTest, AnErrorLeavingAHandlerGoesToTheApplicationsHandler) {
   EXPECT_EQ(seen, "File access denied");
 }
 
+// The tool's messages are the system's message box, owned by the form, with one OK button.
+TEST_F(Win32UiTest, MessagesAreTheSystemsMessageBoxOwnedByTheForm) {
+  Form owner("Owner");
+  owner.SetCaption("Tarvik Manager");
+  owner.SetClientSize(300, 200);
+  owner.Show();
+  bool found = false;
+  HWND boxOwner = nullptr;
+  std::wstring text;
+  int buttons = 0;
+  Application::After(0.3, [&] {
+    HWND box = FindWindowW(L"#32770", L"Warning");
+    if (!box) return;
+    found = true;
+    boxOwner = GetWindow(box, GW_OWNER);
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      wchar_t cls[32] = {}, t[256] = {};
+      GetClassNameW(c, cls, 32);
+      GetWindowTextW(c, t, 256);
+      if (std::wstring(cls) == L"Button") ++buttons;
+      if (std::wstring(cls) == L"Static" && t[0]) text = t;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  Desktop::Default().Messages().Show(&owner, "\"Autos\\R&D\" not found.", "Warning");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(boxOwner, Window(owner));
+  EXPECT_EQ(text, L"\"Autos\\R&D\" not found.");
+  EXPECT_EQ(buttons, 1);
+}
+
+// The application's own error box (an error leaving a handler when nobody else takes it):
+// the title, the error icon, the message with its full stop; Enter dismisses it.
+TEST_F(Win32UiTest, TheApplicationsErrorBoxShowsTheMessageAndClosesOnEnter) {
+  Application::SetTitle("Tarvik Manager");
+  bool found = false, onScreen = false, icon = false, dialogFrame = false;
+  std::string text;
+  Application::After(0.3, [&] {
+    Form* box = Form::FindByCaption("Tarvik Manager");
+    if (!box) return;
+    found = true;
+    onScreen = box->IsOnScreen();
+    dialogFrame = (ExStyle(*box) & WS_EX_DLGMODALFRAME) != 0;
+    for (Control* c : box->Children()) {
+      if (dynamic_cast<Image*>(c)) icon = true;
+      if (auto* l = dynamic_cast<Label*>(c)) text = l->Caption();
+    }
+    // Enter where the keyboard is: on the OK button.
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+  });
+  Application::ShowException(std::runtime_error("Disk full"));
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(onScreen);
+  EXPECT_TRUE(icon);
+  EXPECT_TRUE(dialogFrame);
+  EXPECT_EQ(text, "Disk full.");
+  EXPECT_EQ(Form::FindByCaption("Tarvik Manager"), nullptr);
+}
+
+// Labels have no window: the form hands them the clicks that land on them.
+TEST_F(Win32UiTest, AClickOnALinkLabelRunsItsHandlerAndOnlyThere) {
+  Form form("F");
+  form.SetClientSize(256, 192);
+  auto* link = new Label(form, "About_Link");
+  link->SetBounds(64, 170, 0, 0);
+  link->SetCaption("http://www.example.org");
+  link->SetLinkStyle();
+  int clicks = 0;
+  link->OnClick = [&](Control*) { ++clicks; };
+  form.Show();
+  auto click = [&](int x, int y) {
+    SendMessageW(Window(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(Window(form), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  };
+  click(70, 175);
+  EXPECT_EQ(clicks, 1);
+  click(60, 175);                       // left of it
+  click(64 + link->Width() + 1, 175);   // right of it
+  click(70, 184);                       // below it
+  EXPECT_EQ(clicks, 1);
+  // Pressed on the label, released elsewhere: no click.
+  SendMessageW(Window(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 175));
+  SendMessageW(Window(form), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+  EXPECT_EQ(clicks, 1);
+}
+
+// The keyboard's Tab walk follows the tab order, into and through the panel.
+TEST_F(Win32UiTest, TabWalksTheControlsInTabOrder) {
+  Form form("F");
+  form.SetClientSize(300, 200);
+  auto* panel = new Panel(form, "Panel1");
+  panel->SetBounds(2, 16, 290, 180);
+  auto* a = new Button(*panel, "A");
+  auto* b = new Button(*panel, "B");
+  auto* list = new CheckListBox(*panel, "CLBCars");
+  a->SetBounds(150, 10, 80, 25);
+  b->SetBounds(150, 40, 80, 25);
+  list->SetBounds(5, 5, 120, 100);
+  a->SetCaption("A");
+  b->SetCaption("B");
+  list->SetTabOrder(0);
+  a->SetTabOrder(1);
+  b->SetTabOrder(2);
+  form.Show();
+  HWND panelWindow = FindWindowExW(Window(form), nullptr, L"TarvikPanel", nullptr);
+  HWND listWindow = FindWindowExW(panelWindow, nullptr, L"LISTBOX", nullptr);
+  HWND first = GetNextDlgTabItem(Window(form), nullptr, FALSE);
+  EXPECT_EQ(first, listWindow);
+  HWND second = GetNextDlgTabItem(Window(form), first, FALSE);
+  HWND third = GetNextDlgTabItem(Window(form), second, FALSE);
+  wchar_t text[16] = {};
+  GetWindowTextW(second, text, 16);
+  EXPECT_STREQ(text, L"A");
+  GetWindowTextW(third, text, 16);
+  EXPECT_STREQ(text, L"B");
+  EXPECT_EQ(GetNextDlgTabItem(Window(form), third, FALSE), listWindow);
+  // And the list has the keyboard when the window first shows.
+  EXPECT_EQ(GetFocus(), listWindow);
+}
+
 TEST_F(Win32UiTest, TimersRunFromTheMessageLoop) {
   bool ran = false;
   Application::After(0.05, [&] { ran = true; });
