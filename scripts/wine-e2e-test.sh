@@ -84,6 +84,14 @@ find_window() {
     sleep 0.05
   done
 }
+# Every visible window's name and size, for a failure's message.
+windows_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    printf '"%s" %s; ' "$(xdotool getwindowname "$id" 2>/dev/null)" \
+      "$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+  done
+}
 # The splash and the main window share their name; their sizes tell them apart. The main
 # window's client area is 544 x 443 for a caption of 17 pixels and grows with it (Wine's is 19).
 main_window() { find_window "Tarvik Manager" "544x4[0-9][0-9]" "$@"; }
@@ -126,13 +134,19 @@ car_names() { ls "$1/Autos"; }
 
 case "$case_name" in
 SplashThenMainWindow)
-  # 256 cars keep the splash up while they are read; it goes once the list is filled.
+  # 256 cars keep the splash up while they are read; it goes once the list is filled. One
+  # watch for both, so a splash is seen however soon the main window follows it.
   demo game 256
   start_tool game
-  splash=$(splash_window 30)
-  [ -n "$splash" ] || fail "no splash window (Tarvik Manager, 512x288)"
-  main=$(main_window 60)
-  [ -n "$main" ] || fail "no main window (Tarvik Manager, 544 wide) after the splash"
+  splash= main=
+  end=$((SECONDS + 60))
+  while [ -z "$main" ] && [ "$SECONDS" -lt "$end" ]; do
+    [ -n "$splash" ] || splash=$(splash_window 0)
+    main=$(main_window 0)
+    running || fail "tarvikman.exe ended"
+  done
+  [ -n "$main" ] || fail "no main window (Tarvik Manager, 544 wide) within 60 s; windows: $(windows_shown)"
+  [ -n "$splash" ] || fail "the main window came without a splash window (Tarvik Manager, 512x288) before it"
   sleep 0.5
   [ -z "$(splash_window 0)" ] || fail "the splash window stays up beside the main window"
   running || fail "tarvikman.exe ended"
@@ -153,7 +167,7 @@ SelectAllThenApplyChangesWritesWhatTarvikDsWrites)
     cp game/FrontEnd2/FrontEnd.ds before.ds
     start_tool game
     main=$(main_window)
-    [ -n "$main" ] || fail "no main window ($cars cars)"
+    [ -n "$main" ] || fail "no main window ($cars cars); windows: $(windows_shown)"
     click_panel "$main" "${select_all[@]}"
     click_panel "$main" "${apply_changes[@]}"
     await_change game/TarvikMan.ini
@@ -185,7 +199,7 @@ ApplyAndRunStartsTheGameInItsFolder)
   cp game/FrontEnd2/FrontEnd.ds before.ds
   start_tool game
   main=$(main_window)
-  [ -n "$main" ] || fail "no main window"
+  [ -n "$main" ] || fail "no main window; windows: $(windows_shown)"
   click_panel "$main" "${select_all[@]}"
   click_panel "$main" "${apply_and_run[@]}"
   wait_exit 30
@@ -212,7 +226,7 @@ AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
     (cd "$folder" && find . | sort) >before.txt
     start_tool "$folder"
     box=$(find_window Error "" 30)
-    [ -n "$box" ] || fail "no error box ($folder)"
+    [ -n "$box" ] || fail "no error box ($folder); windows: $(windows_shown)"
     [ -z "$(main_window 0)" ] || fail "the main window is up beside the error box ($folder)"
     key "$box" Return
     wait_exit 20
@@ -239,7 +253,7 @@ ScreenshotsOfTheWindows)
   demo game 24
   start_tool game
   main=$(main_window)
-  [ -n "$main" ] || fail "no main window"
+  [ -n "$main" ] || fail "no main window; windows: $(windows_shown)"
   click_panel "$main" 16 26  # the first car's tick box
   sleep 0.3
   shot "$main" main
