@@ -22,7 +22,9 @@ fi
 echo "== Windows programs, cross-built with MinGW-w64 (build-windows-x64, build-windows-x86)"
 windows_start=$SECONDS
 for arch in x64 x86; do
-  cmake --preset "windows-$arch" -DTARVIK_LINUX_BUILD="$PWD/build" >/dev/null
+  # The windows and the start-up timing's bare window, also in build folders made before
+  # the Windows build had them.
+  cmake --preset "windows-$arch" -DTARVIK_LINUX_BUILD="$PWD/build" -DTARVIK_BUILD_GUI=ON -DTARVIK_BUILD_BENCH=ON >/dev/null
   cmake --build --preset "windows-$arch" -j "$jobs"
   cmake --build --preset "windows-$arch" --target dist   # dist/TarvikMan-VERSION-win64.zip, -win32.zip
 done

@@ -89,9 +89,13 @@ TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
                        "most 256 (the 257th is \""),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("\"" + CarFile("Car258") + "\": unknown value tag 4 at offset " + std::to_string(at)),
-            std::string::npos)
-      << r.out;
+  // Appended piece by piece: the one expression of + sets off a known false -Wrestrict of
+  // GCC 12 at -O2 (MinGW-w64 x64).
+  std::string unknownTag = "\"";
+  unknownTag += CarFile("Car258");
+  unknownTag += "\": unknown value tag 4 at offset ";
+  unknownTag += std::to_string(at);
+  EXPECT_NE(r.out.find(unknownTag), std::string::npos) << r.out;
 }
 
 TEST_F(CheckTest, OtherProblemsAndWarnings) {

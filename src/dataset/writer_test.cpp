@@ -29,7 +29,11 @@ DataSet OneRow(std::initializer_list<TDSValue> values) {
   ds.DSRows.SetLength(2);
   ds.DSValues.SetLength(2);
   ds.DSTables[1].RowCount = 1;
-  ds.DSRows[1].SetLength(2);
+  // Made apart and moved in: resized in place inside the outer array, the row list sets off a
+  // known false -Wstringop-overflow of GCC 12 at -O2 (MinGW-w64 x64).
+  CheckedArray<TDSRow> rows;
+  rows.SetLength(2);
+  ds.DSRows[1] = std::move(rows);
   ds.DSValues[1].SetLength(2);
   ds.DSRows[1][1].ValueCount = static_cast<std::int32_t>(values.size());
   ds.DSValues[1][1].SetLength(static_cast<std::int64_t>(values.size()) + 1);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -29,6 +31,23 @@ namespace stdfs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::TestGame;
+
+#ifdef _WIN32
+// The holder the kill test starts: this test program again, told by its environment to take
+// the lock of a game folder, say so with a file and wait to be killed, before any test runs.
+constexpr wchar_t kHoldLockOf[] = L"TARVIK_TEST_HOLD_SAVE_LOCK_OF";
+const bool kIsLockHolder = [] {
+  wchar_t folder[MAX_PATH];
+  const DWORD n = ::GetEnvironmentVariableW(kHoldLockOf, folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return false;
+  const stdfs::path game(folder);
+  DiskFileSystem fs;
+  SaveLock held(fs, game.string());
+  std::ofstream(game / "holder-ready") << "held";
+  ::Sleep(INFINITE);
+  return true;
+}();
+#endif
 
 std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -101,6 +120,48 @@ TEST_F(SaveLockTest, TheLockDoesNotOutliveAKilledProcess) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_NO_THROW(SaveLock(posix_, game_, 0ms));
+}
+#endif
+
+#ifdef _WIN32
+// The lock goes with its process: a holder ended by TerminateProcess, as Task Manager ends a
+// program, leaves the lock file behind but not its lock, and the next save goes through.
+TEST_F(SaveLockTest, TheLockDoesNotOutliveAKilledProcess) {
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_list_tests";
+  ASSERT_TRUE(::SetEnvironmentVariableW(kHoldLockOf, dir_.wstring().c_str()));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION holder{};
+  const BOOL started = ::CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &holder);
+  ::SetEnvironmentVariableW(kHoldLockOf, nullptr);
+  ASSERT_TRUE(started) << ::GetLastError();
+  ::CloseHandle(holder.hThread);
+  const Clock::time_point deadline = Clock::now() + 30s;
+  while (!stdfs::exists(dir_ / "holder-ready") && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(stdfs::exists(dir_ / "holder-ready")) << "the holder did not take the lock";
+  {
+    DiskFileSystem other;
+    EXPECT_THROW(SaveLock(other, game_, 50ms), SaveBusyError) << "the holder did not hold the lock";
+  }
+  ASSERT_TRUE(::TerminateProcess(holder.hProcess, 9));
+  EXPECT_EQ(::WaitForSingleObject(holder.hProcess, 10000), WAIT_OBJECT_0);
+  ::CloseHandle(holder.hProcess);
+  EXPECT_TRUE(stdfs::exists(dir_ / kSaveLockFile));
+
+  // A whole save now: the front end and the settings file are written.
+  TestGame game;
+  game.AddCars(3);
+  game.Tick({1, 3});
+  stdfs::create_directories(dir_ / "FrontEnd2");
+  const std::vector<std::uint8_t> old = SerializeDS(game.ds);
+  std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
+      .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+  ASSERT_NO_THROW(SaveDS(posix_, game_, game.ds, game.cars, game.store));
+  EXPECT_NE(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), old);
+  EXPECT_EQ(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), SerializeDS(game.ds));
+  EXPECT_TRUE(stdfs::exists(dir_ / "TarvikMan.ini"));
 }
 #endif
 

@@ -2,7 +2,10 @@
 // layout's font, text and frame drawing, and the window procedure of forms and panels.
 
 #include <algorithm>
+#include <map>
+#include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/win32/ansi_names.h"
 #include "ui/form.h"
@@ -55,6 +58,38 @@ const std::wstring& LayoutFace() {
 HDC MeasuringDC() {
   static HDC dc = CreateCompatibleDC(nullptr);
   return dc;
+}
+
+// How far the pen moves past each character of text in the font selected in dc, as the glyphs
+// are drawn. The fonts are bi-level, and Wine draws a line with the advances of the bi-level
+// glyphs but measures it (GetTextExtentPoint32) with those of smoothed ones, which differ
+// letter by letter: "w" measures 8 pixels and takes 10, so "http://www.example.org" came out
+// 4 pixels wider than measured and a label sized to it lost its last letter. The layout
+// therefore takes the bi-level glyphs' own advances, and DrawLines places every glyph by them.
+std::vector<int> Advances(HDC dc, const std::wstring& text) {
+  static std::map<std::pair<HFONT, wchar_t>, int> known;  // the fonts live as long as the program
+  auto font = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+  std::vector<int> out(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto [it, fresh] = known.try_emplace({font, text[i]}, -1);
+    if (fresh) {
+      static const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+      GLYPHMETRICS m{};
+      if (GetGlyphOutlineW(dc, text[i], GGO_BITMAP, &m, 0, nullptr, &identity) != GDI_ERROR) it->second = m.gmCellIncX;
+    }
+    out[i] = it->second;
+  }
+  if (std::find(out.begin(), out.end(), -1) != out.end()) {
+    // A raster font (the real "MS Sans Serif") has no outlines; its measure is its drawing.
+    std::vector<int> ends(text.size());
+    int fit = 0;
+    SIZE size{};
+    if (!text.empty()) {
+      GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), 0, &fit, ends.data(), &size);
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = ends[i] - (i ? ends[i - 1] : 0);
+  }
+  return out;
 }
 
 Peer* HitWindowless(Peer& container, int x, int y) {
@@ -143,7 +178,7 @@ HFONT LayoutFont(bool bold, bool underline) {
   HFONT& f = fonts[(bold ? 1 : 0) + (underline ? 2 : 0)];
   if (!f) {
     f = CreateFontW(-kFontPixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE,
-                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                     DEFAULT_PITCH | FF_DONTCARE, LayoutFace().c_str());
     if (!f) f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }
@@ -153,10 +188,8 @@ HFONT LayoutFont(bool bold, bool underline) {
 void UseFont(bool bold) { SelectObject(MeasuringDC(), LayoutFont(bold)); }
 
 int TextWidth(const std::string& text) {
-  std::wstring w = Wide(text);
-  SIZE size{};
-  GetTextExtentPoint32W(MeasuringDC(), w.c_str(), static_cast<int>(w.size()), &size);
-  return size.cx;
+  std::vector<int> advances = Advances(MeasuringDC(), Wide(text));
+  return std::accumulate(advances.begin(), advances.end(), 0);
 }
 
 void ScreenArea(int* x, int* y, int* w, int* h) {
@@ -184,7 +217,8 @@ void DrawFrame(HDC dc, int x, int y, int w, int h, Color topLeft, Color bottomRi
 void DrawLines(HDC dc, const std::vector<std::string>& lines, int x, int y) {
   for (const std::string& line : lines) {
     std::wstring w = Wide(line);
-    TextOutW(dc, x, y, w.c_str(), static_cast<int>(w.size()));
+    std::vector<int> advances = Advances(dc, w);
+    ExtTextOutW(dc, x, y, 0, nullptr, w.c_str(), static_cast<UINT>(w.size()), advances.data());
     y += kLineHeight;
   }
 }

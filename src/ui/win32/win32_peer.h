@@ -49,7 +49,7 @@ COLORREF ToColorRef(Color c);
 std::wstring Wide(const std::string& text);
 
 // The layout's font: 8-point "MS Sans Serif", or the system's dialog font where it is
-// missing; plain, bold or underlined (the links).
+// missing; plain, bold or underlined (the links); never smoothed, as the classic face is not.
 HFONT LayoutFont(bool bold, bool underline = false);
 // Registers the window classes and makes the fonts; Application::Initialize calls it.
 void RegisterWindowClasses();
@@ -61,7 +61,8 @@ void PaintWindowless(HDC dc, Peer& peer);
 // The classic three-dimensional frame lines.
 void DrawFrame(HDC dc, int x, int y, int w, int h, Color topLeft, Color bottomRight);
 void FillSolid(HDC dc, int x, int y, int w, int h, Color color);
-// Lines of text from the top-left corner x, y, one per kLineHeight, in the font selected.
+// Lines of text from the top-left corner x, y, one per kLineHeight, in the font selected,
+// each line exactly as wide as TextWidth measures it in that font.
 void DrawLines(HDC dc, const std::vector<std::string>& lines, int x, int y);
 
 // What a form's or a panel's window does with the messages of the controls on it.

@@ -1,14 +1,17 @@
 // The Win32 widget layer under Wine: the windows' styles per border, stay-on-top, the check
-// list's list box, the caption height, the pictures and the splash JPEG decoded by WIC.
+// list's list box, the caption height, the pictures, the splash JPEG decoded by WIC, and labels as
+// wide as their text is drawn.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/desktop.h"
@@ -16,6 +19,7 @@
 #include "ui/jpeg.h"
 #include "ui/resources.h"
 #include "ui/widgets.h"
+#include "ui/win32/win32_peer.h"
 
 // The splash JPEG's bytes, generated from assets/splash.jpg at build time.
 extern const unsigned char kSplashJpeg[];
@@ -514,5 +518,120 @@ TEST_F(Win32UiTest, TimersRunFromTheMessageLoop) {
   EXPECT_TRUE(Application::WaitUntil([&] { return ran; }, 2.0));
 }
 
+// The ink of a w by h area of dc: true where a pixel is not the background colour.
+std::vector<bool> Ink(HDC dc, int w, int h, COLORREF background) {
+  HDC copy = CreateCompatibleDC(dc);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  GdiFlush();
+  std::vector<bool> ink(static_cast<std::size_t>(w) * h);
+  const auto* px = static_cast<const DWORD*>(bits);
+  DWORD bg = (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
+  for (std::size_t i = 0; i < ink.size(); ++i) ink[i] = (px[i] & 0xFFFFFF) != bg;
+  SelectObject(copy, old);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+  return ink;
+}
+
+// An auto-sized label is as wide as its text is drawn, in each of the layout's fonts: the
+// system's own drawing of the letters, unclipped, lies wholly inside the label, and the label
+// shows every pixel of it, its last letter too; a link adds its underline, the label's width
+// long. Wine draws "w" 2 pixels wider than it measures it, which once cut the "g" off
+// "http://www.example.org" in the About box.
+TEST_F(Win32UiTest, AnAutoSizedLabelShowsItsWholeTextInsideItsBounds) {
+  const struct {
+    const char* caption;
+    const wchar_t* shown;
+    bool bold, link;
+  } cases[] = {
+      {"http://www.example.org", L"http://www.example.org", false, true},
+      {"vexel@example.org", L"vexel@example.org", false, true},
+      {"Version 0.1c (08 Aug 2010)", L"Version 0.1c (08 Aug 2010)", true, false},
+      {"Cars:", L"Cars:", false, false},
+      {"www.wow", L"www.wow", false, false},
+      {"www.wow", L"www.wow", true, true},
+      {"R&&D Mkw", L"R&D Mkw", false, false},
+  };
+  const int W = 240, H = 40, left = 10, top = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Form form("F");
+    form.SetBorderStyle(BorderStyle::bsNone);
+    form.SetClientSize(W, H);
+    form.SetColor(clWhite);
+    auto* label = new Label(form, "Label1");
+    label->SetBounds(left, top, 0, 0);
+    label->SetCaption(c.caption);
+    label->SetBold(c.bold);
+    label->SetColor(clWhite);
+    if (c.link) label->SetLinkStyle();
+    form.Show();
+    Application::ProcessMessages();
+    HDC dc = GetDC(Window(form));
+    std::vector<bool> shown = Ink(dc, W, H, RGB(255, 255, 255));
+    ReleaseDC(Window(form), dc);
+
+    // The same letters as the system draws them, with nothing to stop them.
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, W, H);
+    HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+    RECT all{0, 0, W, H};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HGDIOBJ oldFont = SelectObject(mem, LayoutFont(c.bold));
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, RGB(0, 0, 0));
+    TextOutW(mem, left, top, c.shown, static_cast<int>(wcslen(c.shown)));
+    std::vector<bool> drawn = Ink(mem, W, H, RGB(255, 255, 255));
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+
+    int inkLeft = W, inkRight = -1, inkTop = H, inkBottom = -1, letters = 0, missing = 0;
+    std::vector<int> extraInRow(H);  // shown where the letters are not: the underline alone
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        bool d = drawn[static_cast<std::size_t>(y) * W + x], s = shown[static_cast<std::size_t>(y) * W + x];
+        if (d) {
+          ++letters;
+          inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+          inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+        }
+        if (d && !s) ++missing;
+        if (s && !d) ++extraInRow[y];
+      }
+    }
+    ASSERT_GT(letters, 20);
+    EXPECT_GE(inkLeft, label->Left());
+    EXPECT_LT(inkRight, label->Left() + label->Width());
+    EXPECT_GE(inkTop, label->Top());
+    EXPECT_LT(inkBottom, label->Top() + label->Height());
+    EXPECT_EQ(missing, 0) << "pixels of the letters the label does not show";
+    int rows = 0, underline = -1;
+    for (int y = 0; y < H; ++y) {
+      if (extraInRow[y]) ++rows, underline = y;
+    }
+    if (!c.link) {
+      EXPECT_EQ(rows, 0) << "pixels the label shows beyond its letters";
+      continue;
+    }
+    ASSERT_EQ(rows, 1) << "a link adds one line, its underline";
+    EXPECT_GT(underline, label->Top());
+    EXPECT_LT(underline, label->Top() + label->Height());
+    for (int x = 0; x < W; ++x) {
+      bool inLabel = x >= label->Left() && x < label->Left() + label->Width();
+      EXPECT_EQ(shown[static_cast<std::size_t>(underline) * W + x], inLabel) << "underline at x " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvik::ui
+

@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# wine-e2e-test.sh CASE TARVIKMAN_EXE TARVIK_DS_EXE KALVORA_EXE LINUX_TARVIK_DS PREFIX WORKDIR
+# tarvikman.exe under Wine, in game folders made by tarvik-ds demo, driven with the real
+# pointer and keyboard (xdotool) at the laid-out places on the display in DISPLAY, as the
+# Linux end-to-end tests drive build/tarvikman. Each CASE is one CTest test of the Windows
+# build (tests/CMakeLists.txt); its folder WORKDIR is made afresh and left for a look.
+# ScreenshotsOfTheWindows leaves splash.png, main.png, about.png and error.png there.
+set -euo pipefail
+case_name=$1
+tarvikman=$2
+tarvik_ds=$3
+kalvora=$4
+linux_ds=$5
+prefix=$6
+work=$7
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/stderr.txt" ]; then
+    echo "--- tarvikman.exe's standard error:" >&2
+    cat "$work/stderr.txt" >&2
+  fi
+  exit 1
+}
+[ -n "${DISPLAY:-}" ] || fail "no display: set DISPLAY (./check starts a private Xvfb)"
+[ -f "$tarvikman" ] || fail "$tarvikman is not built"
+command -v xdotool >/dev/null || fail "xdotool is missing (scripts/deps.sh installs it)"
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+wine_run() { "$here/wine-run.sh" "$prefix" "$@"; }
+
+# tarvikman.exe started in folder $1 (further arguments are its own), in the background.
+tool_pid=
+start_tool() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$here/wine-run.sh" "$prefix" "$tarvikman" "$@") 2>"$work/stderr.txt" >/dev/null &
+  tool_pid=$!
+}
+# Whether tarvikman.exe still runs (an ended one not yet waited for does not).
+running() {
+  [ -n "$tool_pid" ] && [ -r "/proc/$tool_pid/stat" ] && [ "$(sed 's/.*) //' "/proc/$tool_pid/stat" | cut -d' ' -f1)" != Z ]
+}
+stop_tool() {
+  if running; then
+    kill -9 "$tool_pid" 2>/dev/null || true
+  fi
+  [ -z "$tool_pid" ] || wait "$tool_pid" 2>/dev/null || true
+  tool_pid=
+}
+trap stop_tool EXIT
+
+# Waits for tarvikman.exe to end, at most $1 seconds, and sets exit_status to its status.
+exit_status=
+wait_exit() {
+  local end=$((SECONDS + $1))
+  while running; do
+    [ "$SECONDS" -lt "$end" ] || fail "tarvikman.exe still runs after $1 s"
+    sleep 0.1
+  done
+  exit_status=0
+  wait "$tool_pid" || exit_status=$?
+  tool_pid=
+}
+
+# A visible window named exactly $1, of size $2 (WxH, a pattern; "" for any), within $3 seconds
+# (default 30): prints its id, or nothing.
+find_window() {
+  local name=$1 size=${2:-} end=$((SECONDS + ${3:-30})) id
+  while :; do
+    for id in $(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ] || continue
+      if [ -n "$size" ] && ! xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq "Geometry: $size\$"; then
+        continue
+      fi
+      echo "$id"
+      return 0
+    done
+    [ "$SECONDS" -lt "$end" ] || return 0
+    sleep 0.05
+  done
+}
+# Every visible window's name and size, for a failure's message.
+windows_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    printf '"%s" %s; ' "$(xdotool getwindowname "$id" 2>/dev/null)" \
+      "$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+  done
+}
+# The splash and the main window share their name; their sizes tell them apart. The main
+# window's client area is 544 x 443 for a caption of 17 pixels and grows with it (Wine's is 19).
+main_window() { find_window "Tarvik Manager" "544x4[0-9][0-9]" "$@"; }
+splash_window() { find_window "Tarvik Manager" 512x288 "$@"; }
+
+# A click with the real pointer at $2, $3 of the main window's panel (at 2, 16 of its client
+# area, which is the X window: without a window manager, Wine's windows have no frame).
+click_panel() {
+  xdotool mousemove --window "$1" $((2 + $2)) $((16 + $3)) sleep 0.1 click 1 sleep 0.2
+}
+key() {
+  xdotool mousemove --window "$1" 5 5 windowfocus --sync "$1" sleep 0.1 key "$2" sleep 0.2
+}
+# Waits until file $1 exists and its bytes differ from file $2 (or exists, without $2).
+await_change() {
+  local end=$((SECONDS + 30))
+  while :; do
+    if [ -f "$1" ] && { [ -z "${2:-}" ] || ! cmp -s "$1" "$2"; }; then return 0; fi
+    [ "$SECONDS" -lt "$end" ] || fail "$1 did not change within 30 s"
+    sleep 0.1
+  done
+}
+shot() { import -window "$1" "$work/$2.png" || fail "no screenshot of $2"; }
+# What the screen shows where window $1 is, the windows above it included (a window's own
+# picture has what covers it in black: Xvfb keeps no hidden pixels).
+shot_screen() {
+  local WIDTH HEIGHT X Y WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$2.png" || fail "no screenshot of $2"
+}
+
+# Laid-out places on the panel: the middle of each control.
+select_all=(370 268)
+apply_changes=(423 316)
+apply_and_run=(423 356)
+about_button=(423 396)
+
+demo() { "$linux_ds" demo "$1" --cars "$2" >/dev/null; }
+car_names() { ls "$1/Autos"; }
+
+case "$case_name" in
+SplashThenMainWindow)
+  # 256 cars keep the splash up while they are read; it goes once the list is filled. One
+  # watch for both, so a splash is seen however soon the main window follows it.
+  demo game 256
+  start_tool game
+  splash= main=
+  end=$((SECONDS + 60))
+  while [ -z "$main" ] && [ "$SECONDS" -lt "$end" ]; do
+    [ -n "$splash" ] || splash=$(splash_window 0)
+    main=$(main_window 0)
+    running || fail "tarvikman.exe ended"
+  done
+  [ -n "$main" ] || fail "no main window (Tarvik Manager, 544 wide) within 60 s; windows: $(windows_shown)"
+  [ -n "$splash" ] || fail "the main window came without a splash window (Tarvik Manager, 512x288) before it"
+  sleep 0.5
+  [ -z "$(splash_window 0)" ] || fail "the splash window stays up beside the main window"
+  running || fail "tarvikman.exe ended"
+  echo "splash $splash, then main window $main"
+  ;;
+
+SelectAllThenApplyChangesWritesWhatTarvikDsWrites)
+  # Every car ticked and applied in the window writes the bytes tarvik-ds apply writes with
+  # every car named. Windows lists folders by name, a Linux file system in an order of its
+  # own, and several cars are registered in list order: a game of one car is compared with
+  # the Linux tarvik-ds, one of 50 (both never-registered list places 16 and 42 in play) with
+  # tarvik-ds.exe under Wine, which lists as tarvikman.exe does (and itself writes what the
+  # Linux tarvik-ds writes, car by car: WineApply.SameBytesAsTheLinuxProgram).
+  for cars in 1 50; do
+    rm -rf game twin
+    demo game "$cars"
+    demo twin "$cars"
+    cp game/FrontEnd2/FrontEnd.ds before.ds
+    start_tool game
+    main=$(main_window)
+    [ -n "$main" ] || fail "no main window ($cars cars); windows: $(windows_shown)"
+    click_panel "$main" "${select_all[@]}"
+    click_panel "$main" "${apply_changes[@]}"
+    await_change game/TarvikMan.ini
+    sleep 0.5  # the ini is the save's last file
+    running || fail "Apply changes ended the program"
+    stop_tool
+    mapfile -t names < <(car_names twin)
+    [ "${#names[@]}" = "$cars" ] || fail "the twin game has ${#names[@]} cars, not $cars"
+    if [ "$cars" = 1 ]; then
+      "$linux_ds" apply twin --cars "${names[@]}" >/dev/null 2>&1 || fail "the Linux tarvik-ds apply failed"
+      against="the Linux tarvik-ds"
+    else
+      wine_run "$tarvik_ds" apply twin --cars "${names[@]}" >/dev/null 2>&1 || fail "tarvik-ds.exe apply failed"
+      against="tarvik-ds.exe"
+    fi
+    ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged ($cars cars)"
+    for f in FrontEnd2/FrontEnd.ds FrontEnd2/FrontEnd.bak TarvikMan.ini; do
+      cmp "game/$f" "twin/$f" || fail "$f differs from what $against wrote ($cars cars)"
+    done
+    cmp game/FrontEnd2/FrontEnd.bak before.ds || fail "the back-up is not the old front end"
+    diff <(ls -A game) <(ls -A twin) || fail "the game folders hold different files"
+    echo "$cars cars: the same front end, back-up and TarvikMan.ini as $against"
+  done
+  ;;
+
+ApplyAndRunStartsTheGameInItsFolder)
+  demo game 5
+  cp "$kalvora" game/Kalvora.exe
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  start_tool game
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window; windows: $(windows_shown)"
+  click_panel "$main" "${select_all[@]}"
+  click_panel "$main" "${apply_and_run[@]}"
+  wait_exit 30
+  [ "$exit_status" = 0 ] || fail "tarvikman.exe ended with $exit_status"
+  await_change game/Kalvora-started.txt
+  expected=$(wine_run winepath -w "$work/game" 2>/dev/null | tr -d '\r')
+  started_in=$(sed -n 1p game/Kalvora-started.txt | tr -d '\r')
+  [ "${started_in,,}" = "${expected,,}" ] || fail "Kalvora.exe started in \"$started_in\", not \"$expected\""
+  command_line=$(sed -n 2p game/Kalvora-started.txt | tr -d '\r')
+  [[ "${command_line,,}" == *kalvora.exe* ]] || fail "Kalvora.exe's command line: \"$command_line\""
+  ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged"
+  for car in Alpha Bora Cirrus Delta Etna; do
+    grep -q "^$car"$'\r'"\$" game/TarvikMan.ini || fail "$car is not ticked in TarvikMan.ini"
+  done
+  echo "Kalvora.exe started in $started_in, command line $command_line"
+  ;;
+
+AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
+  # An empty folder, and one holding only add-on cars: nothing may be made in either.
+  mkdir empty
+  demo cars 3
+  rm -r cars/FrontEnd2
+  for folder in empty cars; do
+    (cd "$folder" && find . | sort) >before.txt
+    start_tool "$folder"
+    box=$(find_window Error "" 30)
+    [ -n "$box" ] || fail "no error box ($folder); windows: $(windows_shown)"
+    [ -z "$(main_window 0)" ] || fail "the main window is up beside the error box ($folder)"
+    key "$box" Return
+    wait_exit 20
+    [ "$exit_status" = 1 ] || fail "tarvikman.exe ended with $exit_status, not 1 ($folder)"
+    grep -qF '[Error] "FrontEnd2\FrontEnd.ds" not found. You need to run TarvikMan from Brennvale folder.' \
+      "$work/stderr.txt" || fail "the error box's text is not the missing front end's ($folder)"
+    (cd "$folder" && find . | sort) | diff before.txt - || fail "files were made in the folder ($folder)"
+    echo "$folder: the error box, exit 1, nothing made"
+  done
+  ;;
+
+ScreenshotsOfTheWindows)
+  # A game without its front end: the error box over the splash, which stays up under it.
+  mkdir broken
+  start_tool broken
+  box=$(find_window Error "" 30)
+  [ -n "$box" ] || fail "no error box"
+  splash=$(splash_window 5)
+  [ -n "$splash" ] || fail "no splash window under the error box"
+  shot_screen "$splash" splash
+  shot "$box" error
+  key "$box" Return
+  wait_exit 20
+  demo game 24
+  start_tool game
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window; windows: $(windows_shown)"
+  click_panel "$main" 16 26  # the first car's tick box
+  sleep 0.3
+  shot "$main" main
+  click_panel "$main" "${about_button[@]}"
+  about=$(find_window "About ..." "[0-9]+x192" 30)
+  [ -n "$about" ] || fail "no About box (About ..., 192 high)"
+  sleep 0.3
+  shot "$about" about
+  ls -l "$work"/*.png
+  ;;
+
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
