@@ -3,7 +3,7 @@
 # Sourced by ./run and ./check.
 tarvik_packages=(
   cmake ninja-build g++ pkg-config
-  libfltk1.3-dev libjpeg62-turbo-dev libx11-dev
+  libfltk1.3-dev libfontconfig-dev libjpeg62-turbo-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xdotool x11-utils imagemagick fonts-liberation openbox desktop-file-utils
   clang libclang-rt-14-dev

@@ -19,6 +19,7 @@ bool initialized = false;
 
 void Application::Initialize() {
   if (initialized) return;
+  StartLoadingFonts();
   x11::OpenDisplay();
   RegisterFonts();
   Fl::background(clBtnFace.r, clBtnFace.g, clBtnFace.b);

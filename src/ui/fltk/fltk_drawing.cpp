@@ -2,6 +2,9 @@
 // frame drawing.
 
 #include <FL/Fl_Window.H>
+#include <fontconfig/fontconfig.h>
+
+#include <future>
 
 #include "ui/fltk/fltk_peer.h"
 
@@ -11,7 +14,37 @@ namespace {
 // Set up by Application::Initialize: the layout's sans-serif face, plain and bold.
 constexpr Fl_Font kPlainFont = FL_FREE_FONT;
 constexpr Fl_Font kBoldFont = FL_FREE_FONT + 1;
+
+// Fontconfig reads its configuration and font caches on first use, some milliseconds of a
+// start. That is done on a thread of its own while the display is being connected, and the
+// first text measured waits for it. Fontconfig is safe to use from several threads.
+std::future<void>& FontsLoading() {
+  static std::future<void> loading;
+  return loading;
+}
+
+void WaitForFonts() {
+  std::future<void>& loading = FontsLoading();
+  if (loading.valid()) loading.get();
+}
 }  // namespace
+
+void StartLoadingFonts() {
+  FontsLoading() = std::async(std::launch::async, [] {
+    if (!FcInit()) return;
+    // The faces RegisterFonts names, looked up once so their files are known.
+    for (const char* name : {"Arial", "Arial:bold"}) {
+      FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+      if (!pattern) continue;
+      FcPatternAddDouble(pattern, FC_PIXEL_SIZE, kFontPixels);
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result;
+      if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) FcPatternDestroy(match);
+      FcPatternDestroy(pattern);
+    }
+  });
+}
 
 void PeerDeleter::operator()(Peer* peer) const {
   if (Fl_Group* holder = peer->widget->parent()) holder->remove(peer->widget);
@@ -64,7 +97,10 @@ void FlushPainting() { Fl::flush(); }
 
 void ScreenArea(int* x, int* y, int* w, int* h) { Fl::screen_xywh(*x, *y, *w, *h, 0); }
 
-void UseFont(bool bold) { fl_font(bold ? kBoldFont : kPlainFont, kFontPixels); }
+void UseFont(bool bold) {
+  WaitForFonts();
+  fl_font(bold ? kBoldFont : kPlainFont, kFontPixels);
+}
 
 void RegisterFonts() {
   // "Arial" resolves to the metric twin the system has (Liberation Sans, Nimbus Sans),

@@ -25,6 +25,8 @@ inline Fl_Color ToFl(Color c) { return fl_rgb_color(c.r, c.g, c.b); }
 
 // Registers the layout's font with the toolkit; Application::Initialize calls it.
 void RegisterFonts();
+// Starts reading the system's font configuration in the background; the first UseFont waits.
+void StartLoadingFonts();
 // Draws lines of text from the top-left corner x, y, one per kLineHeight.
 void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underline);
 
