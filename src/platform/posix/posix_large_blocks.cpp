@@ -1,7 +1,11 @@
 #include <sys/mman.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "platform/large_blocks.h"
 
@@ -9,7 +13,90 @@ namespace tarvik {
 
 namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = 4096;
+
+// A block of size bytes (a multiple of kLargePage) on 2 MB bounds, backed by large pages
+// where the system allows, not yet touched.
+char* NewAlignedBlock(std::size_t size) {
+  void* p = std::aligned_alloc(kLargePage, size);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  ::madvise(p, size, MADV_HUGEPAGE);  // only advice: without large pages it works the same
+#endif
+  return static_cast<char*>(p);
 }
+
+// The first write to a page makes the system find and clear memory for it, most of the
+// cost of filling a fresh block. A model of tens of megabytes fills one 2 MB block after
+// another, so a thread of its own keeps the next few blocks written once already, on the
+// other processor, while the reader fills the present one. It starts with the first 2 MB
+// block: a small data set never starts it. A block is the thread's alone until handed out
+// under the lock, so the two never write the same memory at the same time.
+class TouchedBlocks {
+ public:
+  ~TouchedBlocks() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (char* b : ready_) std::free(b);
+  }
+
+  char* Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!worker_.joinable()) {
+      try {
+        worker_ = std::thread([this] { Work(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: every block is made on the spot, as without this.
+      }
+    }
+    char* block = nullptr;
+    if (!ready_.empty()) {
+      block = ready_.back();
+      ready_.pop_back();
+    }
+    lock.unlock();
+    wake_.notify_all();
+    return block ? block : NewAlignedBlock(kLargePage);
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 2;
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
+      if (stop_) return;
+      lock.unlock();
+      char* block = nullptr;
+      try {
+        block = NewAlignedBlock(kLargePage);
+        for (std::size_t at = 0; at < kLargePage; at += kSmallPage) block[at] = 0;
+      } catch (const std::bad_alloc&) {
+        // Out of memory here is the reader's to meet, when it asks for the block itself.
+      }
+      lock.lock();
+      if (!block) return;
+      ready_.push_back(block);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<char*> ready_;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+TouchedBlocks& Touched() {
+  static TouchedBlocks blocks;
+  return blocks;
+}
+}  // namespace
 
 char* AllocateLargeBlock(std::size_t size) {
   if (size < kLargePage) {
@@ -17,13 +104,8 @@ char* AllocateLargeBlock(std::size_t size) {
     if (!p) throw std::bad_alloc();
     return static_cast<char*>(p);
   }
-  const std::size_t rounded = (size + kLargePage - 1) & ~(kLargePage - 1);
-  void* p = std::aligned_alloc(kLargePage, rounded);
-  if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  ::madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without large pages it works the same
-#endif
-  return static_cast<char*>(p);
+  if (size == kLargePage) return Touched().Take();
+  return NewAlignedBlock((size + kLargePage - 1) & ~(kLargePage - 1));
 }
 
 void FreeLargeBlock(char* block, std::size_t) noexcept { std::free(block); }
