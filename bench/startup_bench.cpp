@@ -24,6 +24,7 @@
 
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
+#include "private_x_server.h"
 
 extern char** environ;
 
@@ -36,50 +37,7 @@ std::string BinaryDir() {
   return fs::canonical("/proc/self/exe").parent_path().string();  // build/bench
 }
 
-// A window may be gone by the time its name is asked for; that is no reason to stop.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-// A private Xvfb, picked by the server itself, for the whole run.
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-  Display* d = nullptr;
-
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    pollfd p{fds[0], POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
-    display = ":" + number;
-    d = XOpenDisplay(display.c_str());
-    if (!d) throw std::runtime_error("cannot open " + display);
-    XSetErrorHandler(IgnoreXErrors);
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
-  }
-  ~XServer() {
-    if (d) XCloseDisplay(d);
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-};
+using XServer = tarvik::bench::PrivateXServer;
 
 XServer& Server() {
   static XServer server;
