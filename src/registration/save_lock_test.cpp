@@ -63,6 +63,17 @@ class SaveLockTest : public ::testing::Test {
   }
   void TearDown() override { stdfs::remove_all(dir_); }
 
+  // Three cars, the first and the third ticked, and the front end on disk; its bytes.
+  std::vector<std::uint8_t> WriteGame(TestGame& game) {
+    game.AddCars(3);
+    game.Tick({1, 3});
+    stdfs::create_directories(dir_ / "FrontEnd2");
+    std::vector<std::uint8_t> bytes = SerializeDS(game.ds);
+    std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+
   stdfs::path dir_;
   std::string game_;
   DiskFileSystem posix_;
@@ -152,12 +163,7 @@ TEST_F(SaveLockTest, TheLockDoesNotOutliveAKilledProcess) {
 
   // A whole save now: the front end and the settings file are written.
   TestGame game;
-  game.AddCars(3);
-  game.Tick({1, 3});
-  stdfs::create_directories(dir_ / "FrontEnd2");
-  const std::vector<std::uint8_t> old = SerializeDS(game.ds);
-  std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
-      .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+  const std::vector<std::uint8_t> old = WriteGame(game);
   ASSERT_NO_THROW(SaveDS(posix_, game_, game.ds, game.cars, game.store));
   EXPECT_NE(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), old);
   EXPECT_EQ(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), SerializeDS(game.ds));
@@ -180,12 +186,7 @@ TEST_F(SaveLockTest, ALockFileThatCannotBeOpenedIsAnIoErrorNamingIt) {
 // A save that finds another one running changes neither the model nor a file.
 TEST_F(SaveLockTest, ASaveWhileAnotherRunsWritesNothing) {
   TestGame game;
-  game.AddCars(3);
-  game.Tick({1, 3});
-  stdfs::create_directories(dir_ / "FrontEnd2");
-  const std::vector<std::uint8_t> old = SerializeDS(game.ds);
-  std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
-      .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+  const std::vector<std::uint8_t> old = WriteGame(game);
 
   DiskFileSystem other;
   SaveLock running(other, game_);
