@@ -14,6 +14,8 @@ linux_ds=$5
 prefix=$6
 work=$7
 here=$(cd "$(dirname "$0")" && pwd)
+# Wine's own errors go with the program's standard error, which a failure shows.
+export WINEDEBUG=${WINEDEBUG:--all,err+all}
 
 fail() {
   echo "FAIL: $*" >&2
