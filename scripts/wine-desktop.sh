@@ -2,8 +2,7 @@
 # wine-desktop.sh hold PREFIX KEEPER.exe | release PREFIX
 # Keeps Wine's desktop of PREFIX up between hold and release, with desktop_keeper.exe
 # (tests/windows/desktop_keeper.cpp) running in the background. The Windows build's tests
-# run between the two (a CTest fixture, tests/CMakeLists.txt): without it, a program that
-# starts as the desktop closes behind the one before can be refused its first window.
+# run between the two (a CTest fixture, tests/CMakeLists.txt); the keeper's source says why.
 set -euo pipefail
 action=$1
 prefix=$2

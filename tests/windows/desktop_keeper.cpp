@@ -1,10 +1,11 @@
-// desktop_keeper.exe READY_FILE: holds Wine's desktop open while the Windows tests run.
+// desktop_keeper.exe READY_FILE: holds Wine's desktop up while the Windows tests run.
 //
-// Wine closes a desktop one second after the last program using it ends: its desktop
-// process is told to quit and the next program starts a new one. A program that starts
-// while the old desktop is going down can be refused its first window. The tests start
-// and end programs all the time, so some start in that second. This program is a user of
-// the desktop for as long as it runs, so the desktop never goes down under the tests.
+// Wine closes a desktop a second after the last program using it ends, and the desktop's
+// own process, with its connection to the X server, ends with it; the next program starts
+// a new one. On an X server that resets when its last client leaves, a program starting
+// just then is refused the display and so its first window (CreateWindowExW fails, error 0).
+// The tests' own X servers do not reset; this also keeps the desktop up on a display given
+// from outside, and the programs under test all meet one desktop, as on a player's machine.
 //
 // It makes one hidden top-level window (which needs the desktop to be up), then writes
 // READY_FILE and waits until it is ended (scripts/wine-desktop.sh). Exit status 1: no window.
