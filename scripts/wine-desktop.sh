@@ -33,6 +33,11 @@ hold)
     exit 0
   fi
   release
+  # The prefix is made first (wine-run.sh does it once), so that a slow first start of Wine
+  # is not taken for a keeper that cannot start.
+  if [ ! -f "$prefix/system.reg" ]; then
+    "$here/wine-run.sh" "$prefix" cmd /c exit </dev/null >/dev/null 2>&1 || true
+  fi
   # A keeper that starts as an earlier desktop closes may itself get no window: it says so
   # and ends, and is started again once that desktop has gone.
   for attempt in 1 2 3 4 5; do
