@@ -98,6 +98,13 @@ windows_shown() {
 # window's client area is 544 x 443 for a caption of 17 pixels and grows with it (Wine's is 19).
 main_window() { find_window "Tarvik Manager" "544x4[0-9][0-9]" "$@"; }
 splash_window() { find_window "Tarvik Manager" 512x288 "$@"; }
+# tarvikman.exe started in folder $1, and its main window, in main (else the test fails;
+# $2 says more of the case in the failure).
+start_main() {
+  start_tool "$1"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window${2:+ ($2)}; windows: $(windows_shown)"
+}
 
 # A click with the real pointer at $2, $3 of the main window's panel (at 2, 16 of its client
 # area, which is the X window: without a window manager, Wine's windows have no frame).
@@ -167,9 +174,7 @@ SelectAllThenApplyChangesWritesWhatTarvikDsWrites)
     demo game "$cars"
     demo twin "$cars"
     cp game/FrontEnd2/FrontEnd.ds before.ds
-    start_tool game
-    main=$(main_window)
-    [ -n "$main" ] || fail "no main window ($cars cars); windows: $(windows_shown)"
+    start_main game "$cars cars"
     click_panel "$main" "${select_all[@]}"
     click_panel "$main" "${apply_changes[@]}"
     await_change game/TarvikMan.ini
@@ -199,9 +204,7 @@ ApplyAndRunStartsTheGameInItsFolder)
   demo game 5
   cp "$kalvora" game/Kalvora.exe
   cp game/FrontEnd2/FrontEnd.ds before.ds
-  start_tool game
-  main=$(main_window)
-  [ -n "$main" ] || fail "no main window; windows: $(windows_shown)"
+  start_main game
   click_panel "$main" "${select_all[@]}"
   click_panel "$main" "${apply_and_run[@]}"
   wait_exit 30
@@ -253,9 +256,7 @@ ScreenshotsOfTheWindows)
   key "$box" Return
   wait_exit 20
   demo game 24
-  start_tool game
-  main=$(main_window)
-  [ -n "$main" ] || fail "no main window; windows: $(windows_shown)"
+  start_main game
   click_panel "$main" 16 26  # the first car's tick box
   sleep 0.3
   shot "$main" main
