@@ -8,6 +8,7 @@
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
+#include "cli/game_commands.h"
 #include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
@@ -34,21 +35,33 @@ class QuietObserver : public LoadObserver {
   std::ostream& err_;
 };
 
-bool TickExactly(CarList& cars, const std::vector<std::string>& names, std::ostream& err) {
+// Ticks the named cars and no other. A name is the folder of that name, or else the one
+// folder whose name differs from it only in letter case; two such folders make it
+// ambiguous. The car keeps its folder's own name, which is what TarvikMan.ini gets.
+bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostream& err) {
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].Selected = false;
   bool allFound = true;
   for (const std::string& name : names) {
-    bool found = false;
+    std::vector<std::int32_t> exact, nearly;
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
-      if (cars.AddonCars[car].FolderName == name) {
-        cars.AddonCars[car].Selected = true;
-        found = true;
-      }
+      const std::string& folder = cars.AddonCars[car].FolderName;
+      if (folder == name) exact.push_back(car);
+      else if (SameIgnoringCase(folder, name)) nearly.push_back(car);
     }
-    if (!found) {
+    const std::vector<std::int32_t>& found = exact.empty() ? nearly : exact;
+    if (found.empty()) {
       err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under \"Autos\\\"" << kNothingWritten
           << "\n";
       allFound = false;
+    } else if (exact.empty() && nearly.size() > 1) {
+      err << kPrefix << "\"" << name << "\" names more than one car folder, in letter case only different:";
+      for (std::size_t i = 0; i < nearly.size(); ++i) {
+        err << (i ? " and " : " ") << "\"" << cars.AddonCars[nearly[i]].FolderName << "\"";
+      }
+      err << "; give the name exactly" << kNothingWritten << "\n";
+      allFound = false;
+    } else {
+      for (std::int32_t car : found) cars.AddonCars[car].Selected = true;
     }
   }
   return allFound;
@@ -69,7 +82,19 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     return 1;
   }
 
-  if (request.pickCars && !TickExactly(cars, request.cars, err)) return 1;
+  if (request.pickCars) {
+    if (!TickNamed(cars, request.cars, err)) return 1;
+  } else {
+    // The ticks the save writes back are the cars ticked now: say which lines go.
+    try {
+      for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; this save drops it")) {
+        err << kPrefix << "warning: " << w << "\n";
+      }
+    } catch (const std::exception& e) {
+      err << kPrefix << DescribeReadError(e, kSelectionFileName) << kNothingWritten << "\n";
+      return 1;
+    }
+  }
 
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (cars.AddonCars[car].Selected && IsNeverRegistered(car)) {

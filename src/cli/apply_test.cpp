@@ -58,6 +58,9 @@ Bytes IntValueBytes(std::int32_t x) {
           static_cast<std::uint8_t>(u >> 24)};
 }
 
+Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -227,6 +230,66 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
   stdfs::remove(game_ / "FrontEnd2/FrontEnd.ds");
   EXPECT_EQ(Apply({}).code, 1);
   EXPECT_FALSE(stdfs::exists(game_ / "FrontEnd2/FrontEnd.bak"));
+}
+
+// Ticks in TarvikMan.ini that name no car in exactly its letter case are named as the save
+// drops them; the cars ticked exactly are registered and kept.
+TEST_F(ApplyTest, TicksTheSaveDropsAreNamed) {
+  MakeGame(3);
+  Spit(game_ / "TarvikMan.ini", AsBytes("Tarvik Manager INI file\r\n\r\nCars:\r\nalpha\r\n Alpha \r\nBora\t\r\n"
+                                        "Cirrus\r\n\r\nZeta\r\n"));
+  Result r = Apply({}, /*pick=*/false);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tCirrus\n");
+  EXPECT_EQ(Lines(r.err),
+            (std::vector<std::string>{
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 4 \"alpha\" ticks no car: it differs from the car "
+                "folder \"Alpha\" in letter case or spaces, and names must match exactly; this save drops it",
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 5 \" Alpha \" ticks no car: it differs from the car "
+                "folder \"Alpha\" in letter case or spaces, and names must match exactly; this save drops it",
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 6 \"Bora\\x09\" ticks no car: it differs from the car "
+                "folder \"Bora\" in letter case or spaces, and names must match exactly; this save drops it",
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 9 \"Zeta\" ticks no car: it stands outside a car "
+                "section: the empty line 8 ended the section; this save drops it"}));
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), AsBytes("Tarvik Manager INI file\r\n\r\nCars:\r\nCirrus\r\n"));
+}
+
+// A name after --cars is the folder of that name, or else the one folder it names in
+// another letter case; the ticks file gets the folder's own name. Two folders that differ
+// only in case make such a name ambiguous.
+TEST_F(ApplyTest, CarNamesAreFoundInAnyLetterCase) {
+  MakeGame(3);
+  Result r = Apply({"alpha", "BORA"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Lines(r.out).size(), 2u);
+  EXPECT_NE(r.out.find("\tAlpha\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\tBora\n"), std::string::npos) << r.out;
+  const std::string ini = AsString(Slurp(game_ / "TarvikMan.ini"));
+  EXPECT_NE(ini.find("\r\nAlpha\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\r\nBora\r\n"), std::string::npos) << ini;
+
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
+  stdfs::copy(game_ / "Autos/Alpha", game_ / "Autos/ALPHA");
+  const Bytes written = FrontEnd();
+  const Bytes ticks = Slurp(game_ / "TarvikMan.ini");
+  Result ambiguous = Apply({"alpha"});
+  EXPECT_EQ(ambiguous.code, 1);
+  // the listing's order
+  const bool upperFirst = ambiguous.err.find("\"ALPHA\" and \"Alpha\"") != std::string::npos;
+  EXPECT_NE(ambiguous.err.find(std::string("tarvik-ds apply: \"alpha\" names more than one car folder, in letter case "
+                                           "only different: ") +
+                               (upperFirst ? "\"ALPHA\" and \"Alpha\"" : "\"Alpha\" and \"ALPHA\"") +
+                               "; give the name exactly; FrontEnd.ds and TarvikMan.ini were left unchanged\n"),
+            std::string::npos)
+      << ambiguous.err;
+  EXPECT_EQ(FrontEnd(), written);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
+
+  Result exact = Apply({"ALPHA"});  // an exact name is never ambiguous
+  ASSERT_EQ(exact.code, 0) << exact.err;
+  EXPECT_EQ(exact.out, "1\tALPHA\n");
+#endif
 }
 
 TEST_F(ApplyTest, CommandLineErrors) {

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <ostream>
-#include <set>
 #include <vector>
 
 #include "catalogue/car_list.h"
@@ -138,19 +137,8 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   cars.AddonCarCount = std::min(carCount, kAddonCarCapacity);
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
   try {
-    fs.SetCurrentDir(gameDir);
-    if (fs.FileExists(kSelectionFileName)) {
-      std::vector<std::uint8_t> ini = fs.ReadWholeFile(kSelectionFileName);
-      ParseINI(ini, cars);
-      const std::set<std::string> present(folders.begin(), folders.end());
-      std::set<std::string> told;
-      for (const std::string& name : ListedNames(ini)) {
-        if (present.count(name) == 0 && told.insert(name).second) {
-          report.Warning(Quote(kSelectionFileName) + " ticks " + Quote(name) +
-                         ", which is no car folder with an EditCar.car under \"Autos\\\"; the next apply drops it");
-        }
-      }
-    }
+    ReadINI(fs, gameDir, cars);
+    for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; the next save drops it")) report.Warning(w);
   } catch (const std::exception& e) {
     report.Problem(DescribeReadError(e, kSelectionFileName));
   }

@@ -51,8 +51,8 @@ TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
                std::to_string(frontEndAt) + " (table 6, row 2, value 1)\n",
            "problem: damaged car file \"" + CarFile("Bora") + "\": unknown value tag 4 at offset " +
                std::to_string(boraAt),
-                      "warning: \"TarvikMan.ini\" ticks \"Zeta\", which is no car folder with an EditCar.car under \"Autos\\\"; "
-           "the next apply drops it\n",
+           "warning: \"TarvikMan.ini\" line 5 \"Zeta\" ticks no car: no car folder has that name; the next save drops "
+           "it\n",
            "warning: car 16 (\"" + car16 + "\") is ticked, but the cars at list positions 16 and 42 are never "
            "registered\n",
            std::string("20 cars, 2 ticked: 3 problems, 2 warnings\n")}) {
@@ -96,6 +96,48 @@ TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
   unknownTag += "\": unknown value tag 4 at offset ";
   unknownTag += std::to_string(at);
   EXPECT_NE(r.out.find(unknownTag), std::string::npos) << r.out;
+}
+
+// Hand-edited ticks that the reading rules pass over: each line is named with its number,
+// its text and why it ticks nothing; the game is still clean, and nothing is written.
+TEST_F(CheckTest, WarnsOfEveryLineOfTheTicksThatTicksNothing) {
+  MakeGame(3);
+  const std::string head = "Tarvik Manager INI file\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::string summary;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"an empty line ends the section", head + "Cars:\r\nAlpha\r\n\r\nBora\r\nCirrus\r\n",
+       "3 cars, 1 ticked: the tool would start and apply cleanly, 2 warnings\n",
+       {"warning: \"TarvikMan.ini\" line 6 \"Bora\" ticks no car: it stands outside a car section: the empty line 5 "
+        "ended the section; the next save drops it\n",
+        "warning: \"TarvikMan.ini\" line 7 \"Cirrus\" ticks no car: it stands outside a car section: the empty line "
+        "5 ended the section; the next save drops it\n"}},
+      {"no header lines", "Cars:\r\nAlpha\r\n",
+       "3 cars, 0 ticked: the tool would start and apply cleanly, 2 warnings\n",
+       {"warning: \"TarvikMan.ini\" line 1 \"Cars:\" ticks no car: the first two lines of the file are never read; "
+        "the next save drops it\n",
+        "warning: \"TarvikMan.ini\" line 2 \"Alpha\" ticks no car: the first two lines of the file are never read; "
+        "the next save drops it\n"}},
+      {"letter case and spaces", head + "Cars:\r\nalpha\r\n Alpha \r\nBora\t\r\nCirrus\r\n",
+       "3 cars, 1 ticked: the tool would start and apply cleanly, 3 warnings\n",
+       {"warning: \"TarvikMan.ini\" line 4 \"alpha\" ticks no car: it differs from the car folder \"Alpha\" in letter "
+        "case or spaces, and names must match exactly; the next save drops it\n",
+        "warning: \"TarvikMan.ini\" line 5 \" Alpha \" ticks no car: it differs from the car folder \"Alpha\"",
+        "warning: \"TarvikMan.ini\" line 6 \"Bora\\x09\" ticks no car: it differs from the car folder \"Bora\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpitText(game_ / "TarvikMan.ini", c.ini);
+    const auto before = Snapshot();
+    Result r = Check(game_);
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const std::string& w : c.warnings) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\nnot in:\n" << r.out;
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 TEST_F(CheckTest, OtherProblemsAndWarnings) {

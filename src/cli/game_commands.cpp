@@ -2,7 +2,9 @@
 
 #include <ostream>
 
+#include "catalogue/selection_file.h"
 #include "cli/help.h"
+#include "cli/text_format.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -36,6 +38,19 @@ bool ParseGameArgs(const Args& args, std::string_view command, bool allowJson, s
     return false;
   }
   return true;
+}
+
+std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& gameDir, const CarList& cars,
+                                            std::string_view tail) {
+  std::string path;
+  JoinChild(gameDir, kSelectionFileName, &path);
+  std::vector<std::string> warnings;
+  if (!fs.FileExists(path)) return warnings;
+  for (const UnusedLine& u : UnusedLines(fs.ReadWholeFile(path), cars)) {
+    warnings.push_back("\"" + std::string(kSelectionFileName) + "\" line " + std::to_string(u.line) + " " +
+                       QuotedLine(u.text) + " ticks no car: " + u.why + std::string(tail));
+  }
+  return warnings;
 }
 
 std::string DescribeReadError(const std::exception& e, const std::string& file) {

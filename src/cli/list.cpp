@@ -86,6 +86,9 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
     }
     for (std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = std::move(name);
     ReadINI(fs, gameDir, cars);
+    for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; the next save drops it")) {
+      err << kPrefix << "warning: " << w << "\n";
+    }
   } catch (const std::exception& e) {
     err << kPrefix << DescribeReadError(e, kSelectionFileName) << "\n";
     return 1;

@@ -33,7 +33,9 @@ TEST_F(ListTest, OneLinePerCarWithItsTickAndRegistration) {
 
   Result text = List(false, game_);
   ASSERT_EQ(text.code, 0) << text.err;
-  EXPECT_EQ(text.err, "");
+  // the tick of no car is named: the next save drops it
+  EXPECT_EQ(text.err, "tarvik-ds list: warning: \"TarvikMan.ini\" line 5 \"Zeta\" ticks no car: no car folder has "
+                      "that name; the next save drops it\n");
   std::istringstream in(text.out);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
