@@ -177,7 +177,7 @@ TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetA
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Error");
   EXPECT_EQ(messages->shown[0].text,
-            "\"FrontEnd2\\FrontEnd.ds\" can't be read to its end: unknown value tag 3 at offset 136 "
+            "\"FrontEnd2/FrontEnd.ds\" can't be read to its end: unknown value tag 3 at offset 136 "
             "(table 1, row 1, value 2).\n\nTarvik Manager ends here; the front-end file and the settings file "
             "are unchanged.");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
@@ -222,9 +222,9 @@ TEST_F(StartUpTest, ACarFileTheStoreCannotHoldEndsTheProgramNamingTheFile) {
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Error");
   EXPECT_EQ(messages->shown[0].text, "Car file \"" + fs::canonical(dir).string() +
-                                         "\\Autos\\Bora\\EditCar.car\" cannot be read: it counts 4 tables (at "
-                                         "offset 8), and a car file may have at most 3.\n\nTarvik Manager ends "
-                                         "here; the front-end file and the settings file are unchanged.");
+                                         "/Autos/Bora/EditCar.car\" cannot be read at offset 8: it counts 4 tables, "
+                                         "and a car file may have at most 3.\n\nTarvik Manager ends here; the "
+                                         "front-end file and the settings file are unchanged.");
   EXPECT_TRUE(state->Form1->Closed());
 }
 
@@ -236,7 +236,8 @@ TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
   EXPECT_EQ(messages->shown[0].title, "Application Error");
   EXPECT_TRUE(messages->shown[0].errorIcon);
   EXPECT_EQ(messages->shown[0].text,
-            "Exception EInOutError in module tarvikman.\nRead beyond end of file.\nFile: FrontEnd2\\FrontEnd.ds");
+            "Exception EInOutError in module tarvikman.\nRead beyond end of file.\nFile: FrontEnd2/FrontEnd.ds at "
+            "offset 99 (table 1, row 1: 4 bytes of a condition text needed, 1 left)");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
   EXPECT_FALSE(state->Form1->Showing());
 }
@@ -384,7 +385,7 @@ TEST_F(MainWindowTest, AWriteProtectedFrontEndFileStopsApplyAndRunWithTheErrorBo
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
   EXPECT_TRUE(messages->shown[0].errorIcon);
-  EXPECT_EQ(messages->shown[0].text, "File access denied.\nFile: FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(messages->shown[0].text, "File access denied.\nFile: FrontEnd2/FrontEnd.ds");
   EXPECT_EQ(messages->shown[0].owner, form);
   EXPECT_FALSE(form->Closed());
   EXPECT_TRUE(form->Showing());

@@ -275,7 +275,7 @@ TEST_F(TarvikManRun, AWriteProtectedFrontEndFileShowsTheErrorBoxAndKeepsWindowAn
     EXPECT_FALSE(MainWindow().empty());
   }
   std::string log = Read(stderrFile);
-  std::string shown = "[Tarvik Manager] File access denied.\nFile: FrontEnd2\\FrontEnd.ds";
+  std::string shown = "[Tarvik Manager] File access denied.\nFile: FrontEnd2/FrontEnd.ds";
   std::size_t first = log.find(shown);
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_NE(log.find(shown, first + 1), std::string::npos) << log;

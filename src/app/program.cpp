@@ -1,10 +1,11 @@
 #include "app/program.h"
 
-
 #include "app/about_form.h"
 #include "app/main_form.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "platform/file_system.h"
+#include "startup/error_text.h"
 #include "ui/application.h"
 #include "util/errors.h"
 
@@ -12,11 +13,14 @@ namespace tarvik::app {
 
 namespace {
 
-// The file an error concerns, when it knows one.
-std::string FileOf(const std::exception& e) {
-  if (auto* io = dynamic_cast<const InOutError*>(&e)) return io->Path();
-  if (auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) return damaged->Path();
-  return {};
+// The file an error concerns, when it knows one, and where in it: "\nFile: FrontEnd2/FrontEnd.ds
+// at offset 100 (...)".
+std::string FileLine(const std::exception& e) {
+  std::string file;
+  if (auto* io = dynamic_cast<const InOutError*>(&e)) file = io->Path();
+  if (auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) file = damaged->Path();
+  if (auto* range = dynamic_cast<const RangeError*>(&e)) file = range->Path();
+  return file.empty() ? "" : "\nFile: " + ShownPath(file) + PlaceText(e);
 }
 
 }  // namespace
@@ -32,18 +36,12 @@ AppState::~AppState() {
 }
 
 std::string ApplicationErrorText(const std::exception& e) {
-  std::string text = "Exception " + ErrorKindName(e) + " in module " + kModuleName + ".\n" +
-                     ui::Application::ErrorBoxText(e.what());
-  std::string file = FileOf(e);
-  if (!file.empty()) text += "\nFile: " + file;
-  return text;
+  return "Exception " + ErrorKindName(e) + " in module " + kModuleName + ".\n" +
+         ui::Application::ErrorBoxText(e.what()) + FileLine(e);
 }
 
 std::string HandlerErrorText(const std::exception& e) {
-  std::string text = ui::Application::ErrorBoxText(e.what());
-  std::string file = FileOf(e);
-  if (!file.empty()) text += "\nFile: " + file;
-  return text;
+  return ui::Application::ErrorBoxText(e.what()) + FileLine(e);
 }
 
 void StartUp(AppState& state) {

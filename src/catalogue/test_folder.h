@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,17 @@
 #include <vector>
 
 namespace tarvik::testing {
+
+// A program path as the messages show it on this system: "/" between its parts on Linux,
+// "\\" on Windows.
+inline std::string Shown(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#else
+  std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+  return path;
+}
 
 class TempFolder {
  public:

@@ -50,8 +50,8 @@ bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostrea
     }
     const std::vector<std::int32_t>& found = exact.empty() ? nearly : exact;
     if (found.empty()) {
-      err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under \"Autos\\\"" << kNothingWritten
-          << "\n";
+      err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under " << QuotedPath("Autos\\")
+          << kNothingWritten << "\n";
       allFound = false;
     } else if (exact.empty() && nearly.size() > 1) {
       err << kPrefix << "\"" << name << "\" names more than one car folder, in letter case only different:";
@@ -106,29 +106,29 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
   try {
     SaveDS(fs, gameDir, ds, cars, store);
   } catch (const SaveBusyError& e) {
-    err << kPrefix << e.what() << " (the lock on \"" << e.LockFile() << "\" is held)\n";
+    err << kPrefix << e.what() << " (the lock on " << QuotedPath(e.LockFile()) << " is held)\n";
     return 1;
   } catch (const RangeError& e) {
     std::string why = FrontEndShortfall(ds);
-    err << kPrefix << "registering the cars in \"" << kFrontEndFile << "\": " << e.what();
+    err << kPrefix << "registering the cars in " << QuotedPath(kFrontEndFile) << ": " << e.what();
     if (!why.empty()) err << " (" << why << ")";
     err << kNothingWritten << "\n";
     return 1;
   } catch (const InOutError& e) {
     // Say which of the two files failed and what became of it.
     if (e.Path().find(kSaveLockFile) != std::string::npos) {
-      err << kPrefix << "taking the save lock \"" << e.Path() << "\": " << e.what() << kNothingWritten << "\n";
+      err << kPrefix << "taking the save lock " << QuotedPath(e.Path()) << ": " << e.what() << kNothingWritten << "\n";
     } else if (e.Path().find(kSelectionFileName) != std::string::npos) {
-      err << kPrefix << "writing \"" << kSelectionFileName << "\": " << e.what() << "; \"" << kFrontEndFile
-          << "\" was written, the ticks were not saved\n";
+      err << kPrefix << "writing " << QuotedPath(kSelectionFileName) << ": " << e.what() << "; "
+          << QuotedPath(kFrontEndFile) << " was written, the ticks were not saved\n";
     } else {
-      err << kPrefix << "writing \"" << kFrontEndFile << "\": " << e.what();
+      err << kPrefix << "writing " << QuotedPath(kFrontEndFile) << ": " << e.what();
       if (!e.Hint().empty()) err << " (" << e.Hint() << ")";
       err << "; the file was left as it was\n";
     }
     return 1;
   } catch (const std::exception& e) {
-    err << kPrefix << "\"" << kFrontEndFile << "\": " << e.what() << "\n";
+    err << kPrefix << DescribeReadError(e, kFrontEndFile) << "\n";
     return 1;
   }
 
@@ -141,22 +141,30 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
 
 int RunApply(const Args& args, std::ostream& out, std::ostream& err) {
   ApplyRequest request;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--cars") {
+  std::string wrong;
+  for (std::size_t i = 0; i < args.size() && wrong.empty(); ++i) {
+    const std::string& a = args[i];
+    if (request.pickCars) {
+      // every word after --cars is a folder name, but a second --cars is a slip
+      if (a == "--cars") wrong = "\"--cars\" is given twice; name all the cars after one \"--cars\"";
+      else request.cars.push_back(a);
+    } else if (a == "--cars") {
+      if (request.gameDir.empty()) wrong = "GAMEDIR comes before \"--cars\"";
       request.pickCars = true;
-      request.cars.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-      break;
-    }
-    if (request.gameDir.empty() && !args[i].empty() && args[i][0] != '-') {
-      request.gameDir = args[i];
+    } else if (!a.empty() && a[0] == '-') {
+      wrong = "unknown option \"" + a + "\"";
+    } else if (a.empty()) {
+      wrong = "the game folder named is empty";
+    } else if (request.gameDir.empty()) {
+      request.gameDir = a;
     } else {
-      err << kPrefix << "unexpected argument \"" << args[i] << "\"\n";
-      request.gameDir.clear();
-      break;
+      wrong = "one game folder at a time, not \"" + request.gameDir + "\" and \"" + a +
+              "\" (car names come after \"--cars\")";
     }
   }
-  if (request.gameDir.empty()) {
-    err << "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
+  if (wrong.empty() && request.gameDir.empty()) wrong = "no GAMEDIR given";
+  if (!wrong.empty()) {
+    err << kPrefix << wrong << "\nusage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
     return 2;
   }
   std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "catalogue/test_folder.h"
 #include "cli/commands.h"
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
@@ -30,6 +31,7 @@ namespace tarvik::cli {
 namespace {
 
 namespace stdfs = std::filesystem;
+using tarvik::testing::Shown;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Slurp(const stdfs::path& p) {
@@ -177,13 +179,26 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          Patch(g / "FrontEnd2/FrontEnd.ds", from, to);
        },
        {"Alpha"},
-       {"\"FrontEnd2\\FrontEnd.ds\" cannot be read to its end: unknown value tag 3 at offset ",
+       {"\"" + Shown("FrontEnd2\\FrontEnd.ds") + "\" cannot be read to its end: unknown value tag 3 at offset ",
         "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end cut short",
        [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); },
        {"Alpha"},
-       {"\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; FrontEnd.ds and TarvikMan.ini were left "
-        "unchanged"}},
+       {"\"" + Shown("FrontEnd2\\FrontEnd.ds") +
+        "\": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 left); "
+        "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+      {"front end with three bytes changed",
+       [](const stdfs::path& g) {
+         Bytes bytes = Slurp(g / "FrontEnd2/FrontEnd.ds");
+         const std::string tag = "NDCOVAEn";
+         auto at = std::find_end(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+         std::copy_n("XYZ", 3, at);
+         Spit(g / "FrontEnd2/FrontEnd.ds", bytes);
+       },
+       {"Alpha"},
+       {"tarvik-ds apply: \"" + Shown("FrontEnd2\\FrontEnd.ds") + "\": Range check error at offset ",
+        " counts 16726 condition texts, and a table may have at most 255); FrontEnd.ds and TarvikMan.ini were left "
+        "unchanged\n"}},
       {"damaged car file",
        [](const stdfs::path& g) {
          Bytes from = IntValueBytes(demo::CarInt(2, 2, 50, 2));
@@ -192,10 +207,13 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          Patch(g / "Autos/Bora/EditCar.car", from, to);
        },
        {"Alpha"},
-       {"Bora", "EditCar.car", "offset", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+       // the car file in one path form, as the player types it
+       {"tarvik-ds apply: damaged car file \"" + Shown(game_.string() + "\\Autos\\Bora\\EditCar.car") +
+            "\": unknown value tag 4 at offset ",
+        "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"unknown car", [](const stdfs::path&) {}, {"Alpha", "Nope"},
-       {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; FrontEnd.ds and TarvikMan.ini were left "
-        "unchanged"}},
+       {"no car folder \"Nope\" with an EditCar.car under \"" + Shown("Autos\\") +
+        "\"; FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end too small",
        [](const stdfs::path& g) {
          DiskFileSystem fs;
@@ -204,7 +222,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          demo::WriteDataSetFile(fs, (g / "FrontEnd2/FrontEnd.ds").string(), ds);
        },
        {"Alpha"},
-       {"registering the cars in \"FrontEnd2\\FrontEnd.ds\": Range check error (table 10 has 4 rows; the cars "
+       {"registering the cars in \"" + Shown("FrontEnd2\\FrontEnd.ds") + "\": Range check error (table 10 has 4 rows; the cars "
         "need 5); FrontEnd.ds and TarvikMan.ini were left unchanged"}},
   };
   for (const Case& c : cases) {
@@ -292,22 +310,32 @@ TEST_F(ApplyTest, CarNamesAreFoundInAnyLetterCase) {
 #endif
 }
 
+// Each misuse of the command line says what was wrong, then the usage; nothing is read.
 TEST_F(ApplyTest, CommandLineErrors) {
+  const std::string usage = "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
   struct Case {
     Args args;
-    int code;
-    const char* message;
+    std::string err;
   } cases[] = {
-      {{}, 2, "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]"},
-      {{"--cars", "Alpha"}, 2, "usage"},
-      {{"a", "b"}, 2, "unexpected argument \"b\""},
-      {{(root_ / "nowhere").string()}, 1, "cannot enter the game folder"},
+      {{}, "tarvik-ds apply: no GAMEDIR given\n" + usage},
+      {{"--cars", "Alpha", "G"}, "tarvik-ds apply: GAMEDIR comes before \"--cars\"\n" + usage},
+      {{"G", "--cars", "Alpha", "--cars", "Bora"},
+       "tarvik-ds apply: \"--cars\" is given twice; name all the cars after one \"--cars\"\n" + usage},
+      {{"a", "b"},
+       "tarvik-ds apply: one game folder at a time, not \"a\" and \"b\" (car names come after \"--cars\")\n" +
+           usage},
+      {{"G", "--json"}, "tarvik-ds apply: unknown option \"--json\"\n" + usage},
+      {{""}, "tarvik-ds apply: the game folder named is empty\n" + usage},
   };
   for (const Case& c : cases) {
     std::ostringstream out, err;
-    EXPECT_EQ(RunApply(c.args, out, err), c.code);
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(RunApply(c.args, out, err), 2);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
   }
+  std::ostringstream out, err;
+  EXPECT_EQ(RunApply({(root_ / "nowhere").string()}, out, err), 1);
+  EXPECT_NE(err.str().find("cannot enter the game folder"), std::string::npos) << err.str();
 }
 
 // All twenty cars ticked: the 16th of the list is left out, and the player is told.
@@ -329,7 +357,8 @@ TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   faulty.FailOn(FileOp::Write, ENOSPC);
   Result r = Apply({"Alpha"}, true, &faulty);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "tarvik-ds apply: writing \"FrontEnd2\\FrontEnd.ds\": Disk full; the file was left as it was\n");
+  EXPECT_EQ(r.err, "tarvik-ds apply: writing \"" + Shown("FrontEnd2\\FrontEnd.ds") +
+                       "\": Disk full; the file was left as it was\n");
   EXPECT_EQ(FrontEnd(), old_);
   EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
 
@@ -339,8 +368,8 @@ TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   r = Apply({"Alpha"}, true, &faulty);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err,
-            "tarvik-ds apply: writing \"TarvikMan.ini\": Disk full; \"FrontEnd2\\FrontEnd.ds\" was written, the "
-            "ticks were not saved\n");
+            "tarvik-ds apply: writing \"TarvikMan.ini\": Disk full; \"" + Shown("FrontEnd2\\FrontEnd.ds") +
+                "\" was written, the ticks were not saved\n");
   EXPECT_NE(FrontEnd(), old_);
   EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
 }

@@ -52,22 +52,13 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 // Reads the front end as the tool does at start-up. Returns whether all of it was read.
 bool CheckFrontEnd(FileSystem& fs, DataSet& ds, Report& report) {
   if (!fs.FileExists(kFrontEndFile)) {
-    report.Problem(Quote(kFrontEndFile) + " not found: the tool does not start in this folder");
+    report.Problem(QuotedPath(kFrontEndFile) + " not found: the tool does not start in this folder");
     return false;
   }
-  std::vector<std::uint8_t> bytes;
   try {
-    bytes = fs.ReadWholeFile(kFrontEndFile);
-    EarlyStop stop = ParseDS(bytes, ds, kFrontEndFile);
+    EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndFile), ds, kFrontEndFile);
     if (!stop.stopped) return true;
-    report.Problem(Quote(kFrontEndFile) + " cannot be read to its end: " + stop.Describe());
-  } catch (const InOutError& e) {
-    std::string text = DescribeReadError(e, kFrontEndFile);
-    // The file ends inside a piece: its end is where the reader gave up.
-    if (e.Code() == kReadBeyondEnd) text += " at offset " + std::to_string(bytes.size()) + ", the end of the file";
-    report.Problem(text);
-  } catch (const RangeError& e) {
-    report.Problem(Quote(kFrontEndFile) + ": " + e.what() + " (a condition block of more than 255 texts)");
+    report.Problem(QuotedPath(kFrontEndFile) + " cannot be read to its end: " + stop.Describe());
   } catch (const std::exception& e) {
     report.Problem(DescribeReadError(e, kFrontEndFile));
   }
@@ -89,19 +80,11 @@ void CheckCars(FileSystem& fs, const std::string& gameDir, const std::vector<std
     }
     std::string path;
     CarFilePath(gameDir, folders[i], &path);
-    std::string text;
     try {
       ReadCarDescription(fs, gameDir, folders[i], car, *into);
-      continue;
     } catch (const std::exception& e) {
-      text = DescribeReadError(e, path);
+      report.Problem(DescribeReadError(e, path));
     }
-    // The file as the player's own system names it, not in the program's backslash form.
-    const std::string native = fs.NativePath(path);
-    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + native.size())) {
-      text.replace(at, path.size(), native);
-    }
-    report.Problem(text);
   }
 }
 
@@ -121,11 +104,11 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       report.Warning(std::string(kAutosMissingMessage) + ": the tool starts with no cars");
     }
   } catch (const std::exception& e) {
-    report.Problem("listing \"Autos\\\": " + DescribeReadError(e, "Autos"));
+    report.Problem("listing the car folders: " + DescribeReadError(e, "Autos\\"));
   }
   const std::int32_t carCount = static_cast<std::int32_t>(folders.size());
   if (carCount > kStoreCars) {
-    report.Problem(std::to_string(carCount) + " car folders under \"Autos\\\" hold an " + kCarFileName +
+    report.Problem(std::to_string(carCount) + " car folders under " + QuotedPath("Autos\\") + " hold an " + kCarFileName +
                    "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
                    std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) + ")");
   }
@@ -155,7 +138,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   // What "Apply changes" writes must be writable; what restore puts back must be readable.
   for (const char* file : {kFrontEndFile, kSelectionFileName}) {
     if (fs.IsWriteProtected(file)) {
-      report.Problem(Quote(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
+      report.Problem(QuotedPath(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
     }
   }
   if (fs.FileExists(kFrontEndBackup)) {
@@ -163,7 +146,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       DataSet backup;
       EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndBackup), backup, kFrontEndBackup);
       if (stop.stopped) {
-        report.Warning(Quote(kFrontEndBackup) + " cannot be read to its end: " + stop.Describe() +
+        report.Warning(QuotedPath(kFrontEndBackup) + " cannot be read to its end: " + stop.Describe() +
                        "; tarvik-ds restore would refuse it");
       }
     } catch (const std::exception& e) {
@@ -178,7 +161,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       AddTracksToDS(trial, cars, store);
     } catch (const std::exception& e) {
       std::string why = FrontEndShortfall(ds);
-      report.Problem("registering the ticked cars in " + Quote(kFrontEndFile) + " would fail: " + e.what() +
+      report.Problem("registering the ticked cars in " + QuotedPath(kFrontEndFile) + " would fail: " + e.what() +
                      (why.empty() ? "" : " (" + why + ")"));
     }
   }

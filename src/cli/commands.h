@@ -14,6 +14,11 @@ namespace tarvik::cli {
 
 using Args = std::vector<std::string>;
 
+// The whole command line after the program's name: picks the command and runs it. An error
+// leaving the command is printed as "tarvik-ds COMMAND: " and what is wrong. Returns the
+// exit code.
+int RunTarvikDs(const Args& args, std::ostream& out, std::ostream& err);  // run.cpp
+
 int RunDump(const Args& args, std::ostream& out, std::ostream& err);     // dump.cpp
 int RunRewrite(const Args& args, std::ostream& out, std::ostream& err);  // dump.cpp
 int RunDemo(const Args& args, std::ostream& out, std::ostream& err);     // demo.cpp

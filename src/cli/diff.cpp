@@ -260,7 +260,7 @@ bool Load(FileSystem& fs, const std::string& file, DataSet& ds, std::ostream& er
   try {
     EarlyStop stop = OpenDS(fs, ds, file);
     if (!stop.stopped) return true;
-    err << kPrefix << "\"" << file << "\" cannot be read to its end: " << stop.Describe() << "\n";
+    err << kPrefix << QuotedPath(file) << " cannot be read to its end: " << stop.Describe() << "\n";
   } catch (const std::exception& e) {
     err << kPrefix << DescribeReadError(e, file) << "\n";
   }

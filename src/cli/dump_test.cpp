@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/test_folder.h"
 #include "cli/commands.h"
 #include "dataset/test_bytes.h"
 
@@ -12,6 +14,12 @@ namespace tarvik::cli {
 namespace {
 
 using tarvik::testing::Bytes;
+using tarvik::testing::Shown;
+
+// The start of a text file, as a user may hand it to dump by mistake.
+const std::string kPasswd =
+    "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+    "bin:x:2:2:bin:/bin:/usr/sbin/nologin\n";
 
 class DumpTest : public ::testing::Test {
  protected:
@@ -69,6 +77,50 @@ TEST_F(DumpTest, WarnsOfAnEarlyStopAndRewriteWritesNothing) {
   EXPECT_EQ(RunRewrite({path, outPath}, out_, err_), 1);
   EXPECT_NE(err_.str().find("nothing written"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(outPath));
+}
+
+// A data set with three bytes changed, and a file that is no data set at all: every
+// command that reads them says which file, where in it and what is wrong, after its own
+// name.
+TEST_F(DumpTest, EveryCommandNamesTheFileTheOffsetAndTheFault) {
+  Bytes file;
+  file.Header(1).Table(1, 5).Row(1, 7).Int(1);
+  std::vector<std::uint8_t> bytes = file.data();
+  std::copy_n("XYZ", 3, bytes.begin() + 66);  // the row's "NDCO": a "Cond" block counting "VAEn" texts
+  const std::string changed = Put("changed.ds", bytes);
+  const std::string text = Put("passwd", std::vector<std::uint8_t>(kPasswd.begin(), kPasswd.end()));
+  const std::string good = Put("good.ds", file);
+  const std::string out = (dir_ / "out.ds").string();
+  const std::string range = "\"" + Shown(changed) +
+                            "\": Range check error at offset 70 (the \"Cond\" block of table 1 counts 16726 condition "
+                            "texts, and a table may have at most 255)\n";
+  const std::string cut = "\"" + Shown(text) +
+                          "\": Read beyond end of file at offset 114 (table 1, row 1: 4 bytes of the row block needed, "
+                          "3 left)\n";
+  struct Case {
+    Args args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"dump", changed}, 1, "tarvik-ds dump: " + range},
+      {{"dump", "--json", changed}, 1, "tarvik-ds dump: " + range},
+      {{"rewrite", changed, out}, 1, "tarvik-ds rewrite: " + range},
+      {{"diff", good, changed}, 2, "tarvik-ds diff: " + range},
+      {{"dump", text}, 1, "tarvik-ds dump: " + cut},
+      {{"rewrite", text, out}, 1, "tarvik-ds rewrite: " + cut},
+      {{"dump", "--car", changed}, 1,
+       "tarvik-ds dump: car file \"" + Shown(changed) +
+           "\" cannot be read at offset 70: it counts 16726 conditions before row 1 of table 1, and a table may have "
+           "at most 255\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::ostringstream o, e;
+    EXPECT_EQ(RunTarvikDs(c.args, o, e), c.code);
+    EXPECT_EQ(e.str(), c.err);
+    EXPECT_EQ(o.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 TEST_F(DumpTest, RewriteGivesTheWritersBytes) {

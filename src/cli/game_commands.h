@@ -38,8 +38,12 @@ bool ParseGameArgs(const Args& args, std::string_view command, bool allowJson, s
 std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& gameDir, const CarList& cars,
                                             std::string_view tail);
 
-// A reader's error in words, naming the file: a damaged file's own message (it names the
-// file and the offset), "\"path\": Read beyond end of file", "\"file\": Range check error".
+// A reader's error in words, naming the file (ErrorText): a damaged file's own message,
+// "\"path\": Read beyond end of file at offset 5000 (...)", "\"file\": Range check error
+// at offset 99 (...)".
 std::string DescribeReadError(const std::exception& e, const std::string& file);
+
+// "\"FrontEnd2/FrontEnd.ds\"": a path in double quotes, as the player types it here.
+std::string QuotedPath(const std::string& path);
 
 }  // namespace tarvik::cli

@@ -66,7 +66,7 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
   std::string gameDir;
   if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
   if (!fs.FileExists(kFrontEndFile)) {
-    err << kPrefix << "\"" << kFrontEndFile << "\" not found in \"" << gameDir << "\": not a game folder\n";
+    err << kPrefix << QuotedPath(kFrontEndFile) << " not found in " << QuotedPath(gameDir) << ": not a game folder\n";
     return 1;
   }
 
@@ -76,7 +76,7 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
     std::vector<std::string> folders;
     if (!FindCarFolders(fs, gameDir, &folders)) err << kPrefix << "warning: " << kAutosMissingMessage << "\n";
     if (folders.size() > static_cast<std::size_t>(kAddonCarCapacity)) {
-      err << kPrefix << folders.size() << " car folders under \"Autos\\\"; the tool's list holds at most "
+      err << kPrefix << folders.size() << " car folders under " << QuotedPath("Autos\\") << "; the tool's list holds at most "
           << kAddonCarCapacity << "\n";
       return 1;
     }

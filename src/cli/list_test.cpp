@@ -104,7 +104,7 @@ TEST_F(ListTest, EmptyAndMissingThings) {
   stdfs::remove(game_ / "FrontEnd2/FrontEnd.ds");
   Result notAGame = List(false, game_);
   EXPECT_EQ(notAGame.code, 1);
-  EXPECT_NE(notAGame.err.find("\"FrontEnd2\\FrontEnd.ds\" not found in "), std::string::npos) << notAGame.err;
+  EXPECT_NE(notAGame.err.find(kFrontEndQ + " not found in "), std::string::npos) << notAGame.err;
 
   Result missing = List(false, root_ / "nowhere");
   EXPECT_EQ(missing.code, 1);

@@ -104,11 +104,19 @@ TEST(ReaderTest, ReadsACondBlockWhateverItsTagSays) {
   EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 9);
 }
 
-TEST(ReaderTest, CondCountAbove255IsARangeError) {
+TEST(ReaderTest, CondCountAbove255IsARangeErrorNamingTheFileAndWhereTheCountStands) {
   Bytes file;
-  file.Header(1).Table(1, 1).Str("Cond").U32(256);
+  file.Header(2).Table(0, 1).Table(1, 1).Str("Cond").U32(256);
   DataSet ds;
-  EXPECT_THROW(ParseDS(file.data(), ds, "t.ds"), RangeError);
+  try {
+    ParseDS(file.data(), ds, "t.ds");
+    FAIL() << "no error";
+  } catch (const RangeError& e) {
+    EXPECT_STREQ(e.what(), "Range check error");
+    EXPECT_EQ(e.Path(), "t.ds");
+    EXPECT_EQ(e.Place().offset, 33 + 33 + 33 + 4);
+    EXPECT_EQ(e.Place().detail, "the \"Cond\" block of table 2 counts 256 condition texts, and a table may have at most 255");
+  }
 }
 
 TEST(ReaderTest, TableWithoutRowsIsFollowedDirectlyByTheNextTable) {
@@ -180,12 +188,24 @@ TEST(ReaderTest, ACutFileIsReadBeyondEndAndKeepsWhatWasRead) {
   Bytes file;
   file.Header(2).Table(1, 4).Row(1, 1).Int(5).Table(1, 6).Row(2, 1).Int(7).Int(8);
   const std::vector<std::uint8_t>& full = file.data();
-  // cut in the header, in a table block, in a row block, in a value and just before the end
-  for (std::size_t cut : {std::size_t{0}, std::size_t{20}, std::size_t{50}, std::size_t{100}, std::size_t{133},
-                          full.size() - 1}) {
-    SCOPED_TRACE(cut);
+  // cut in the header, in a table block, in a row block, in a value and just before the end:
+  // the piece that runs past the end, where it starts and how much of it there is
+  struct Cut {
+    std::size_t at;
+    std::int64_t offset;
+    const char* detail;
+  } cuts[] = {
+      {0, 0, "33 bytes of the file header needed, 0 left"},
+      {20, 0, "33 bytes of the file header needed, 20 left"},
+      {50, 33, "table 1: 33 bytes of the table block needed, 17 left"},
+      {100, 94, "table 1, row 1: 13 bytes of the row texts needed, 6 left"},
+      {133, 131, "table 1, row 1, value 1: 5 bytes of the value needed, 2 left"},
+      {full.size() - 1, 239, "table 2, row 1, value 2: 5 bytes of the value needed, 4 left"},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.at);
     DataSet ds;
-    std::vector<std::uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+    std::vector<std::uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut.at));
     try {
       ParseDS(part, ds, "cut.ds");
       FAIL() << "no error";
@@ -193,8 +213,10 @@ TEST(ReaderTest, ACutFileIsReadBeyondEndAndKeepsWhatWasRead) {
       EXPECT_EQ(e.Code(), kReadBeyondEnd);
       EXPECT_STREQ(e.what(), "Read beyond end of file");
       EXPECT_EQ(e.Path(), "cut.ds");
+      EXPECT_EQ(e.Place().offset, cut.offset);
+      EXPECT_EQ(e.Place().detail, cut.detail);
     }
-    if (cut > 136) {
+    if (cut.at > 136) {
       EXPECT_EQ(ds.DSTables[1].Id, 4);
       EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 5);
     }
@@ -212,7 +234,12 @@ TEST(ReaderTest, ValueTextLengthThatCannotFitIsADamagedFile) {
       FAIL() << "no error";
     } catch (const DamagedFileError& e) {
       EXPECT_EQ(e.Offset(), 33 + 33 + 65 + 1);
+      // the path in the form the player types on this system
+#ifdef _WIN32
       EXPECT_NE(std::string(e.what()).find("damaged data set \"FrontEnd2\\FrontEnd.ds\""), std::string::npos);
+#else
+      EXPECT_NE(std::string(e.what()).find("damaged data set \"FrontEnd2/FrontEnd.ds\""), std::string::npos);
+#endif
       EXPECT_NE(std::string(e.what()).find("offset 132"), std::string::npos) << e.what();
     }
   }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvik {
@@ -149,5 +150,9 @@ std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::strin
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined);
+
+// A program path as a message shows it: in the form the player types on this system, with
+// "/" between its parts on Linux and "\\" on Windows. Nothing else of it changes.
+std::string ShownPath(std::string_view path);
 
 }  // namespace tarvik

@@ -48,6 +48,7 @@ struct LoadOutcome {
   // folder that could not be entered, the folder asked for.
   std::string file;
   std::string what;           // the error's own message
+  std::string text;           // the error as the player reads it (ErrorText): file, offset, what
   std::string car;            // kScanCars: the progress caption of the car being read, if any
   EarlyStop stop;             // kStoppedEarly: where the reader stopped
   std::exception_ptr error;   // kDamaged, kError: the error itself, to raise again

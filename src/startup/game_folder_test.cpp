@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "catalogue/test_folder.h"
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
@@ -17,6 +18,7 @@ namespace tarvik {
 namespace {
 
 namespace stdfs = std::filesystem;
+using tarvik::testing::Shown;
 
 // Records what the load shows, in order.
 class Recorder : public LoadObserver {
@@ -116,15 +118,15 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
        "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder."},
       {"front end cut short", [&] { stdfs::resize_file(game_ / "FrontEnd2/FrontEnd.ds", 5000); },
        LoadStep::kReadFrontEnd, LoadProblem::kError, "FrontEnd2\\FrontEnd.ds",
-       "\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; FrontEnd.ds and "
-       "TarvikMan.ini were left unchanged", ""},
+       "\"%F\": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 "
+       "left); FrontEnd.ds and TarvikMan.ini were left unchanged", ""},
       {"car folder unreadable", [&] { faulty.FailOn(FileOp::ListDirectory, EACCES); }, LoadStep::kScanCars,
        LoadProblem::kError, "...game\\Autos",
-       "reading the cars under \"Autos\\\": \"%F\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
+       "reading the cars under \"" + Shown("Autos\\") + "\": \"%F\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
        "unchanged", ""},
       {"car file unreadable", [&] { faulty.FailOn(FileOp::OpenForReading, EIO, 1); }, LoadStep::kScanCars,
        LoadProblem::kError, "...Alpha\\EditCar.car",
-       "reading the cars under \"Autos\\\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; FrontEnd.ds and "
+       "reading the cars under \"" + Shown("Autos\\") + "\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; FrontEnd.ds and "
        "TarvikMan.ini were left unchanged", ""},
   };
   for (const Case& c : cases) {
@@ -142,7 +144,8 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
       EXPECT_EQ(outcome.file, c.file);
     }
     std::string console = c.console;
-    if (auto at = console.find("%F"); at != std::string::npos) console.replace(at, 2, outcome.file);
+    // the file in the form the player types on this system
+    if (auto at = console.find("%F"); at != std::string::npos) console.replace(at, 2, Shown(outcome.file));
     EXPECT_EQ(ConsoleMessage(outcome), console);
     if (!c.window.empty()) {
       EXPECT_EQ(WindowMessage(outcome), c.window);

@@ -251,7 +251,7 @@ TEST_F(SaveFaultTest, AFailedTicksWriteIsReportedAsSuch) {
     EXPECT_EQ(cli::ApplyGame(faulty, request, out, err), 1);
     EXPECT_NE(testing::ReadFileBytes(game_ / kFrontEnd), before_.at(kFrontEnd));  // already the new one
     EXPECT_EQ(testing::ReadFileBytes(game_ / kTicks), before_.at(kTicks));
-    EXPECT_NE(err.str().find("Disk full; \"FrontEnd2\\FrontEnd.ds\" was written, the ticks were not saved"),
+    EXPECT_NE(err.str().find("FrontEnd.ds\" was written, the ticks were not saved"),
               std::string::npos)
         << err.str();
   }

@@ -120,6 +120,16 @@ void SyncFolderOf(const std::string& native) {
 
 }  // namespace
 
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  // A path on a drive ("C:\\Brennvale") is a Wine path, typed the Windows way.
+  if (shown.size() >= 2 && shown[1] == ':' && std::isalpha(static_cast<unsigned char>(shown[0]))) return shown;
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  return shown;
+}
+
 PosixFileSystem::PosixFileSystem() {
   char buf[PATH_MAX];
   cwd_ = ::getcwd(buf, sizeof buf) ? buf : "/";

@@ -54,6 +54,14 @@ TEST_F(FileSystemTest, BackslashPathsFindNamesWhateverTheirCase) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "exact");
 }
 
+// Messages show a program path as a Linux user types one; a Wine drive path stays as typed.
+TEST(ShownPathTest, SlashesOnLinuxAndDrivePathsAsTyped) {
+  EXPECT_EQ(ShownPath("FrontEnd2\\FrontEnd.ds"), "FrontEnd2/FrontEnd.ds");
+  EXPECT_EQ(ShownPath("/tmp/g\\Autos\\Car060\\EditCar.car"), "/tmp/g/Autos/Car060/EditCar.car");
+  EXPECT_EQ(ShownPath("Autos\\"), "Autos/");
+  EXPECT_EQ(ShownPath("C:\\Brennvale\\FrontEnd2"), "C:\\Brennvale\\FrontEnd2");
+}
+
 TEST_F(FileSystemTest, CurrentDirectoryGovernsRelativePaths) {
   Put("Autos/A/EditCar.car", "car");
   fs_.SetCurrentDir("autos");

@@ -114,6 +114,14 @@ bool HeldOpen(DWORD error) {
 
 }  // namespace
 
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
+  }
+  return shown;
+}
+
 Win32FileSystem::Win32FileSystem() {
   DWORD n = ::GetCurrentDirectoryW(0, nullptr);
   std::wstring dir(n, L'\0');

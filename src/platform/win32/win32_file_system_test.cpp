@@ -76,6 +76,12 @@ class Win32FileSystemTest : public ::testing::Test {
   Win32FileSystem fs_;
 };
 
+// Messages show a program path as a Windows user types one.
+TEST(ShownPathTest, BackslashesOnWindows) {
+  EXPECT_EQ(ShownPath("FrontEnd2\\FrontEnd.ds"), "FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(ShownPath("C:/Games/Brennvale\\Autos/Car060"), "C:\\Games\\Brennvale\\Autos\\Car060");
+}
+
 TEST_F(Win32FileSystemTest, NamesMatchWhateverTheirLetterCase) {
   Spit(root_ / "Autos" / "Alpha" / "EditCar.car", {1, 2, 3});
   EXPECT_TRUE(fs_.FileExists("autos\\ALPHA\\editcar.CAR"));
