@@ -7,43 +7,29 @@
 #include <iostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/pictures.h"
 #include "app/program.h"
 #include "platform/platform.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: tarvikman [GAMEDIR]\n"
-    "Starts Tarvik Manager on the game folder GAMEDIR (the one holding FrontEnd2/FrontEnd.ds),\n"
-    "or on the current folder when none is given.\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  std::string gameDir;
-  if (argc > 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  if (argc == 2) {
-    std::string arg = argv[1];
-    if (arg == "--version") {
+  const tarvik::app::CommandLine line = tarvik::app::ParseCommandLine({argv + 1, argv + argc});
+  switch (line.action) {
+    case tarvik::app::CommandLine::Action::kVersion:
       std::cout << "tarvikman " << TARVIK_VERSION << "\n";
       return 0;
-    }
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+    case tarvik::app::CommandLine::Action::kHelp:
+      std::cout << tarvik::app::kUsage;
       return 0;
-    }
-    if (arg.empty() || arg[0] == '-') {
-      std::cerr << "tarvikman: unknown option \"" << arg << "\"\n" << kUsage;
+    case tarvik::app::CommandLine::Action::kWrong:
+      std::cerr << "tarvikman: " << line.wrong << "\n" << tarvik::app::kUsage;
       return 2;
-    }
-    gameDir = arg;
+    case tarvik::app::CommandLine::Action::kRun:
+      break;
   }
+  const std::string& gameDir = line.gameDir;
   // The splash picture decodes while the display is being connected.
   std::future<tarvik::ui::DecodedJpeg> splash = tarvik::app::DecodeSplashInBackground();
   try {

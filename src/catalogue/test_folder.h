@@ -26,6 +26,15 @@ inline std::string Shown(std::string path) {
   return path;
 }
 
+// The text in double quotes, built by appending: "x" + a temporary string sets off a false
+// -Wrestrict of GCC 12.
+inline std::string InQuotes(const std::string& text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 class TempFolder {
  public:
   TempFolder() {

@@ -96,6 +96,10 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     }
   }
 
+  if (loaded.stop.trailingBytes > 0) {
+    err << kPrefix << "note: " << QuotedPath(kFrontEndFile) << " has " << loaded.stop.DescribeTrailing()
+        << "; no table holds them, and the new file is written without them\n";
+  }
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (cars.AddonCars[car].Selected && IsNeverRegistered(car)) {
       err << kPrefix << "note: car " << car << " (" << cars.AddonCars[car].FolderName

@@ -31,6 +31,7 @@ namespace tarvik::cli {
 namespace {
 
 namespace stdfs = std::filesystem;
+using tarvik::testing::InQuotes;
 using tarvik::testing::Shown;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -179,13 +180,13 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          Patch(g / "FrontEnd2/FrontEnd.ds", from, to);
        },
        {"Alpha"},
-       {"\"" + Shown("FrontEnd2\\FrontEnd.ds") + "\" cannot be read to its end: unknown value tag 3 at offset ",
+       {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) + " cannot be read to its end: unknown value tag 3 at offset ",
         "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end cut short",
        [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); },
        {"Alpha"},
-       {"\"" + Shown("FrontEnd2\\FrontEnd.ds") +
-        "\": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 left); "
+       {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
+        ": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 left); "
         "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end with three bytes changed",
        [](const stdfs::path& g) {

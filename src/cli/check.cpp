@@ -57,7 +57,17 @@ bool CheckFrontEnd(FileSystem& fs, DataSet& ds, Report& report) {
   }
   try {
     EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndFile), ds, kFrontEndFile);
-    if (!stop.stopped) return true;
+    if (!stop.stopped) {
+      if (stop.trailingBytes > 0) {
+        // The game read them, perhaps; the model has no place for them.
+        report.Warning(QuotedPath(kFrontEndFile) + " has " + stop.DescribeTrailing() +
+                       ": no table holds them, and the next save does not keep them" +
+                       (fs.FileExists(kFrontEndBackup) ? ""
+                                                       : " (the one-time back-up " + QuotedPath(kFrontEndBackup) +
+                                                             " it makes first does)"));
+      }
+      return true;
+    }
     report.Problem(QuotedPath(kFrontEndFile) + " cannot be read to its end: " + stop.Describe());
   } catch (const std::exception& e) {
     report.Problem(DescribeReadError(e, kFrontEndFile));

@@ -14,6 +14,7 @@ namespace tarvik::cli {
 namespace {
 
 using tarvik::testing::Bytes;
+using tarvik::testing::InQuotes;
 using tarvik::testing::Shown;
 
 // The start of a text file, as a user may hand it to dump by mistake.
@@ -91,11 +92,11 @@ TEST_F(DumpTest, EveryCommandNamesTheFileTheOffsetAndTheFault) {
   const std::string text = Put("passwd", std::vector<std::uint8_t>(kPasswd.begin(), kPasswd.end()));
   const std::string good = Put("good.ds", file);
   const std::string out = (dir_ / "out.ds").string();
-  const std::string range = "\"" + Shown(changed) +
-                            "\": Range check error at offset 70 (the \"Cond\" block of table 1 counts 16726 condition "
+  const std::string range = InQuotes(Shown(changed)) +
+                            ": Range check error at offset 70 (the \"Cond\" block of table 1 counts 16726 condition "
                             "texts, and a table may have at most 255)\n";
-  const std::string cut = "\"" + Shown(text) +
-                          "\": Read beyond end of file at offset 114 (table 1, row 1: 4 bytes of the row block needed, "
+  const std::string cut = InQuotes(Shown(text)) +
+                          ": Read beyond end of file at offset 114 (table 1, row 1: 4 bytes of the row block needed, "
                           "3 left)\n";
   struct Case {
     Args args;

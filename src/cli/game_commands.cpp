@@ -70,6 +70,4 @@ std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& g
 
 std::string DescribeReadError(const std::exception& e, const std::string& file) { return ErrorText(e, file); }
 
-std::string QuotedPath(const std::string& path) { return "\"" + ShownPath(path) + "\""; }
-
 }  // namespace tarvik::cli

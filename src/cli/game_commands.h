@@ -12,6 +12,7 @@
 #include "catalogue/car_list.h"
 #include "cli/commands.h"
 #include "platform/file_system.h"
+#include "startup/error_text.h"
 
 namespace tarvik::cli {
 
@@ -43,7 +44,5 @@ std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& g
 // at offset 99 (...)".
 std::string DescribeReadError(const std::exception& e, const std::string& file);
 
-// "\"FrontEnd2/FrontEnd.ds\"": a path in double quotes, as the player types it here.
-std::string QuotedPath(const std::string& path);
 
 }  // namespace tarvik::cli

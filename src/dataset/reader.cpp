@@ -68,6 +68,18 @@ class Cursor {
   // The offset in the file of the next byte.
   std::size_t Pos() const { return base_ + pos_; }
 
+  // How many bytes follow the next one to take, to the end of the file; reads them to count.
+  std::int64_t CountRest() {
+    std::int64_t rest = static_cast<std::int64_t>(end_ - pos_);
+    pos_ = end_;
+    while (file_ && !atEnd_) {
+      const std::size_t got = fs_->ReadSome(*file_, buffer_.get(), kBufferSize);
+      if (got == 0) atEnd_ = true;
+      rest += static_cast<std::int64_t>(got);
+    }
+    return rest;
+  }
+
  private:
   // Room for the largest single piece (a value text that fills the scratch buffer, and its
   // zero byte) with a large read to spare.
@@ -115,6 +127,11 @@ class Cursor {
 EarlyStop Parse(Cursor& in, Place& place, DataSet& ds, const std::string& fileName);
 
 }  // namespace
+
+std::string EarlyStop::DescribeTrailing() const {
+  return std::to_string(trailingBytes) + (trailingBytes == 1 ? " byte" : " bytes") +
+         " after the last table, at offset " + std::to_string(trailingOffset);
+}
 
 std::string EarlyStop::Describe() const {
   return "unknown value tag " + std::to_string(tag) + " at offset " + std::to_string(offset) + " (table " +
@@ -274,6 +291,8 @@ EarlyStop Parse(Cursor& in, Place& place, DataSet& ds, const std::string& fileNa
       }
     }
   }
+  stop.trailingOffset = static_cast<std::int64_t>(in.Pos());
+  stop.trailingBytes = in.CountRest();
   return stop;
 }
 

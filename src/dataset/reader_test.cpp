@@ -49,11 +49,30 @@ TEST(ReaderTest, LoadsTheSmallestFileWithOneValue) {
 TEST(ReaderTest, HeaderWithoutTablesLoadsEmpty) {
   Bytes file;
   file.Header(0);
-  file.Str("trailing bytes are never looked at");
   DataSet ds;
-  EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  EarlyStop end = ParseDS(file.data(), ds, "t.ds");
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.trailingBytes, 0);
   EXPECT_EQ(ds.DSTableCount, 0);
   EXPECT_EQ(ds.DSTables.Length(), 1);
+}
+
+// Bytes after the last table belong to no table: the model is read whole and the result
+// says how many there are and where they start, so that no one writes them away unawares.
+TEST(ReaderTest, BytesAfterTheLastTableAreCountedWithTheirOffset) {
+  Bytes file = SmallestFile();
+  file.Str("tail").Raw({0, 1});
+  DataSet ds;
+  EarlyStop end = ParseDS(file.data(), ds, "t.ds");
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.trailingBytes, 6);
+  EXPECT_EQ(end.trailingOffset, 136);
+  EXPECT_EQ(end.DescribeTrailing(), "6 bytes after the last table, at offset 136");
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 42);
+
+  Bytes one = SmallestFile();
+  one.Raw({0});
+  EXPECT_EQ(ParseDS(one.data(), ds, "t.ds").DescribeTrailing(), "1 byte after the last table, at offset 136");
 }
 
 TEST(ReaderTest, TakesOnlyTheLowBitsOfCountsIdsAndLengths) {
@@ -331,6 +350,20 @@ TEST_F(OpenDSTest, AFileCutAnywhereKeepsWhatWasReadWhereverThePiecesEnd) {
     }
     EXPECT_TRUE(fromDisk == fromMemory);
   }
+}
+
+// Read from the disk a piece at a time, bytes after the last table are counted to the
+// file's end, however far beyond the reader's buffer it lies.
+TEST_F(OpenDSTest, BytesAfterTheLastTableAreCountedToTheEnd) {
+  const std::size_t whole = file_.size();
+  file_.Zeros(5 * kDSBufferSize + 7);
+  WriteFile(file_.size());
+  DataSet ds;
+  EarlyStop end = OpenDS(fs_, ds, "t.ds");
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.trailingOffset, static_cast<std::int64_t>(whole));
+  EXPECT_EQ(end.trailingBytes, static_cast<std::int64_t>(5 * kDSBufferSize + 7));
+  EXPECT_EQ(ds.DSValues[2][1][1].StrValue(), "last");
 }
 
 TEST_F(OpenDSTest, AReadThatFailsPartWayIsTheIoErrorNamingTheFile) {

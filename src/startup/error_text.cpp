@@ -12,9 +12,17 @@ std::string At(const FilePlace& place) {
   return " at offset " + std::to_string(place.offset) + (place.detail.empty() ? "" : " (" + place.detail + ")");
 }
 
-std::string Named(const std::string& path) { return path.empty() ? "" : "\"" + ShownPath(path) + "\": "; }
+std::string Named(const std::string& path) { return path.empty() ? "" : QuotedPath(path) + ": "; }
 
 }  // namespace
+
+std::string QuotedPath(const std::string& path) {
+  // built by appending: "x" + a temporary string sets off a false -Wrestrict of GCC 12
+  std::string quoted = "\"";
+  quoted += ShownPath(path);
+  quoted += '"';
+  return quoted;
+}
 
 std::string PlaceText(const std::exception& e) {
   if (const auto* io = dynamic_cast<const InOutError*>(&e)) return At(io->Place());

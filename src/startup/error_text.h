@@ -13,6 +13,9 @@ namespace tarvik {
 // ("" for none).
 std::string ErrorText(const std::exception& e, const std::string& file = {});
 
+// "\"FrontEnd2/FrontEnd.ds\"": a path in double quotes, as the player types it here.
+std::string QuotedPath(const std::string& path);
+
 // " at offset 5000 (table 6, ...)" for an error that knows where in a file it was met, else "".
 std::string PlaceText(const std::exception& e);
 

@@ -76,6 +76,7 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 
     begin(LoadStep::kReadFrontEnd);
     EarlyStop stop = OpenDS(fs, game.ds, kFrontEndFile);
+    outcome.stop = stop;
     if (stop.stopped) {
       outcome.problem = LoadProblem::kStoppedEarly;
       outcome.file = kFrontEndFile;
@@ -113,7 +114,7 @@ std::string WindowMessage(const LoadOutcome& outcome) {
     case LoadProblem::kMissing:
       return kFrontEndMissing;
     case LoadProblem::kStoppedEarly:
-      return "\"" + ShownPath(outcome.file) + "\" can't be read to its end: " + outcome.stop.Describe() + "." + kEndsHere;
+      return QuotedPath(outcome.file) + " can't be read to its end: " + outcome.stop.Describe() + "." + kEndsHere;
     default: {
       std::string text = outcome.what;
       if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -132,8 +133,7 @@ std::string ConsoleMessage(const LoadOutcome& outcome) {
     case LoadProblem::kMissing:
       return std::string(kFrontEndMissing) + " (game folder \"" + outcome.gameDir + "\")";
     case LoadProblem::kStoppedEarly:
-      return "\"" + ShownPath(outcome.file) + "\" cannot be read to its end: " + outcome.stop.Describe() +
-             kNothingWritten;
+      return QuotedPath(outcome.file) + " cannot be read to its end: " + outcome.stop.Describe() + kNothingWritten;
     case LoadProblem::kDamaged:
       return outcome.what + kNothingWritten;  // names the file and the offset
     case LoadProblem::kError:
@@ -141,7 +141,7 @@ std::string ConsoleMessage(const LoadOutcome& outcome) {
   }
   std::string text;
   if (outcome.step == LoadStep::kScanCars) {
-    text = "reading the cars under \"" + ShownPath("Autos\\") + "\"";
+    text = "reading the cars under " + QuotedPath("Autos\\");
     if (!outcome.car.empty()) text += " (car " + outcome.car + ")";
     text += ": ";
   }

@@ -1,0 +1,33 @@
+#include "app/command_line.h"
+
+namespace tarvik::app {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  auto wrong = [&](std::string why) {
+    line.action = CommandLine::Action::kWrong;
+    line.wrong = std::move(why);
+    return line;
+  };
+  if (args.size() > 1) {
+    std::string named;
+    for (const std::string& a : args) named += (named.empty() ? "\"" : ", \"") + a + "\"";
+    return wrong("one game folder at most, not " + std::to_string(args.size()) + " (" + named + ")");
+  }
+  if (args.empty()) return line;
+  const std::string& arg = args[0];
+  if (arg == "--version") {
+    line.action = CommandLine::Action::kVersion;
+  } else if (arg == "--help" || arg == "-h") {
+    line.action = CommandLine::Action::kHelp;
+  } else if (arg.empty()) {
+    return wrong("the game folder named is empty");
+  } else if (arg[0] == '-') {
+    return wrong("unknown option \"" + arg + "\"");
+  } else {
+    line.gameDir = arg;
+  }
+  return line;
+}
+
+}  // namespace tarvik::app

@@ -1,0 +1,24 @@
+#pragma once
+// tarvikman's command line: an optional game folder, --help or --version.
+
+#include <string>
+#include <vector>
+
+namespace tarvik::app {
+
+inline constexpr const char* kUsage =
+    "usage: tarvikman [GAMEDIR]\n"
+    "Starts Tarvik Manager on the game folder GAMEDIR (the one holding FrontEnd2/FrontEnd.ds),\n"
+    "or on the current folder when none is given.\n";
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kWrong };
+  Action action = Action::kRun;
+  std::string gameDir;  // kRun: the folder named, or empty for the current one
+  std::string wrong;    // kWrong: what was wrong, as "tarvikman: ..." prints it
+};
+
+// The arguments after the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace tarvik::app
