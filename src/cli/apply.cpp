@@ -151,7 +151,7 @@ int RunApply(const Args& args, std::ostream& out, std::ostream& err) {
     if (request.pickCars) {
       // every word after --cars is a folder name, but a second --cars is a slip
       if (a == "--cars") wrong = "\"--cars\" is given twice; name all the cars after one \"--cars\"";
-      else request.cars.push_back(a);
+      else request.cars.push_back(NameFromArgument(a));  // list --json's \xNN back to bytes
     } else if (a == "--cars") {
       if (request.gameDir.empty()) wrong = "GAMEDIR comes before \"--cars\"";
       request.pickCars = true;

@@ -7,7 +7,10 @@
 #include <iterator>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/apply.h"
+#include "cli/commands.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
 
@@ -95,6 +98,33 @@ TEST_F(ApplyWin32Test, ACarFolderTheCodePageCannotHoldIsTickedAndRemembered) {
   EXPECT_EQ(again.out, first.out);
   EXPECT_EQ(Slurp(frontEnd()), written);
   EXPECT_TRUE(stdfs::exists(game_ / "Autos" / foreign / "EditCar.car"));  // the folder itself is untouched
+}
+
+// A name from list --json is UTF-8; a script hands it back on a command line, which
+// arrives in the ANSI code page the names are kept in; apply --cars then registers that car.
+TEST_F(ApplyWin32Test, AJsonNameFromListRegistersItsCarThroughApply) {
+  const std::wstring wide = L"B\u00F6ra & Co";
+  stdfs::rename(game_ / "Autos" / "Bora", game_ / "Autos" / wide);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunTarvikDs({"list", "--json", game_.string()}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\"name\":\"B\xC3\xB6ra & Co\""), std::string::npos) << out.str();  // UTF-8
+  std::string name;
+  for (const nlohmann::json& car : nlohmann::json::parse(out.str())) {
+    if (car["name"].get<std::string>().starts_with("B\xC3\xB6ra")) name = car["name"];
+  }
+  ASSERT_FALSE(name.empty()) << out.str();
+
+  // the command line's way: UTF-8 to UTF-16 to the code page
+  const std::wstring arg = stdfs::path(std::u8string(name.begin(), name.end())).wstring();
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, arg.data(), static_cast<int>(arg.size()), nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, arg.data(), static_cast<int>(arg.size()), ansi.data(), n, nullptr, nullptr);
+
+  std::ostringstream applied, applyErr;
+  ASSERT_EQ(RunTarvikDs({"apply", game_.string(), "--cars", ansi}, applied, applyErr), 0) << applyErr.str();
+  EXPECT_EQ(applied.str(), "1\t" + ansi + "\n");
+  const Bytes ini = Slurp(game_ / "TarvikMan.ini");
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("\r\n" + ansi + "\r\n"), std::string::npos);
 }
 
 }  // namespace

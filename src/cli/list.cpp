@@ -52,7 +52,7 @@ void PrintJson(const std::vector<Line>& lines, std::ostream& out) {
   out << "[";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
-    out << (i ? ",\n" : "\n") << "{\"position\":" << l.position << ",\"name\":" << JsonString(l.name)
+    out << (i ? ",\n" : "\n") << "{\"position\":" << l.position << ",\"name\":" << JsonUtf8(NameAsUtf8(l.name))
         << ",\"ticked\":" << (l.ticked ? "true" : "false") << ",\"registered\":" << (l.k > 0 ? "true" : "false")
         << ",\"k\":" << (l.k > 0 ? std::to_string(l.k) : "null")
         << ",\"reason\":" << (l.k > 0 ? "null" : JsonString(l.reason)) << "}";

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "catalogue/car_scan.h"
 #include "cli/commands.h"
 #include "cli/game_test.h"
@@ -86,6 +88,38 @@ TEST_F(ListTest, TakesAWinePathAndNamesInAnyCase) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("  Bora   ticked      k 1\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  Alpha  not ticked  not registered: not ticked\n"), std::string::npos) << r.out;
+}
+#endif
+
+#ifndef _WIN32  // folder names of any bytes, as only Linux has them
+// Names go out as UTF-8 text, and a name whose bytes are not UTF-8 in the documented
+// \xNN form; each, handed back to apply --cars, registers its car.
+TEST_F(ListTest, JsonNamesAreUtf8AndComeBackThroughApply) {
+  MakeGame(3);
+  const std::string utf8 = "B\xC3\xB6ra & Co", latin1 = "Vel\xF6" "x";
+  stdfs::copy(game_ / "Autos/Alpha", game_ / "Autos" / utf8);
+  stdfs::copy(game_ / "Autos/Alpha", game_ / "Autos" / latin1);
+  auto run = [&](const Args& args) {
+    return Capture([&](std::ostream& out, std::ostream& err) { return RunTarvikDs(args, out, err); });
+  };
+  Result list = run({"list", "--json", game_.string()});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_NE(list.out.find("\"name\":\"B\xC3\xB6ra & Co\""), std::string::npos) << list.out;  // not \u00C3\u00B6
+  EXPECT_NE(list.out.find("\"name\":\"Vel\\\\xF6x\""), std::string::npos) << list.out;
+  std::map<std::string, std::string> names;  // as a script reads them, by the folder's bytes
+  for (const nlohmann::json& car : nlohmann::json::parse(list.out)) {  // throws on text that is not UTF-8
+    const std::string name = car["name"];
+    names[name == "Vel\\xF6x" ? latin1 : name] = name;
+  }
+  for (const std::string& folder : {utf8, latin1}) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(names.count(folder), 1u);
+    Result apply = run({"apply", game_.string(), "--cars", names[folder]});
+    ASSERT_EQ(apply.code, 0) << apply.err;
+    EXPECT_EQ(apply.out, "1\t" + folder + "\n");
+    const std::string ini = IniWith({folder});
+    EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), Bytes(ini.begin(), ini.end()));
+  }
 }
 #endif
 

@@ -155,4 +155,14 @@ bool JoinChild(const std::string& folder, const std::string& name, std::string* 
 // "/" between its parts on Linux and "\\" on Windows. Nothing else of it changes.
 std::string ShownPath(std::string_view path);
 
+// A folder name as UTF-8 text, for JSON and scripts: on Windows converted from the ANSI code
+// page the names are kept in; on Linux the name's bytes, each byte that is not part of valid
+// UTF-8 written as \xNN (Utf8WithByteEscapes), which NameFromArgument reads back.
+std::string NameAsUtf8(std::string_view name);
+
+// A folder name given on the command line, as the file layer names folders: each \xNN of
+// NameAsUtf8 back to its byte. (The command line arrives in the names' own form: bytes on
+// Linux, the ANSI code page on Windows.)
+std::string NameFromArgument(std::string_view argument);
+
 }  // namespace tarvik

@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 #include "util/errors.h"
+#include "util/utf8.h"
 
 namespace tarvik {
 
@@ -83,6 +84,8 @@ bool JoinChild(const std::string& folder, const std::string& name, std::string* 
   *joined += name;
   return true;
 }
+
+std::string NameFromArgument(std::string_view argument) { return BytesFromEscapes(argument); }
 
 std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path) {
   ReadingFile file = fs.OpenForReading(path);

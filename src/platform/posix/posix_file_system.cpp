@@ -16,6 +16,7 @@
 
 #include "platform/posix/errno_codes.h"
 #include "util/errors.h"
+#include "util/utf8.h"
 
 namespace tarvik {
 
@@ -129,6 +130,8 @@ std::string ShownPath(std::string_view path) {
   }
   return shown;
 }
+
+std::string NameAsUtf8(std::string_view name) { return Utf8WithByteEscapes(name); }
 
 PosixFileSystem::PosixFileSystem() {
   char buf[PATH_MAX];

@@ -8,6 +8,7 @@
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/win32_error_codes.h"
 #include "util/errors.h"
+#include "util/utf8.h"
 
 namespace tarvik {
 
@@ -120,6 +121,18 @@ std::string ShownPath(std::string_view path) {
     if (c == '/') c = '\\';
   }
   return shown;
+}
+
+std::string NameAsUtf8(std::string_view name) {
+  const std::optional<std::wstring> wide = win32::FromAnsi(std::string(name));
+  if (!wide || wide->empty()) return Utf8WithByteEscapes(name);
+  const int size = static_cast<int>(wide->size());
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n <= 0 || ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, utf8.data(), n, nullptr, nullptr) != n) {
+    return Utf8WithByteEscapes(name);
+  }
+  return utf8;
 }
 
 Win32FileSystem::Win32FileSystem() {
