@@ -71,7 +71,6 @@ std::string OpenFailure(unsigned long error) {
     case ERROR_PATH_NOT_FOUND:
       return "there is no such file";
     case ERROR_NO_ASSOCIATION:
-    case ERROR_ASSOCIATION_INCOMPLETE:
       return "there is no program to open it with";
     case ERROR_BAD_EXE_FORMAT:
     case ERROR_EXE_MACHINE_TYPE_MISMATCH:
