@@ -230,7 +230,6 @@ ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts)
   start_main game
   click_panel "$main" "${select_all[@]}"
   game_file=$(wine_run winepath -w "$work/game/Kalvora.exe" 2>/dev/null | tr -d '\r')
-  shown=0
   for refusal in "no game" "not a program"; do
     cause="there is no such file"
     if [ "$refusal" = "not a program" ]; then
@@ -241,13 +240,15 @@ ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts)
     box=$(find_window Error "" 30)
     [ -n "$box" ] || fail "no error box ($refusal); windows: $(windows_shown)"
     key "$box" Return
-    [ -z "$(find_window Error "" 2)" ] || fail "the error box stays ($refusal)"
+    gone=$((SECONDS + 10))
+    while [ -n "$(find_window Error "" 0)" ]; do
+      [ "$SECONDS" -lt "$gone" ] || fail "the error box stays ($refusal)"
+      sleep 0.1
+    done
     running || fail "tarvikman.exe ended ($refusal)"
     [ -n "$(main_window 5)" ] || fail "the main window is gone ($refusal)"
     text="[Error] Can't start the game \"$game_file\": $cause."
-    count=$(grep -ciF -- "$text" "$work/stderr.txt" || true)
-    [ "$count" -gt "$shown" ] || fail "the box did not say: $text"
-    shown=$count
+    grep -qiF -- "$text" "$work/stderr.txt" || fail "the box did not say: $text"
     ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged ($refusal)"
     grep -q "^Etna"$'\r'"\$" game/TarvikMan.ini || fail "Etna is not ticked in TarvikMan.ini ($refusal)"
     [ ! -e game/Kalvora-started.txt ] || fail "a game started ($refusal)"
