@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,25 @@ class RecordingShell : public Shell {
   }
 };
 
+// A folder chooser that answers from a script, one answer per showing (nothing: the player
+// cancels), and notes where each showing opened.
+class ScriptedChooser : public ui::FolderChooser {
+ public:
+  struct Shown {
+    std::string title, startFolder;
+  };
+  std::vector<std::optional<std::string>> answers;
+  std::vector<Shown> shown;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override {
+    shown.push_back({title, startFolder});
+    if (shown.size() > answers.size()) {
+      ADD_FAILURE() << "the chooser was shown more often than the script says";
+      return std::nullopt;
+    }
+    return answers[shown.size() - 1];
+  }
+};
+
 class FixedMetrics : public SystemMetrics {
  public:
   explicit FixedMetrics(int caption) : caption_(caption) {}
@@ -102,6 +122,7 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<RecordingMessages> messages;
   std::unique_ptr<RecordingShell> shell;
   std::unique_ptr<FixedMetrics> metrics;
+  std::unique_ptr<ScriptedChooser> chooser;
   std::unique_ptr<AppState> state;
   AppState* statePtr = nullptr;
 };

@@ -387,13 +387,75 @@ TEST_F(TarvikManRun, AGameFolderOnTheCommandLineThatCannotBeOpenedIsAnError) {
   EXPECT_FALSE(fs::exists(root / "nowhere"));
 }
 
+// The menu's start: the folder chooser (GTK's, through FLTK's native chooser), opened at the
+// game folder picked last; a folder that is no game folder gets the tool's message and the
+// chooser again; the folder picked is the game the windows work on, and is remembered.
+TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) {
+  Demo(game, 3);
+  const fs::path home = root / "home", downloads = root / "home/Downloads", config = root / "config";
+  fs::create_directories(downloads);
+  fs::create_directories(config / "TarvikMan");
+  const fs::path remembered = config / "TarvikMan/LastGameFolder.txt";
+  std::ofstream(remembered) << downloads.string() << "\n";
+  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.string()};
+  auto chooser = [&] {
+    return FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  };
+
+  Start(home, env, {"--choose-folder"});
+  std::string window = chooser();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  // "Open" with nothing picked takes the folder the chooser shows: the one picked last.
+  ASSERT_TRUE(Key(window, "alt+o"));
+  std::string box = MessageBox("Error");
+  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  EXPECT_NE(Read(stderrFile).find("[Error] \"FrontEnd2\\FrontEnd.ds\" not found in \"" + downloads.string() +
+                                  "\".\n\nChoose the Brennvale folder: the one that holds FrontEnd2."),
+            std::string::npos)
+      << Read(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << "the chooser again";
+  ASSERT_TRUE(Key(window, "ctrl+l"));
+  ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
+  ASSERT_TRUE(Key(window, "Return"));
+  std::string main = MainWindow();
+  ASSERT_FALSE(main.empty()) << Read(stderrFile);
+  ASSERT_TRUE(ClickPanel(main, kSelectAll[0], kSelectAll[1]));
+  ASSERT_TRUE(ClickPanel(main, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(Read(remembered), game.string() + "\n");
+  EXPECT_TRUE(fs::is_empty(downloads));
+  Stop();
+
+  // The next start opens at the game: "Open" starts on it at once.
+  Start(home, env, {"--choose-folder"});
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(window, "alt+o"));
+  EXPECT_FALSE(MainWindow().empty()) << Read(stderrFile);
+  Stop();
+
+  // Cancelled: the tool ends, having read and written nothing.
+  const std::string applied = Read(game / "FrontEnd2/FrontEnd.ds");
+  Start(home, env, {"--choose-folder"});
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(window, "Escape"));
+  EXPECT_EQ(WaitForExit(10), 0) << Read(stderrFile);
+  EXPECT_EQ(Read(game / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(Read(remembered), game.string() + "\n");
+}
+
 TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {
   std::string out;
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--version"}, 10, &out), 0);
   EXPECT_EQ(out, std::string("tarvikman ") + TARVIK_VERSION + "\n");
   out.clear();
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--help"}, 10, &out), 0);
-  EXPECT_EQ(out.rfind("usage: tarvikman [GAMEDIR]\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("usage: tarvikman [--choose-folder] [GAMEDIR]\n", 0), 0u) << out;
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--frobnicate"}, 10, &out, true), 2);
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "a", "b"}, 10, &out, true), 2);
 }

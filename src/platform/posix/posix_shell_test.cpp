@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/platform.h"
 #include "platform/posix/posix_shell.h"
 
 namespace tarvik {
@@ -220,6 +221,36 @@ TEST_F(XdgTest, NoRegisteredBrowserGivesNothing) {
   Write(dir / "config/mimeapps.list", "[Default Applications]\ntext/html=../../evil.desktop\n");
   Write(dir / "evil.desktop", "[Desktop Entry]\nExec=evil\n");
   EXPECT_EQ(XdgHtmlCommand(Dirs()), "");
+}
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config.
+TEST(UserConfigFolderTest, XdgConfigHomeOrTheConfigFolderAtHome) {
+  auto restore = [](const char* name, const char* old) {
+    if (old) {
+      ::setenv(name, old, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  const char* oldHome = std::getenv("HOME");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  std::string savedHome = oldHome ? oldHome : "", savedConfig = oldConfig ? oldConfig : "";
+  ::setenv("HOME", "/home/player", 1);
+  struct Case {
+    const char* xdgConfigHome;  // nullptr: unset
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/srv/settings", "/srv/settings"}, {nullptr, "/home/player/.config"},
+      {"", "/home/player/.config"},       {"relative/config", "/home/player/.config"},
+  };
+  for (const Case& c : cases) {
+    restore("XDG_CONFIG_HOME", c.xdgConfigHome);
+    EXPECT_EQ(Platform::Default().UserConfigFolder(), c.folder) << (c.xdgConfigHome ? c.xdgConfigHome : "unset");
+  }
+  restore("HOME", oldHome ? savedHome.c_str() : nullptr);
+  restore("XDG_CONFIG_HOME", oldConfig ? savedConfig.c_str() : nullptr);
 }
 
 }  // namespace
