@@ -285,6 +285,62 @@ AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
   done
   ;;
 
+ChooseFolderPicksTheGameAndRemembersIt)
+  # tarvikman.exe --choose-folder: the system's folder dialog, opened at the game folder picked
+  # last (kept under %APPDATA%); a folder that is no game folder gets the tool's message and
+  # the dialog again; the folder picked is the game the windows work on, and is remembered.
+  # Wine's dialog takes a typed name, relative to the folder it shows, but not an empty one.
+  demo game 3
+  mkdir -p start home/Downloads
+  appdata=$(wine_run cmd /c "echo %APPDATA%" 2>/dev/null | tr -d '\r')
+  config="$(wine_run winepath -u "$appdata" 2>/dev/null | tr -d '\r')/TarvikMan"
+  [ -n "$appdata" ] && [ "$config" != /TarvikMan ] || fail "no %APPDATA% folder in the prefix"
+  rm -rf "$config"
+  mkdir -p "$config"
+  windows_path() { wine_run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+  game_w=$(windows_path "$work/game")
+  printf '%s\r\n' "$(windows_path "$work/home")" >"$config/LastGameFolder.txt"
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  chooser() { find_window "Choose the Brennvale folder" "" 30; }
+
+  start_tool start --choose-folder
+  dialog=$(chooser)
+  [ -n "$dialog" ] || fail "no folder dialog; windows: $(windows_shown)"
+  # "Downloads" is a folder of the last one picked, not of the folder the tool started in.
+  xdotool mousemove --window "$dialog" 5 5 windowfocus --sync "$dialog" sleep 0.2 type --delay 20 Downloads
+  key "$dialog" Return
+  box=$(find_window Error "" 30)
+  [ -n "$box" ] || fail "no message for a folder that is no game folder; windows: $(windows_shown)"
+  grep -qiF "[Error] \"FrontEnd2\\FrontEnd.ds\" not found in \"$(windows_path "$work/home/Downloads")\"." \
+    "$work/stderr.txt" || fail "the message does not name the folder picked"
+  key "$box" Return
+  dialog=$(chooser)
+  [ -n "$dialog" ] || fail "no folder dialog after the message; windows: $(windows_shown)"
+  xdotool mousemove --window "$dialog" 5 5 windowfocus --sync "$dialog" sleep 0.2 type --delay 20 "$game_w"
+  key "$dialog" Return
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window on the game picked; windows: $(windows_shown)"
+  click_panel "$main" "${select_all[@]}"
+  click_panel "$main" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged"
+  [ "$(tr -d '\r' <"$config/LastGameFolder.txt")" = "$game_w" ] || fail "the game folder is not remembered"
+  [ -z "$(find home start -type f)" ] || fail "files were made outside the game"
+  stop_tool
+
+  # Cancelled: the tool ends at once, having read and written nothing.
+  cp game/FrontEnd2/FrontEnd.ds applied.ds
+  start_tool start --choose-folder
+  dialog=$(chooser)
+  [ -n "$dialog" ] || fail "no folder dialog the second time"
+  key "$dialog" Escape
+  wait_exit 20
+  [ "$exit_status" = 0 ] || fail "a cancelled dialog ended tarvikman.exe with $exit_status"
+  cmp -s game/FrontEnd2/FrontEnd.ds applied.ds || fail "the front end changed"
+  [ -z "$(main_window 0)" ] || fail "a main window after the cancel"
+  echo "the dialog picked $game_w and the tool remembered it; a cancel ended it"
+  ;;
+
 KeysPressOnlyTheFocusedButton)
   # Space, and Enter, on the focused button run that button's action and nothing else, as in
   # every Windows dialog. The game's TarvikMan.ini ticks Alpha and Bora while its front end

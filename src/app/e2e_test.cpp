@@ -449,6 +449,31 @@ TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) 
   EXPECT_EQ(Read(remembered), game.string() + "\n");
 }
 
+// Under a window manager, as on a player's desktop: the chooser and the tool's message come
+// up framed, and the folder typed in the chooser is the game worked on.
+TEST_F(TarvikManRun, TheChooserPicksTheGameUnderAWindowManager) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  Demo(game, 2);
+  const fs::path home = root / "home";
+  fs::create_directories(home);
+  Start(home, {"XDG_CONFIG_HOME=" + (root / "config").string()}, {"--choose-folder"});
+  std::string window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(window, "alt+o"));  // the home folder, where the menu starts the tool
+  std::string box = MessageBox("Error");
+  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  ASSERT_FALSE(window.empty()) << "the chooser again";
+  ASSERT_TRUE(Key(window, "ctrl+l"));
+  ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
+  ASSERT_TRUE(Key(window, "Return"));
+  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << Read(stderrFile);
+  EXPECT_NE(Read(stderrFile).find("not found in \"" + home.string() + "\"."), std::string::npos) << Read(stderrFile);
+  EXPECT_EQ(Read(root / "config/TarvikMan/LastGameFolder.txt"), game.string() + "\n");
+}
+
 TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {
   std::string out;
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--version"}, 10, &out), 0);
