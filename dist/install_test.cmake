@@ -72,8 +72,10 @@ if(GUI)
     fail("desktop-file-validate rejects the desktop entry (${rc}):\n${out}${err}")
   endif()
   file(STRINGS ${PREFIX}/share/applications/tarvikman.desktop entry)
-  if(NOT "Exec=tarvikman %f" IN_LIST entry OR NOT "Icon=tarvikman" IN_LIST entry)
-    fail("the desktop entry does not start tarvikman with its icon")
+  # From the menu the tool starts in the home folder: it asks for the game folder in the
+  # folder chooser, unless a folder is dropped on it.
+  if(NOT "Exec=tarvikman --choose-folder %f" IN_LIST entry OR NOT "Icon=tarvikman" IN_LIST entry)
+    fail("the desktop entry does not start tarvikman with its folder chooser and its icon")
   endif()
 
   find_program(IDENTIFY identify REQUIRED)

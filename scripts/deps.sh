@@ -6,6 +6,7 @@ tarvik_packages=(
   libfltk1.3-dev libfontconfig-dev libjpeg62-turbo-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xdotool x11-utils imagemagick fonts-liberation openbox desktop-file-utils
+  libgtk2.0-0
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )

@@ -49,7 +49,8 @@ void AppFixture::MakeState(int captionHeight) {
   messages = std::make_unique<RecordingMessages>(&statePtr);
   shell = std::make_unique<RecordingShell>();
   metrics = std::make_unique<FixedMetrics>(captionHeight);
-  state = std::make_unique<AppState>(AppServices{*fs, *messages, *shell, *metrics});
+  chooser = std::make_unique<ScriptedChooser>();
+  state = std::make_unique<AppState>(AppServices{*fs, *messages, *shell, *metrics, *chooser});
   statePtr = state.get();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ class RecordingShell : public Shell {
   std::vector<Opened> opened;
   std::vector<std::vector<std::string>> started;
   std::string browserCommand = "\"/opt/browser/browser\" %u";  // as the desktop registers it
-  bool OpenFile(const std::string& file, const std::string& workDir) override {
+  // Why the desktop refuses to open files; empty: it opens them.
+  std::string openRefusal;
+  OpenOutcome OpenFile(const std::string& file, const std::string& workDir) override {
     opened.push_back({file, workDir});
-    return true;
+    return {openRefusal.empty(), openRefusal};
   }
   bool StartProgram(const std::vector<std::string>& commandLine) override {
     started.push_back(commandLine);
@@ -66,6 +69,25 @@ class RecordingShell : public Shell {
       words.push_back(w == "%u" ? link : w);
     }
     return words;
+  }
+};
+
+// A folder chooser that answers from a script, one answer per showing (nothing: the player
+// cancels), and notes where each showing opened.
+class ScriptedChooser : public ui::FolderChooser {
+ public:
+  struct Shown {
+    std::string title, startFolder;
+  };
+  std::vector<std::optional<std::string>> answers;
+  std::vector<Shown> shown;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override {
+    shown.push_back({title, startFolder});
+    if (shown.size() > answers.size()) {
+      ADD_FAILURE() << "the chooser was shown more often than the script says";
+      return std::nullopt;
+    }
+    return answers[shown.size() - 1];
   }
 };
 
@@ -100,6 +122,7 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<RecordingMessages> messages;
   std::unique_ptr<RecordingShell> shell;
   std::unique_ptr<FixedMetrics> metrics;
+  std::unique_ptr<ScriptedChooser> chooser;
   std::unique_ptr<AppState> state;
   AppState* statePtr = nullptr;
 };

@@ -9,13 +9,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.wrong = std::move(why);
     return line;
   };
-  if (args.size() > 1) {
-    std::string named;
-    for (const std::string& a : args) named += (named.empty() ? "\"" : ", \"") + a + "\"";
-    return wrong("one game folder at most, not " + std::to_string(args.size()) + " (" + named + ")");
+  std::vector<std::string> rest;
+  for (const std::string& a : args) {
+    if (a != "--choose-folder") {
+      rest.push_back(a);
+    } else if (line.chooseFolder) {
+      return wrong("\"--choose-folder\" is given twice");
+    } else {
+      line.chooseFolder = true;
+    }
   }
-  if (args.empty()) return line;
-  const std::string& arg = args[0];
+  if (rest.size() > 1) {
+    std::string named;
+    for (const std::string& a : rest) named += (named.empty() ? "\"" : ", \"") + a + "\"";
+    return wrong("one game folder at most, not " + std::to_string(rest.size()) + " (" + named + ")");
+  }
+  if (rest.empty()) return line;
+  const std::string& arg = rest[0];
   if (arg == "--version") {
     line.action = CommandLine::Action::kVersion;
   } else if (arg == "--help" || arg == "-h") {

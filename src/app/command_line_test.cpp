@@ -16,6 +16,13 @@ TEST(CommandLineTest, AGameFolderHelpOrVersion) {
   EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::kHelp);
   EXPECT_EQ(ParseCommandLine({"-h"}).action, Action::kHelp);
   EXPECT_EQ(ParseCommandLine({"--version"}).action, Action::kVersion);
+  CommandLine choose = ParseCommandLine({"--choose-folder"});
+  EXPECT_EQ(choose.action, Action::kRun);
+  EXPECT_TRUE(choose.chooseFolder);
+  EXPECT_FALSE(named.chooseFolder);
+  CommandLine both = ParseCommandLine({"--choose-folder", "G"});
+  EXPECT_TRUE(both.chooseFolder);
+  EXPECT_EQ(both.gameDir, "G");
 }
 
 // Each misuse says what was wrong.
@@ -28,6 +35,8 @@ TEST(CommandLineTest, EachMisuseSaysWhatWasWrong) {
       {{""}, "the game folder named is empty"},
       {{"--verbose"}, "unknown option \"--verbose\""},
       {{"--help", "x"}, "one game folder at most, not 2 (\"--help\", \"x\")"},
+      {{"--choose-folder", "a", "b"}, "one game folder at most, not 2 (\"a\", \"b\")"},
+      {{"--choose-folder", "--choose-folder"}, "\"--choose-folder\" is given twice"},
   };
   for (const Case& c : cases) {
     CommandLine line = ParseCommandLine(c.args);

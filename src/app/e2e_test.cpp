@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -240,6 +241,68 @@ TEST_F(TarvikManRun, ApplyAndRunAppliesEndsAndStartsTheGameInItsFolder) {
   }
 }
 
+// A game that does not start: the box says which file and why, the changes are applied,
+// and the window stays until the game does start. The opener refuses as xdg-open does
+// when no program opens files of the game's kind, while the file "refuse" exists.
+TEST_F(TarvikManRun, ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts) {
+  Demo(game, 5);
+  fs::path opener = root / "opener";
+  std::ofstream(opener) << "#!/bin/sh\n"
+                        << "if [ -e \"" << (root / "refuse").string() << "\" ]; then\n"
+                        << "  echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3\n"
+                        << "fi\n"
+                        << "exec /bin/sh \"$1\"\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::string gameFile = (fs::canonical(game) / "Kalvora.exe").string();
+  Start(game, {"TARVIK_OPEN_WITH=" + opener.string()});
+  std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
+
+  struct Refusal {
+    const char* name;
+    std::function<void()> arrange;
+    std::string cause;
+  };
+  const Refusal refusals[] = {
+      {"no game", [] {}, "there is no such file"},
+      {"no program for it",
+       [&] {
+         std::ofstream(game / "Kalvora.exe") << "#!/bin/sh\npwd > \"" << (root / "game-started").string() << "\"\n";
+         std::ofstream(root / "refuse") << "";
+       },
+       "there is no program to open it with (\"" + opener.string() + "\" found none for its kind of file)"},
+  };
+  std::size_t shown = 0;
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    r.arrange();
+    ASSERT_TRUE(ClickPanel(window, kApplyAndRun[0], kApplyAndRun[1]));
+    std::string box = MessageBox("Error");
+    ASSERT_FALSE(box.empty()) << Read(stderrFile);
+    ASSERT_TRUE(Key(box, "Return"));
+    EXPECT_TRUE(MessageBox("Error", 0).empty()) << "the box is dismissed";
+    std::string log = Read(stderrFile);
+    std::string text = "[Error] Can't start the game \"" + gameFile + "\": " + r.cause + ".\n\nThe changes are applied.";
+    std::size_t at = log.find(text, shown);
+    ASSERT_NE(at, std::string::npos) << log;
+    shown = at + text.size();
+    EXPECT_TRUE(Running());
+    EXPECT_FALSE(MainWindow().empty());
+    EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+    EXPECT_NE(Read(game / "TarvikMan.ini").find("\r\nEtna\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "game-started"));
+  }
+
+  // The opener opens it now: the game starts in its folder and the tool ends.
+  fs::remove(root / "refuse");
+  ASSERT_TRUE(ClickPanel(window, kApplyAndRun[0], kApplyAndRun[1]));
+  EXPECT_EQ(WaitForExit(15), 0) << Read(stderrFile);
+  ASSERT_TRUE(AwaitChange(root / "game-started", ""));
+  EXPECT_EQ(Read(root / "game-started"), fs::canonical(game).string() + "\n");
+}
+
 TEST_F(TarvikManRun, AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing) {
   fs::create_directories(game);
   Start(game);
@@ -324,13 +387,100 @@ TEST_F(TarvikManRun, AGameFolderOnTheCommandLineThatCannotBeOpenedIsAnError) {
   EXPECT_FALSE(fs::exists(root / "nowhere"));
 }
 
+// The menu's start: the folder chooser (GTK's, through FLTK's native chooser), opened at the
+// game folder picked last; a folder that is no game folder gets the tool's message and the
+// chooser again; the folder picked is the game the windows work on, and is remembered.
+TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) {
+  Demo(game, 3);
+  const fs::path home = root / "home", downloads = root / "home/Downloads", config = root / "config";
+  fs::create_directories(downloads);
+  fs::create_directories(config / "TarvikMan");
+  const fs::path remembered = config / "TarvikMan/LastGameFolder.txt";
+  std::ofstream(remembered) << downloads.string() << "\n";
+  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.string()};
+  auto chooser = [&] {
+    return FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  };
+
+  Start(home, env, {"--choose-folder"});
+  std::string window = chooser();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  // "Open" with nothing picked takes the folder the chooser shows: the one picked last.
+  ASSERT_TRUE(Key(window, "alt+o"));
+  std::string box = MessageBox("Error");
+  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  EXPECT_NE(Read(stderrFile).find("[Error] \"FrontEnd2\\FrontEnd.ds\" not found in \"" + downloads.string() +
+                                  "\".\n\nChoose the Brennvale folder: the one that holds FrontEnd2."),
+            std::string::npos)
+      << Read(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << "the chooser again";
+  ASSERT_TRUE(Key(window, "ctrl+l"));
+  ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
+  ASSERT_TRUE(Key(window, "Return"));
+  std::string main = MainWindow();
+  ASSERT_FALSE(main.empty()) << Read(stderrFile);
+  ASSERT_TRUE(ClickPanel(main, kSelectAll[0], kSelectAll[1]));
+  ASSERT_TRUE(ClickPanel(main, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(Read(remembered), game.string() + "\n");
+  EXPECT_TRUE(fs::is_empty(downloads));
+  Stop();
+
+  // The next start opens at the game: "Open" starts on it at once.
+  Start(home, env, {"--choose-folder"});
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(window, "alt+o"));
+  EXPECT_FALSE(MainWindow().empty()) << Read(stderrFile);
+  Stop();
+
+  // Cancelled: the tool ends, having read and written nothing.
+  const std::string applied = Read(game / "FrontEnd2/FrontEnd.ds");
+  Start(home, env, {"--choose-folder"});
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(window, "Escape"));
+  EXPECT_EQ(WaitForExit(10), 0) << Read(stderrFile);
+  EXPECT_EQ(Read(game / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(Read(remembered), game.string() + "\n");
+}
+
+// Under a window manager, as on a player's desktop: the chooser and the tool's message come
+// up framed, and the folder typed in the chooser is the game worked on.
+TEST_F(TarvikManRun, TheChooserPicksTheGameUnderAWindowManager) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  Demo(game, 2);
+  const fs::path home = root / "home";
+  fs::create_directories(home);
+  Start(home, {"XDG_CONFIG_HOME=" + (root / "config").string()}, {"--choose-folder"});
+  std::string window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(window, "alt+o"));  // the home folder, where the menu starts the tool
+  std::string box = MessageBox("Error");
+  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  ASSERT_FALSE(window.empty()) << "the chooser again";
+  ASSERT_TRUE(Key(window, "ctrl+l"));
+  ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
+  ASSERT_TRUE(Key(window, "Return"));
+  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << Read(stderrFile);
+  EXPECT_NE(Read(stderrFile).find("not found in \"" + home.string() + "\"."), std::string::npos) << Read(stderrFile);
+  EXPECT_EQ(Read(root / "config/TarvikMan/LastGameFolder.txt"), game.string() + "\n");
+}
+
 TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {
   std::string out;
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--version"}, 10, &out), 0);
   EXPECT_EQ(out, std::string("tarvikman ") + TARVIK_VERSION + "\n");
   out.clear();
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--help"}, 10, &out), 0);
-  EXPECT_EQ(out.rfind("usage: tarvikman [GAMEDIR]\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("usage: tarvikman [--choose-folder] [GAMEDIR]\n", 0), 0u) << out;
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--frobnicate"}, 10, &out, true), 2);
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "a", "b"}, 10, &out, true), 2);
 }

@@ -3,6 +3,9 @@
 //   tarvikman            works on the current folder (or on the developer's game folder
 //                        when the current one holds the developer marker)
 //   tarvikman GAMEDIR    works on GAMEDIR, so a launcher or a Wine user needs no cd
+//   tarvikman --choose-folder [GAMEDIR]
+//                        without GAMEDIR, the player picks the game folder in the desktop's
+//                        folder chooser first (the menu entry starts the tool so)
 
 #include <iostream>
 #include <string>
@@ -40,8 +43,11 @@ int main(int argc, char** argv) {
   }
   tarvik::Platform& platform = tarvik::Platform::Default();
   tarvik::ui::Desktop& desktop = tarvik::ui::Desktop::Default();
-  tarvik::app::AppState state({platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics()});
+  tarvik::app::AppState state(
+      {platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics(), desktop.Folders()});
   state.startFolder = gameDir;
+  state.chooseFolder = line.chooseFolder;
+  state.configFolder = platform.UserConfigFolder();
   state.splashDecoding = std::move(splash);
   return tarvik::app::ProgramEntry(state);
 }

@@ -1,6 +1,9 @@
 #include "app/program.h"
 
+#include <iostream>
+
 #include "app/about_form.h"
+#include "app/game_folder_choice.h"
 #include "app/main_form.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
@@ -26,7 +29,11 @@ std::string FileLine(const std::exception& e) {
 }  // namespace
 
 AppState::AppState(AppServices services)
-    : fs(services.fs), messages(services.messages), shell(services.shell), metrics(services.metrics) {}
+    : fs(services.fs),
+      messages(services.messages),
+      shell(services.shell),
+      metrics(services.metrics),
+      folders(services.folders) {}
 
 // The windows go first: they refer to the rest.
 AppState::~AppState() {
@@ -58,6 +65,12 @@ void StartUp(AppState& state) {
 
 int ProgramEntry(AppState& state) {
   try {
+    if (state.chooseFolder && state.startFolder.empty()) {
+      std::optional<std::string> picked =
+          ChooseGameFolder(state.fs, state.folders, state.messages, state.configFolder, std::cerr);
+      if (!picked) return 0;  // the player cancelled: nothing was read or written
+      state.startFolder = *picked;
+    }
     StartUp(state);
   } catch (const std::exception& e) {
     // Nothing of the start-up catches it: the program ends without the main window.

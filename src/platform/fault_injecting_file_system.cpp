@@ -83,6 +83,11 @@ void FaultInjectingFileSystem::Close(TempFile& file) {
   if (err) ThrowIoErrno(err, file.target);
 }
 
+void FaultInjectingFileSystem::MakeDirectory(const std::string& path) {
+  if (int err = Tick(FileOp::MakeDirectory)) ThrowIoErrno(err, path);
+  inner_.MakeDirectory(path);
+}
+
 void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
   inner_.Rename(from, to);

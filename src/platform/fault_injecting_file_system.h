@@ -23,6 +23,7 @@ enum class FileOp : std::size_t {
   Rename,
   Link,  // EPERM, EOPNOTSUPP or ENOSYS stand for a file system without hard links
   Lock,  // EWOULDBLOCK (EAGAIN) stands for a lock another process holds
+  MakeDirectory,
   kCount
 };
 
@@ -40,6 +41,7 @@ class FaultInjectingFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  void MakeDirectory(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
   ReadingFile OpenForReading(const std::string& path) override;

@@ -73,6 +73,10 @@ class FileSystem {
   // Exists and has no write permission at all (checked on the mode, whoever runs us).
   virtual bool IsWriteProtected(const std::string& path) = 0;
 
+  // Makes the folder in an existing one; a folder already there is left as it is. Throws
+  // InOutError (a file in its place, no such parent, no right to make it).
+  virtual void MakeDirectory(const std::string& path) = 0;
+
   // Every entry of the folder, hidden ones included, in the order the platform lists them.
   virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;
 

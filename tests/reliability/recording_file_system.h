@@ -31,6 +31,7 @@ inline const char* FileOpName(FileOp op) {
     case FileOp::Rename: return "rename";
     case FileOp::Link: return "link";
     case FileOp::Lock: return "lock";
+    case FileOp::MakeDirectory: return "make folder";
     case FileOp::kCount: break;
   }
   return "?";
@@ -51,6 +52,10 @@ class RecordingFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  void MakeDirectory(const std::string& path) override {
+    Note(FileOp::MakeDirectory, path);
+    inner_.MakeDirectory(path);
+  }
   std::vector<DirEntry> ListDirectory(const std::string& path) override {
     Note(FileOp::ListDirectory, path);
     return inner_.ListDirectory(path);

@@ -246,6 +246,11 @@ bool PosixFileSystem::DirectoryExists(const std::string& path) {
   return r.ok && S_ISDIR(r.st.st_mode);
 }
 
+void PosixFileSystem::MakeDirectory(const std::string& path) {
+  if (DirectoryExists(path)) return;
+  if (::mkdir(NativePath(path).c_str(), 0777) != 0) ThrowIoErrno(errno, path);
+}
+
 bool PosixFileSystem::IsWriteProtected(const std::string& path) {
   struct stat st;
   return ::stat(NativePath(path).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;

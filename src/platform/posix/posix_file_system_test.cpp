@@ -90,6 +90,29 @@ TEST_F(FileSystemTest, EnteringAMissingFolderIsAnIoError) {
   EXPECT_EQ(fs_.GetCurrentDir(), dir_.string());
 }
 
+TEST_F(FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
+  Put("Config/Old/keep", "k");
+  fs_.MakeDirectory("Config\\TarvikMan");
+  EXPECT_TRUE(stdfs::is_directory(dir_ / "Config/TarvikMan"));
+  fs_.MakeDirectory("config\\old");  // there already, in another letter case
+  EXPECT_EQ(Get("Config/Old/keep"), "k");
+  struct Case {
+    const char* path;
+    const char* text;
+  } cases[] = {{"Config\\Old\\keep", "File access denied"}, {"Nowhere\\Deeper", "File not found"}};
+  for (const Case& c : cases) {
+    try {
+      fs_.MakeDirectory(c.path);
+      FAIL() << c.path;
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.text) << c.path;
+      EXPECT_EQ(e.Path(), c.path);
+    }
+  }
+  EXPECT_EQ(Get("Config/Old/keep"), "k");
+  EXPECT_FALSE(stdfs::exists(dir_ / "Nowhere"));
+}
+
 TEST_F(FileSystemTest, ReadErrorsCarryThePlatformText) {
   stdfs::create_directory(dir_ / "folder");
   struct Case {

@@ -13,6 +13,7 @@
 namespace tarvik {
 
 using win32::FromAnsi;
+using win32::ProgramText;
 using win32::ToAnsi;
 
 namespace {
@@ -29,26 +30,6 @@ std::wstring FullPath(const std::wstring& path) {
   n = ::GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
   out.resize(n);
   return out;
-}
-
-// A full path as program text: ANSI, or the short form of the path when the code page
-// cannot hold a name in it.
-std::string ProgramText(const std::wstring& full) {
-  if (auto ansi = ToAnsi(full)) return *ansi;
-  DWORD n = ::GetShortPathNameW(full.c_str(), nullptr, 0);
-  if (n > 0) {
-    std::wstring shortPath(n, L'\0');
-    n = ::GetShortPathNameW(full.c_str(), shortPath.data(), n);
-    shortPath.resize(n);
-    if (auto ansi = ToAnsi(shortPath)) return *ansi;
-  }
-  // Nothing better: the code page's stand-in characters, for messages only.
-  int size = ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), text.data(), size, nullptr, nullptr);
-  }
-  return text;
 }
 
 std::wstring ParentOf(const std::wstring& full) {
@@ -196,6 +177,11 @@ bool Win32FileSystem::DirectoryExists(const std::string& path) {
   } catch (const InOutError&) {
     return false;
   }
+}
+
+void Win32FileSystem::MakeDirectory(const std::string& path) {
+  if (DirectoryExists(path)) return;
+  if (!::CreateDirectoryW(Wide(path).c_str(), nullptr)) ThrowIoWin32(::GetLastError(), path);
 }
 
 bool Win32FileSystem::IsWriteProtected(const std::string& path) {

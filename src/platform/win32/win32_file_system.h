@@ -24,6 +24,7 @@ class Win32FileSystem : public FileSystem {
   void SetCurrentDir(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
+  void MakeDirectory(const std::string& path) override;
   bool IsWriteProtected(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;

@@ -120,6 +120,30 @@ TEST_F(Win32FileSystemTest, ErrorsAreThePlayersCodesNamingTheFile) {
   }
 }
 
+TEST_F(Win32FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
+  fs_.MakeDirectory("Config");
+  fs_.MakeDirectory("config\\TarvikMan");
+  EXPECT_TRUE(stdfs::is_directory(root_ / "Config" / "TarvikMan"));
+  fs_.MakeDirectory("FRONTEND2");  // there already, in another letter case
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  struct Case {
+    const char* path;
+    int code;
+  };
+  const Case cases[] = {{"FrontEnd2\\FrontEnd.ds", kFileAccessDenied}, {"Nowhere\\Deeper", kInvalidFilename}};
+  for (const Case& c : cases) {
+    try {
+      fs_.MakeDirectory(c.path);
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const InOutError& e) {
+      EXPECT_EQ(e.Code(), c.code) << c.path;
+      EXPECT_EQ(e.Path(), c.path);
+    }
+  }
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  EXPECT_FALSE(stdfs::exists(root_ / "Nowhere"));
+}
+
 // The replace keeps what the user set on the file: a hidden front end stays hidden.
 TEST_F(Win32FileSystemTest, ReplaceKeepsTheFilesAttributes) {
   ASSERT_TRUE(::SetFileAttributesW(frontEnd().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
