@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "registration/save_ds.h"
 #include "ui/application.h"
 #include "util/errors.h"
 
@@ -43,6 +44,8 @@ std::string HandlerErrorText(const std::exception& e) {
   std::string text = ui::Application::ErrorBoxText(e.what());
   std::string file = FileOf(e);
   if (!file.empty()) text += "\nFile: " + file;
+  // A failed "Apply changes": what became of the front end and the ticks.
+  if (auto* save = dynamic_cast<const SaveError*>(&e)) text += "\n\n" + SaveOutcomeText(*save);
   return text;
 }
 
