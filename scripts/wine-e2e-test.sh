@@ -341,6 +341,42 @@ ChooseFolderPicksTheGameAndRemembersIt)
   echo "the dialog picked $game_w and the tool remembered it; a cancel ended it"
   ;;
 
+AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
+  # TarvikMan.ini made read-only with attrib +r, as a Windows player does: "Apply changes"
+  # shows the error box, saying that nothing was saved, and neither file changes.
+  demo game 5
+  printf 'Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n' >game/TarvikMan.ini
+  wine_run attrib +r "$(wine_run winepath -w "$work/game/TarvikMan.ini" 2>/dev/null | tr -d '\r')" \
+    || fail "attrib +r failed"
+  [ ! -w game/TarvikMan.ini ] || [ "$(id -u)" = 0 ] || fail "attrib +r left TarvikMan.ini writable"
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  cp game/TarvikMan.ini before.ini
+  start_main game
+  click_panel "$main" "${select_all[@]}"
+  click_panel "$main" "${apply_changes[@]}"
+  box=
+  end=$((SECONDS + 30))
+  while [ -z "$box" ] && [ "$SECONDS" -lt "$end" ]; do
+    for id in $(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null); do
+      [ "$id" = "$main" ] || box=$id
+    done
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no error box after Apply changes; windows: $(windows_shown)"
+  grep -qF '[Tarvik Manager] File access denied.' "$work/stderr.txt" || fail "the box does not say File access denied"
+  grep -qF 'Nothing was saved: "FrontEnd2\FrontEnd.ds" and "TarvikMan.ini" are as they were.' "$work/stderr.txt" \
+    || fail "the box does not say that nothing was saved"
+  key "$box" Return
+  sleep 0.5
+  running || fail "the error ended the program"
+  [ -n "$(main_window 5)" ] || fail "the main window is gone"
+  cmp game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end changed"
+  cmp game/TarvikMan.ini before.ini || fail "TarvikMan.ini changed"
+  ls -A game/FrontEnd2 | grep -q '\.new-' && fail "a new file was left in FrontEnd2"
+  stop_tool
+  echo "the error box, nothing saved, both files as they were"
+  ;;
+
 KeysPressOnlyTheFocusedButton)
   # Space, and Enter, on the focused button run that button's action and nothing else, as in
   # every Windows dialog. The game's TarvikMan.ini ticks Alpha and Bora while its front end

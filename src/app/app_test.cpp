@@ -428,13 +428,39 @@ TEST_F(MainWindowTest, AWriteProtectedFrontEndFileStopsApplyAndRunWithTheErrorBo
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
   EXPECT_TRUE(messages->shown[0].errorIcon);
-  EXPECT_EQ(messages->shown[0].text, "File access denied.\nFile: FrontEnd2/FrontEnd.ds");
+  EXPECT_EQ(messages->shown[0].text,
+            "File access denied.\nFile: FrontEnd2/FrontEnd.ds\n\n"
+            "Nothing was saved: \"FrontEnd2/FrontEnd.ds\" and \"TarvikMan.ini\" are as they were.");
   EXPECT_EQ(messages->shown[0].owner, form);
   EXPECT_FALSE(form->Closed());
   EXPECT_TRUE(form->Showing());
   EXPECT_TRUE(shell->opened.empty());
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+// Both new files are written before either replaces its old one: a ticks file that can't be
+// written stops "Apply changes" with the front end untouched, and the box says so.
+TEST_F(MainWindowTest, AWriteProtectedTicksFileStopsApplyChangesBeforeEitherFileChanges) {
+  const std::string ticks = Ini({Folder(2)});
+  std::ofstream(dir / "TarvikMan.ini", std::ios::binary) << ticks;
+  fs::permissions(dir / "TarvikMan.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  form->SAll->Click();
+  form->Show();
+  ASSERT_TRUE(ui::guitest::ClickInForm(*form, 2 + 315 + 100, 16 + 296 + 20));  // Apply changes
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
+  EXPECT_TRUE(messages->shown[0].errorIcon);
+  const std::string& text = messages->shown[0].text;
+  EXPECT_EQ(text.rfind("File access denied.\nFile: ", 0), 0u) << text;
+  EXPECT_NE(text.find("TarvikMan.ini\n\nNothing was saved: \"FrontEnd2\\FrontEnd.ds\" and \"TarvikMan.ini\" are as "
+                      "they were."),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(form->Showing());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), ticks);
+  EXPECT_EQ(FilesUnder(dir / "FrontEnd2"), (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
 }
 
 TEST_F(MainWindowTest, TheButtonsAndTheListAnswerTheRealPointerAtTheirLaidOutPlaces) {

@@ -8,6 +8,7 @@
 #include "app/splash_form.h"
 #include "app/texts.h"
 #include "platform/file_system.h"
+#include "registration/save_ds.h"
 #include "startup/error_text.h"
 #include "ui/application.h"
 #include "util/errors.h"
@@ -48,7 +49,12 @@ std::string ApplicationErrorText(const std::exception& e) {
 }
 
 std::string HandlerErrorText(const std::exception& e) {
-  return ui::Application::ErrorBoxText(e.what()) + FileLine(e);
+  std::string text = ui::Application::ErrorBoxText(e.what()) + FileLine(e);
+  // A failed "Apply changes": what became of the front end and the ticks.
+  if (auto* save = dynamic_cast<const SaveError*>(&e)) text += "
+
+" + SaveOutcomeText(*save);
+  return text;
 }
 
 void StartUp(AppState& state) {

@@ -44,13 +44,13 @@ class LineReader {
   std::size_t pos_ = 0;
 };
 
+}  // namespace
+
 std::string SelectionFilePath(const std::string& gameDir) {
   std::string path;
   JoinChild(gameDir, kSelectionFileName, &path);
   return path;
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> FormatINI(const CarList& cars) {
   std::string text;

@@ -21,6 +21,9 @@ namespace tarvik {
 
 inline constexpr const char* kSelectionFileName = "TarvikMan.ini";
 
+// gameDir\TarvikMan.ini.
+std::string SelectionFilePath(const std::string& gameDir);
+
 // The file's bytes for the cars whose Selected flag is set.
 std::vector<std::uint8_t> FormatINI(const CarList& cars);
 

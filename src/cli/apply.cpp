@@ -118,17 +118,24 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     if (!why.empty()) err << " (" << why << ")";
     err << kNothingWritten << "\n";
     return 1;
-  } catch (const InOutError& e) {
-    // Say which of the two files failed and what became of it.
-    if (e.Path().find(kSaveLockFile) != std::string::npos) {
-      err << kPrefix << "taking the save lock " << QuotedPath(e.Path()) << ": " << e.what() << kNothingWritten << "\n";
-    } else if (e.Path().find(kSelectionFileName) != std::string::npos) {
-      err << kPrefix << "writing " << QuotedPath(kSelectionFileName) << ": " << e.what() << "; "
-          << QuotedPath(kFrontEndFile) << " was written, the ticks were not saved\n";
-    } else {
+  } catch (const SaveError& e) {
+    // Say which file failed, and what became of the two.
+    if (e.Path().ends_with(kSaveLockFile)) {
+      err << kPrefix << "taking the save lock " << QuotedPath(e.Path()) << ": " << e.what();
+    } else if (e.Path().ends_with(kSelectionFileName)) {
+      err << kPrefix << (e.FrontEndSaved() ? "replacing " : "writing ") << QuotedPath(kSelectionFileName) << ": "
+          << e.what();
+    } else if (e.Path() == kFrontEndFile) {
       err << kPrefix << "writing " << QuotedPath(kFrontEndFile) << ": " << e.what();
-      if (!e.Hint().empty()) err << " (" << e.Hint() << ")";
-      err << "; the file was left as it was\n";
+    } else {
+      err << kPrefix << "entering the game folder " << QuotedPath(e.Path()) << ": " << e.what();
+    }
+    if (!e.Hint().empty()) err << " (" << e.Hint() << ")";
+    if (e.FrontEndSaved()) {
+      err << "; " << QuotedPath(kFrontEndFile) << " was saved, but " << QuotedPath(kSelectionFileName)
+          << " still names the cars ticked before: the two disagree until the next apply\n";
+    } else {
+      err << kNothingWritten << "\n";
     }
     return 1;
   } catch (const std::exception& e) {

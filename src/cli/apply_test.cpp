@@ -351,28 +351,52 @@ TEST_F(ApplyTest, TheSixteenthCarIsLeftOutAndSaidSo) {
   EXPECT_NE(r.err.find("never registered"), std::string::npos) << r.err;
 }
 
-TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+// Both new files are written before either replaces its old one: a failure writing either
+// leaves both as they were, and only a failed second rename leaves them apart. The message
+// names the file and says which it was.
+TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsBothFilesOrSaysWhichChanged) {
   MakeGame(3);
   Spit(game_ / "FrontEnd2/FrontEnd.bak", old_);  // so the front end's write is the first one
-  FaultInjectingFileSystem faulty(posix_);
-  faulty.FailOn(FileOp::Write, ENOSPC);
-  Result r = Apply({"Alpha"}, true, &faulty);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "tarvik-ds apply: writing \"" + Shown("FrontEnd2\\FrontEnd.ds") +
-                       "\": Disk full; the file was left as it was\n");
-  EXPECT_EQ(FrontEnd(), old_);
-  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
-
-  // the ticks are written after the front end
-  faulty.Clear();
-  faulty.FailOn(FileOp::Write, ENOSPC, /*skip=*/1);
-  r = Apply({"Alpha"}, true, &faulty);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err,
-            "tarvik-ds apply: writing \"TarvikMan.ini\": Disk full; \"" + Shown("FrontEnd2\\FrontEnd.ds") +
-                "\" was written, the ticks were not saved\n");
-  EXPECT_NE(FrontEnd(), old_);
-  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+  const Bytes ticks = {'C', 'a', 'r', 's', ':', '\r', '\n'};
+  const std::string kFrontEndQ = InQuotes(Shown("FrontEnd2\\FrontEnd.ds"));
+  struct Case {
+    FileOp op;
+    int skip;
+    int err;
+    bool frontEndSaved;
+    std::string message;
+  } cases[] = {
+      {FileOp::Write, 0, ENOSPC, false,
+       "tarvik-ds apply: writing " + kFrontEndQ + ": Disk full; FrontEnd.ds and TarvikMan.ini were left "
+       "unchanged\n"},
+      {FileOp::Write, 1, ENOSPC, false,
+       "tarvik-ds apply: writing \"TarvikMan.ini\": Disk full; FrontEnd.ds and TarvikMan.ini were left unchanged\n"},
+      {FileOp::Flush, 1, EIO, false,
+       "tarvik-ds apply: writing \"TarvikMan.ini\": I/O error 1005; FrontEnd.ds and TarvikMan.ini were left "
+       "unchanged\n"},
+      {FileOp::Rename, 0, EACCES, false,
+       "tarvik-ds apply: writing " + kFrontEndQ + ": File access denied; FrontEnd.ds and TarvikMan.ini were "
+       "left unchanged\n"},
+      {FileOp::Rename, 1, EIO, true,
+       "tarvik-ds apply: replacing \"TarvikMan.ini\": I/O error 1005; " + kFrontEndQ + " was saved, but "
+       "\"TarvikMan.ini\" still names the cars ticked before: the two disagree until the next apply\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Spit(game_ / "FrontEnd2/FrontEnd.ds", old_);
+    Spit(game_ / "TarvikMan.ini", ticks);
+    FaultInjectingFileSystem faulty(posix_);
+    faulty.FailOn(c.op, c.err, c.skip);
+    Result r = Apply({"Alpha"}, true, &faulty);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(FrontEnd() != old_, c.frontEndSaved);
+    EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
+    for (const auto& e : stdfs::recursive_directory_iterator(game_)) {
+      EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path() << " left behind";
+    }
+  }
 }
 
 // The windows (or another apply) saving the same game: this apply waits a short while,

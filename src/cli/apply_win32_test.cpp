@@ -53,6 +53,27 @@ class ApplyWin32Test : public ::testing::Test {
   DiskFileSystem fs_;
 };
 
+// TarvikMan.ini made read-only (attrib +r), the usual way a Windows player meets it: the
+// apply refuses before either file changes, and says so.
+TEST_F(ApplyWin32Test, AReadOnlyTicksFileChangesNeitherFile) {
+  const stdfs::path ticks = game_ / "TarvikMan.ini";
+  std::ofstream(ticks, std::ios::binary) << "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n";
+  const Bytes oldTicks = Slurp(ticks);
+  ASSERT_TRUE(::SetFileAttributesW(ticks.c_str(), FILE_ATTRIBUTE_READONLY));
+  Result r = Apply({"Alpha"});
+  ::SetFileAttributesW(ticks.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "tarvik-ds apply: writing \"TarvikMan.ini\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
+            "unchanged\n");
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  EXPECT_EQ(Slurp(ticks), oldTicks);
+  for (const auto& e : stdfs::recursive_directory_iterator(game_)) {
+    EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path() << " left behind";
+  }
+}
+
 // The game running (its front end open without sharing delete) refuses the save after
 // the retries; the message says so, and the user's files are as they were.
 TEST_F(ApplyWin32Test, TheGameHoldingTheFrontEndRefusesTheSaveWithAHint) {
@@ -64,7 +85,7 @@ TEST_F(ApplyWin32Test, TheGameHoldingTheFrontEndRefusesTheSaveWithAHint) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err,
             "tarvik-ds apply: writing \"FrontEnd2\\FrontEnd.ds\": File access denied (it is in use by another "
-            "program; the game may still be running); the file was left as it was\n");
+            "program; the game may still be running); FrontEnd.ds and TarvikMan.ini were left unchanged\n");
   EXPECT_EQ(Slurp(frontEnd()), old_);
   std::vector<std::string> left;
   for (const auto& e : stdfs::directory_iterator(game_ / "FrontEnd2")) left.push_back(e.path().filename().string());

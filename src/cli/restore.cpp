@@ -62,20 +62,23 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
     err << kPrefix << "taking the save lock: " << DescribeReadError(e, kSaveLockFile) << kNothingChanged << "\n";
     return 1;
   }
-  try {
-    fs.SetCurrentDir(gameDir);
-    ReplaceFileContents(fs, kFrontEndFile, bytes);
-  } catch (const std::exception& e) {
-    err << kPrefix << "writing " << QuotedPath(kFrontEndFile) << ": " << e.what() << kNothingChanged << "\n";
-    return 1;
-  }
-  // No car is ticked now: the next start shows the list as the game now is.
+  // No car is ticked now: the next start shows the list as the game now is. Both files are
+  // written before either replaces its old one, so a refusal changes nothing.
   CarList none;
   try {
-    WriteINI(fs, gameDir, none);
-  } catch (const std::exception& e) {
-    err << kPrefix << QuotedPath(kFrontEndFile) << " was restored, but writing " << QuotedPath(kSelectionFileName)
-        << " failed: " << e.what() << "; it still names the cars ticked before\n";
+    SaveFrontEndAndTicks(fs, gameDir, [&](const ByteWriter& write) { write(bytes.data(), bytes.size()); }, none);
+  } catch (const SaveError& e) {
+    std::string why = e.what();
+    if (!e.Hint().empty()) why += " (" + e.Hint() + ")";
+    if (e.FrontEndSaved()) {
+      err << kPrefix << QuotedPath(kFrontEndFile) << " was restored, but replacing " << QuotedPath(kSelectionFileName)
+          << " failed: " << why << "; it still names the cars ticked before\n";
+    } else if (e.Path().ends_with(kSelectionFileName) || e.Path() == kFrontEndFile) {
+      const char* failed = e.Path() == kFrontEndFile ? kFrontEndFile : kSelectionFileName;
+      err << kPrefix << "writing " << QuotedPath(failed) << ": " << why << kNothingChanged << "\n";
+    } else {
+      err << kPrefix << "entering the game folder " << QuotedPath(e.Path()) << ": " << why << kNothingChanged << "\n";
+    }
     return 1;
   }
   out << "restored " << QuotedPath(kFrontEndFile) << " from " << QuotedPath(kFrontEndBackup) << " (" << bytes.size()

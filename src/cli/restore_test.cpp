@@ -126,13 +126,33 @@ TEST_F(RestoreTest, AFailedWriteNamesTheFileAndLeavesItWhole) {
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), applied);
   EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
 
+  // Both files are written before either is replaced: a settings file that can't be
+  // written changes nothing, as the help promises.
+  faulty.Clear();
+  faulty.FailOn(FileOp::Write, ENOSPC, /*skip: the front end's*/ 1);
+  Result ticks = Restore(&faulty);
+  EXPECT_EQ(ticks.code, 1);
+  EXPECT_EQ(ticks.err, "tarvik-ds restore: writing \"TarvikMan.ini\": Disk full; nothing was changed\n");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
+
+  stdfs::permissions(game_ / "TarvikMan.ini", stdfs::perms::owner_read | stdfs::perms::group_read);
+  Result protectedTicks = Restore();
+  EXPECT_EQ(protectedTicks.code, 1);
+  EXPECT_EQ(protectedTicks.err,
+            "tarvik-ds restore: writing \"TarvikMan.ini\": File access denied; nothing was changed\n");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
+  stdfs::permissions(game_ / "TarvikMan.ini", stdfs::perms::owner_write, stdfs::perm_options::add);
+
   faulty.Clear();
   faulty.FailOn(FileOp::Rename, EIO, /*skip=*/1);  // the front end goes through, the settings file fails
   Result half = Restore(&faulty);
   EXPECT_EQ(half.code, 1);
   EXPECT_EQ(half.err,
-            "tarvik-ds restore: " + kFrontEndQ + " was restored, but writing \"TarvikMan.ini\" failed: I/O "
-            "error 1005; it still names the cars ticked before\n");
+            "tarvik-ds restore: " + kFrontEndQ +
+                " was restored, but replacing \"TarvikMan.ini\" failed: I/O error 1005; it still names the cars ticked "
+                "before\n");
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), original);
   EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
   for (const auto& e : stdfs::recursive_directory_iterator(game_)) {

@@ -135,17 +135,45 @@ void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<cons
 
 // Receives the new file's bytes piece by piece.
 using ByteWriter = std::function<void(const std::uint8_t* data, std::size_t size)>;
+using ByteProducer = std::function<void(const ByteWriter&)>;
 
 // The same safe replace, with the bytes handed over by produce as it makes them, so a
 // large file never has to be held whole in memory. An error thrown by produce is a
 // failure like any other: the old file stays and the new one is removed.
-void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce);
+void ReplaceFileWith(FileSystem& fs, const std::string& path, const ByteProducer& produce);
+
+// The safe replace cut in two, for files that must change together: all of them are
+// written and flushed before any replaces its old one. Construction writes produce's bytes
+// to a new file beside path, flushes it to disk and closes it; the old file is untouched
+// and any failure is raised as ReplaceFileWith raises it. Commit then renames the new file
+// over the old one. A replace that is never committed, or whose Commit fails, removes its
+// new file.
+class PendingReplace {
+ public:
+  PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce);
+  ~PendingReplace();
+  PendingReplace(const PendingReplace&) = delete;
+  PendingReplace& operator=(const PendingReplace&) = delete;
+
+  void Commit();
+  const std::string& Path() const { return path_; }
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+  TempFile temp_;
+  bool pending_ = false;  // the new file is there and not yet renamed
+};
 
 // CopyFileFailIfExists built on the steps above: the bytes go to a new file beside to,
 // which is flushed and closed and then linked to its name, or renamed to it where the file
 // system has no hard links. Either way to appears whole or not at all, and an existing to
 // is never replaced. False on any failure, with the new file removed.
 bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to);
+
+// The same for bytes already in memory: a new file at to holding them, whole or not at
+// all, never replacing an existing to. False on any failure, with the new file removed.
+bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std::string& to);
 
 // A whole file through the piecewise read, for backends whose ReadWholeFile needs nothing
 // of its own; a file that grows while it is read is read to its new end.

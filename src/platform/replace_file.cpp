@@ -23,20 +23,40 @@ void DiscardTemp(FileSystem& fs, TempFile& temp) {
 }
 }  // namespace
 
-void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce) {
+PendingReplace::PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce)
+    : fs_(fs), path_(std::move(path)) {
   // Root may write anywhere; the game's own platform refuses a read-only file, and so do we.
-  if (fs.IsWriteProtected(path)) throw InOutError(kFileAccessDenied, path);
+  if (fs_.IsWriteProtected(path_)) throw InOutError(kFileAccessDenied, path_);
 
-  TempFile temp = fs.CreateTempBeside(path);
+  temp_ = fs_.CreateTempBeside(path_);
   try {
-    produce([&](const std::uint8_t* data, std::size_t size) { fs.Write(temp, data, size); });
-    fs.Flush(temp);
-    fs.Close(temp);
-    fs.Rename(temp.path, path);
+    produce([&](const std::uint8_t* data, std::size_t size) { fs_.Write(temp_, data, size); });
+    fs_.Flush(temp_);
+    fs_.Close(temp_);
   } catch (...) {
-    DiscardTemp(fs, temp);
+    DiscardTemp(fs_, temp_);
     throw;
   }
+  pending_ = true;
+}
+
+PendingReplace::~PendingReplace() {
+  if (pending_) fs_.Remove(temp_.path);
+}
+
+void PendingReplace::Commit() {
+  if (!pending_) return;  // committed already
+  pending_ = false;
+  try {
+    fs_.Rename(temp_.path, path_);
+  } catch (...) {
+    fs_.Remove(temp_.path);
+    throw;
+  }
+}
+
+void ReplaceFileWith(FileSystem& fs, const std::string& path, const ByteProducer& produce) {
+  PendingReplace(fs, path, produce).Commit();
 }
 
 void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -52,7 +72,15 @@ void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<cons
 bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to) {
   if (fs.FileExists(to) || fs.DirectoryExists(to)) return false;
   try {
-    const std::vector<std::uint8_t> bytes = fs.ReadWholeFile(from);
+    return WriteNewFile(fs, fs.ReadWholeFile(from), to);
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
+bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std::string& to) {
+  if (fs.FileExists(to) || fs.DirectoryExists(to)) return false;
+  try {
     TempFile temp = fs.CreateTempBeside(to);
     try {
       fs.Write(temp, bytes.data(), bytes.size());
