@@ -24,4 +24,11 @@ inline constexpr const char* kFrontEndFile = "FrontEnd2\\FrontEnd.ds";
 void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
             const DescriptionStore& store);
 
+class SaveLock;
+
+// SaveDS for a caller that already holds the game's save lock, so that placing or removing
+// cars and saving the front end that lists them are one step for every other save.
+void SaveDSLocked(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
+                  const DescriptionStore& store, const SaveLock& held);
+
 }  // namespace tarvik
