@@ -18,7 +18,7 @@ struct Runner {
 };
 
 constexpr Runner kRunners[] = {
-    {"dump", RunDump}, {"rewrite", RunRewrite}, {"demo", RunDemo}, {"apply", RunApply}, {"restore", RunRestore}, {"check", RunCheck}, {"list", RunList}, {"diff", RunDiff},
+    {"dump", RunDump}, {"rewrite", RunRewrite}, {"demo", RunDemo}, {"apply", RunApply}, {"restore", RunRestore}, {"check", RunCheck}, {"list", RunList}, {"diff", RunDiff}, {"install", RunInstall}, {"remove", RunRemove},
 };
 
 int Help(const Args& args) {
