@@ -6,7 +6,8 @@
 //
 // The pack and the game folder are made once in WORK_FOLDER (default build/bench/install-work)
 // and kept for the next run. tarvik-ds also puts every car on the disk itself before it is
-// renamed into place; bsdtar leaves its files in the cache.
+// renamed into place, where bsdtar leaves its files in the cache: so bsdtar is timed a second
+// time followed by sync, which is the same work done to the disk.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,6 +42,8 @@ Run Time(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::cout.flush();
+  std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -67,7 +70,7 @@ void MakePack(const std::string& path) {
     const std::string folder = "Pack/Car" + std::to_string(car) + "/";
     const std::vector<std::uint8_t> carFile = tarvik::SerializeDS(tarvik::demo::MakeCarDescription(car));
     entries.push_back(tarvik::testing::File(folder + "EditCar.car", std::string(carFile.begin(), carFile.end())));
-    std::string noise(3u << 20, '\0');
+    std::string noise(3700u << 10, '\0');
     for (char& c : noise) c = static_cast<char>(random() & 0xFF);
     entries.push_back(tarvik::testing::File(folder + "body.dds", noise.substr(0, 2u << 20)));
     entries.push_back(tarvik::testing::File(folder + "wheels.dds", noise.substr(2u << 20)));
@@ -109,22 +112,28 @@ int main(int argc, char** argv) {
     for (const auto& e : fs::directory_iterator(autos)) fs::remove_all(e.path());
     ::sync();  // each round starts with nothing waiting to be written
   };
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, theirs, theirsSynced;
   long oursPeak = 0, theirsPeak = 0;
+  const std::string bsdtarThenSync = "bsdtar -xf '" + pack + "' -C '" + autos.string() + "' && sync";
   for (int round = 0; round < rounds; ++round) {
     clear();
     const Run bsdtar = Time({"bsdtar", "-xf", pack, "-C", autos.string()});
     clear();
+    const Run synced = Time({"sh", "-c", bsdtarThenSync});
+    clear();
     const Run install = Time({tool, "install", game.string(), pack});
     theirs.push_back(bsdtar.seconds);
+    theirsSynced.push_back(synced.seconds);
     ours.push_back(install.seconds);
     theirsPeak = std::max(theirsPeak, bsdtar.peakKiB);
     oursPeak = std::max(oursPeak, install.peakKiB);
-    std::printf("round %d: bsdtar -xf %.3f s, tarvik-ds install %.3f s\n", round + 1, bsdtar.seconds, install.seconds);
+    std::printf("round %d: bsdtar -xf %.3f s, bsdtar -xf && sync %.3f s, tarvik-ds install %.3f s\n", round + 1,
+                bsdtar.seconds, synced.seconds, install.seconds);
   }
   clear();
-  const double a = Median(theirs), b = Median(ours);
-  std::printf("median: bsdtar -xf %.3f s, tarvik-ds install %.3f s, ratio %.2fx (target <= 1.3x)\n", a, b, b / a);
+  const double a = Median(theirs), a2 = Median(theirsSynced), b = Median(ours);
+  std::printf("median: bsdtar -xf %.3f s, bsdtar -xf && sync %.3f s, tarvik-ds install %.3f s\n", a, a2, b);
+  std::printf("ratio: %.2fx bsdtar -xf, %.2fx bsdtar -xf && sync (target <= 1.3x)\n", b / a, b / a2);
   std::printf("peak memory: bsdtar %.1f MB, tarvik-ds install %.1f MB (target <= 64 MB)\n", theirsPeak / 1024.0,
               oursPeak / 1024.0);
   return 0;

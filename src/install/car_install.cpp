@@ -303,6 +303,9 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   const bool isFolder = fs_.DirectoryExists(source);
   if (!isFolder && !fs_.FileExists(source)) throw InstallError(source, "", IoErrorText(kFileNotFound));
   const bool movingUp = isFolder && IsInside(fs_, source, autos_);
+  if (isFolder && (FoldCase(fs_.NativePath(source)) == FoldCase(fs_.NativePath(autos_)) || IsInside(fs_, autos_, source))) {
+    throw InstallError(source, "", "holds the game's \"Autos\\\" folder itself; name a folder of cars instead");
+  }
 
   std::unique_ptr<EntrySource> from;
   try {

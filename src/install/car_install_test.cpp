@@ -436,6 +436,21 @@ TEST_F(CarInstallTest, AFolderUnpackedOneLevelTooDeepIsMovedUp) {
   EXPECT_EQ(CarFolders().size(), 5u);
 }
 
+TEST_F(CarInstallTest, RefusesTheAutosFolderOrTheGameItself) {
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  InstallObserver quiet;
+  for (const std::string& source : {autos_, game_}) {
+    try {
+      installer.Install(source, {}, quiet);
+      FAIL() << source;
+    } catch (const InstallError& e) {
+      EXPECT_NE(e.Cause().find("holds the game's \"Autos\\\" folder itself"), std::string::npos) << e.what();
+    }
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
 TEST_F(CarInstallTest, TellsProgressInCarsAndBytes) {
   const std::string pack = Archive("Pack.zip");
   WriteArchive(pack, "zip", Pack());
