@@ -147,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, PackFormats, ::testing::Values("zip", "7z", "t
                            return name;
                          });
 
+TEST_F(CarInstallTest, ReadsRarArchivesToo) {
+  const std::string pack = Archive("Kestrel.rar");
+  WriteFileText(pack, testing::RarArchive({{"EditCar.car", CarBytes(5)}, {"skin\\body.dds", "kk"},
+                                           {"Nova\\EditCar.car", CarBytes(6)}}));
+  const InstallResult result = Install(pack);
+  ASSERT_EQ(result.cars.size(), 2u);
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/EditCar.car"), CarBytes(5));
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/skin/body.dds"), "kk");
+  EXPECT_EQ(ReadFileText(autos_ + "/Nova/EditCar.car"), CarBytes(6));
+
+  const std::string sneaky = Archive("Sneaky.rar");
+  WriteFileText(sneaky, testing::RarArchive({{"Wren\\EditCar.car", CarBytes(7)}, {"..\\..\\evil.txt", "x"}}));
+  const auto before = TreeOf(game_);
+  try {
+    Install(sneaky);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("climbs out of its folder"), std::string::npos) << e.what();
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
 TEST_F(CarInstallTest, LeavesOutFilesInNoCarsFolder) {
   const std::string pack = Archive("Pack.zip");
   WriteArchive(pack, "zip", {File("Pack/readme.txt", "hi"), File("Pack/Kestrel/EditCar.car", CarBytes(5))});

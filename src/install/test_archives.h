@@ -119,6 +119,36 @@ inline void WriteArchive(const std::string& path, const std::string& format, con
   archive_write_free(a);
 }
 
+// A RAR (version 4) archive of stored files, byte by byte: no library writes RAR. Names use
+// "\\" between folders, as WinRAR writes them.
+inline std::string RarArchive(const std::vector<std::pair<std::string, std::string>>& files) {
+  auto crc32 = [](const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  auto le = [](std::uint64_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  // Each block: its CRC (low 16 bits of the CRC-32 of the rest of the header), then the rest.
+  auto block = [&](const std::string& rest) { return le(crc32(rest) & 0xFFFF, 2) + rest; };
+  std::string rar = std::string("Rar!\x1A\x07\x00", 7);
+  rar += block(std::string("\x73", 1) + le(0, 2) + le(13, 2) + le(0, 2) + le(0, 4));
+  for (const auto& [name, data] : files) {
+    std::string head = std::string("\x74", 1) + le(0x8000, 2) + le(32 + name.size(), 2) + le(data.size(), 4) +
+                       le(data.size(), 4) + le(2, 1) + le(crc32(data), 4) + le(0x5A000000, 4) + le(20, 1) +
+                       le(0x30, 1) + le(name.size(), 2) + le(0x20, 4) + name;
+    rar += block(head) + data;
+  }
+  rar += block(std::string("\x7B", 1) + le(0x4000, 2) + le(7, 2));
+  return rar;
+}
+
 // A fresh folder for one test, removed with everything in it afterwards.
 class ScratchFolder {
  public:
