@@ -459,13 +459,31 @@ std::string PosixFileSystem::CreateWorkFolder(const std::string& parent) {
   return joined;
 }
 
+namespace {
+struct Made {
+  bool ok;
+  int fd;
+  int error;
+};
+}  // namespace
+
+// An install makes thousands of new names: the exact path first, so that each costs one
+// system call, and the search by letter case only when a folder on the way is spelt otherwise.
 void PosixFileSystem::MakeDirectory(const std::string& path) {
-  if (::mkdir(NativePath(path).c_str(), 0777) != 0) ThrowIoErrno(errno, path);
+  const Made made = TryExactThenNative(path, [](const std::string& native) {
+    const bool ok = ::mkdir(native.c_str(), 0777) == 0;
+    return Made{ok, -1, ok ? 0 : errno};
+  });
+  if (!made.ok) ThrowIoErrno(made.error, path);
 }
 
 TempFile PosixFileSystem::CreateNewFile(const std::string& path) {
-  const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) ThrowIoErrno(errno, path);
+  const Made made = TryExactThenNative(path, [](const std::string& native) {
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    return Made{fd >= 0, fd, fd >= 0 ? 0 : errno};
+  });
+  const int fd = made.fd;
+  if (fd < 0) ThrowIoErrno(made.error, path);
   TempFile file;
   file.path = path;
   file.target = path;
