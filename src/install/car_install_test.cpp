@@ -328,8 +328,13 @@ TEST_F(CarInstallTest, ANameAlreadyThereIsRefusedUnlessReplacingAndThenTheOldGoe
   ASSERT_EQ(result.cars.size(), 1u);
   EXPECT_TRUE(result.cars[0].replaced);
   EXPECT_EQ(result.cars[0].replacedFolder, "Kestrel");
-  EXPECT_FALSE(std::filesystem::exists(autos_ + "/Kestrel"));
+  // The new folder under its own spelling (a name check on Windows would find either).
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) names.push_back(e.path().filename().string());
+  EXPECT_NE(std::find(names.begin(), names.end(), "KESTREL"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Kestrel"), names.end());
   EXPECT_EQ(ReadFileText(autos_ + "/KESTREL/new.dds"), "new");
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/KESTREL/old.dds"));
 #ifndef _WIN32
   // The freedesktop trash: the files, and where they came from.
   EXPECT_EQ(ReadFileText(TrashHome() + "/Trash/files/Kestrel/old.dds"), "old");
