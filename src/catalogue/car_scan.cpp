@@ -162,8 +162,11 @@ std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir
 }
 
 std::string NestedCarText(const NestedCar& nested) {
-  return "\"" + std::string(kAutosFolder) + "\\" + nested.folder + "\" holds no " + kCarFileName + ", but \"" +
-         kAutosFolder + "\\" + nested.folder + "\\" + nested.car + "\" does";
+  const std::string folder = std::string(kAutosFolder) + "\\" + nested.folder;
+  std::string text = "\"";
+  text.append(folder).append("\" holds no ").append(kCarFileName).append(", but \"");
+  text.append(folder).append("\\").append(nested.car).append("\" does");
+  return text;
 }
 
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,

@@ -73,7 +73,14 @@ EntryName SplitEntryName(std::string_view name) {
     }
     if (std::string problem = WindowsNameProblem(part); !problem.empty()) {
       out.parts.clear();
-      out.refusal = "\"" + std::string(part) + "\" " + problem;
+      // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "..." + std::string.
+      std::string refusal;
+      refusal.reserve(part.size() + problem.size() + 3);
+      refusal += '"';
+      refusal += part;
+      refusal += "\" ";
+      refusal += problem;
+      out.refusal = std::move(refusal);
       return out;
     }
     out.parts.emplace_back(part);
