@@ -5,6 +5,7 @@ tarvik_packages=(
   cmake ninja-build g++ pkg-config
   libfltk1.3-dev libfontconfig-dev libjpeg62-turbo-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libarchive-dev libarchive-tools libglib2.0-dev libz-mingw-w64-dev dpkg-dev debian-archive-keyring
   xvfb xdotool x11-utils imagemagick fonts-liberation openbox desktop-file-utils
   libgtk2.0-0
   clang libclang-rt-14-dev

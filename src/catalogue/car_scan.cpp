@@ -29,6 +29,37 @@ bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std:
   return true;
 }
 
+std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir) {
+  std::vector<NestedCar> nested;
+  fs.SetCurrentDir(gameDir);
+  if (!fs.DirectoryExists(kAutosFolder)) return nested;
+  std::string autos;
+  JoinChild(gameDir, kAutosFolder, &autos);
+  for (const DirEntry& outer : fs.ListDirectory(autos)) {
+    std::string folder;
+    std::string carFile;
+    if (!outer.isDirectory || IsWorkFolderName(outer.name) || !JoinChild(autos, outer.name, &folder)) continue;
+    if (!CarFilePath(gameDir, outer.name, &carFile) || fs.FileExists(carFile)) continue;
+    for (const DirEntry& inner : fs.ListDirectory(folder)) {
+      std::string car;
+      std::string innerCarFile;
+      if (!inner.isDirectory || !JoinChild(folder, inner.name, &car) || !JoinChild(car, kCarFileName, &innerCarFile)) {
+        continue;
+      }
+      if (fs.FileExists(innerCarFile)) nested.push_back({outer.name, inner.name});
+    }
+  }
+  return nested;
+}
+
+std::string NestedCarText(const NestedCar& nested) {
+  const std::string folder = std::string(kAutosFolder) + "\\" + nested.folder;
+  std::string text = "\"";
+  text.append(folder).append("\" holds no ").append(kCarFileName).append(", but \"");
+  text.append(folder).append("\\").append(nested.car).append("\" does");
+  return text;
+}
+
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
                  ScanObserver& observer) {
   std::vector<std::string> folders;

@@ -116,6 +116,14 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   } catch (const std::exception& e) {
     report.Problem("listing the car folders: " + DescribeReadError(e, "Autos\\"));
   }
+  try {
+    for (const NestedCar& nested : FindNestedCars(fs, gameDir)) {
+      report.Warning(NestedCarText(nested) + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\" +
+                     nested.folder + "\" moves it up)");
+    }
+  } catch (const std::exception& e) {
+    report.Problem("listing \"Autos\\\": " + DescribeReadError(e, "Autos"));
+  }
   const std::int32_t carCount = static_cast<std::int32_t>(folders.size());
   if (carCount > kStoreCars) {
     report.Problem(std::to_string(carCount) + " car folders under " + QuotedPath("Autos\\") + " hold an " + kCarFileName +

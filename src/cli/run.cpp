@@ -18,7 +18,9 @@ struct Runner {
 };
 
 constexpr Runner kRunners[] = {
-    {"dump", RunDump}, {"rewrite", RunRewrite}, {"demo", RunDemo}, {"apply", RunApply}, {"restore", RunRestore}, {"check", RunCheck}, {"list", RunList}, {"diff", RunDiff},
+    {"dump", RunDump},       {"rewrite", RunRewrite}, {"demo", RunDemo},   {"apply", RunApply},
+    {"restore", RunRestore}, {"check", RunCheck},     {"list", RunList},   {"diff", RunDiff},
+    {"install", RunInstall}, {"remove", RunRemove},
 };
 
 bool IsHelpOption(std::string_view a) { return a == "--help" || a == "-h"; }

@@ -115,3 +115,32 @@ bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedF
 }
 
 }  // namespace tarvik
+
+namespace tarvik {
+
+std::uint64_t FaultInjectingFileSystem::SeekReading(ReadingFile& file, std::int64_t offset, int whence) {
+  if (int err = Tick(FileOp::Seek)) ThrowIoErrno(err, file.path);
+  return inner_.SeekReading(file, offset, whence);
+}
+
+std::string FaultInjectingFileSystem::CreateWorkFolder(const std::string& parent) {
+  if (int err = Tick(FileOp::CreateWorkFolder)) ThrowIoErrno(err, parent);
+  return inner_.CreateWorkFolder(parent);
+}
+
+TempFile FaultInjectingFileSystem::CreateNewFile(const std::string& path) {
+  if (int err = Tick(FileOp::CreateNewFile)) ThrowIoErrno(err, path);
+  return inner_.CreateNewFile(path);
+}
+
+void FaultInjectingFileSystem::FlushFolder(const std::string& path) {
+  if (int err = Tick(FileOp::FlushFolder)) ThrowIoErrno(err, path);
+  inner_.FlushFolder(path);
+}
+
+void FaultInjectingFileSystem::MoveToTrash(const std::string& path) {
+  if (int err = Tick(FileOp::Trash)) ThrowIoErrno(err, path);
+  inner_.MoveToTrash(path);
+}
+
+}  // namespace tarvik

@@ -123,7 +123,40 @@ class FileSystem {
 
   // The platform's own path for a program path, for handing to other programs.
   virtual std::string NativePath(const std::string& path) = 0;
+
+  // Where a reading continues: offset bytes from the start, from the current position or
+  // from the end (whence as for fseek). Returns the new position. Throws InOutError.
+  virtual std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) = 0;
+
+  // Folders of new files, for installing cars. A work folder is a new empty folder inside
+  // parent with a name of this layer's own (kWorkFolderPrefix and a few letters and digits);
+  // new files and folders are made inside it, and whole folders of it are then renamed
+  // into place with RenameNoReplace. Each throws InOutError.
+  virtual std::string CreateWorkFolder(const std::string& parent) = 0;
+  // A new file at path, which must not exist yet, written with Write and ended with Close.
+  virtual TempFile CreateNewFile(const std::string& path) = 0;
+  // Starts putting a new file's bytes on the disk without waiting for it; FlushFolder waits.
+  virtual void StartFlush(TempFile& file) = 0;
+  // Returns when every file written under path is on the disk itself.
+  virtual void FlushFolder(const std::string& path) = 0;
+  // Removes a folder and everything in it; links inside are removed, never followed.
+  // Best effort: what cannot be removed stays.
+  virtual void RemoveTree(const std::string& path) noexcept = 0;
+  // Removes the work folders that killed installs left in parent. The caller holds the
+  // game's save lock, under which every install of the game works.
+  virtual void RemoveLeftoverWorkFolders(const std::string& parent) noexcept = 0;
+  // Moves a file or folder to the desktop's trash, from where the user can restore it.
+  // Throws InOutError when it cannot go there; then it is left as it was.
+  virtual void MoveToTrash(const std::string& path) = 0;
+  // A name in UTF-8 (as archives name their entries) in the form program paths take.
+  // Throws InOutError (kInvalidFilename) when this system cannot name a file so.
+  virtual std::string NameFromUtf8(const std::string& utf8) = 0;
 };
+
+// Work folders are named kWorkFolderPrefix and six letters and digits; a folder scan passes
+// over them.
+inline constexpr const char* kWorkFolderPrefix = ".tarvik-work-";
+bool IsWorkFolderName(const std::string& name);
 
 inline ReadingFileCloser::~ReadingFileCloser() { fs_.CloseReading(file_); }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "util/errors.h"
@@ -102,6 +103,15 @@ bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std
   } catch (const InOutError&) {
     return false;
   }
+}
+
+bool IsWorkFolderName(const std::string& name) {
+  const std::string_view prefix = kWorkFolderPrefix;
+  if (name.size() != prefix.size() + 6 || !std::string_view(name).starts_with(prefix)) return false;
+  for (char c : std::string_view(name).substr(prefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
 }
 
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined) {

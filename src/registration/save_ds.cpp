@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "catalogue/car_reader.h"
 #include "catalogue/selection_file.h"
 #include "dataset/writer.h"
 #include "registration/add_tracks.h"
@@ -23,38 +24,9 @@ void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarLi
             const DescriptionStore& store) {
   // Before anything changes: a save that finds another one running leaves the model and
   // both files as they are.
-  std::optional<SaveLock> lock;
-  try {
-    lock.emplace(fs, gameDir);
-  } catch (const InOutError& e) {
-    throw SaveError(e, false);
-  }
-  AddTracksToDS(ds, cars, store);
-  SaveFrontEndAndTicks(fs, gameDir, [&](const ByteWriter& write) { SerializeDS(ds, write); }, cars);
-}
+#include <optional>
 
-void SaveFrontEndAndTicks(FileSystem& fs, const std::string& gameDir, const ByteProducer& frontEnd,
-                          const CarList& cars) {
-  std::optional<PendingReplace> ticks;
-  try {
-    fs.SetCurrentDir(gameDir);
-    const std::string ticksPath = SelectionFilePath(gameDir);
-    // New files that killed saves left behind; safe to remove while we hold the lock, since
-    // every save of this game writes them under it.
-    fs.RemoveLeftoverTemps(kFrontEndFile);
-    fs.RemoveLeftoverTemps(ticksPath);
-    PendingReplace frontEndFile(fs, kFrontEndFile, frontEnd);
-    const std::vector<std::uint8_t> ticksBytes = FormatINI(cars);
-    ticks.emplace(fs, ticksPath, [&](const ByteWriter& write) { write(ticksBytes.data(), ticksBytes.size()); });
-    frontEndFile.Commit();
-  } catch (const InOutError& e) {
-    throw SaveError(e, false);
-  }
-  try {
-    ticks->Commit();
-  } catch (const InOutError& e) {
-    throw SaveError(e, true);
-  }
+#include "catalogue/car_reader.h"
 }
 
 }  // namespace tarvik

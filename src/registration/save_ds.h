@@ -49,4 +49,11 @@ void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarLi
 void SaveFrontEndAndTicks(FileSystem& fs, const std::string& gameDir, const ByteProducer& frontEnd,
                           const CarList& cars);
 
+class SaveLock;
+
+// SaveDS for a caller that already holds the game's save lock, so that placing or removing
+// cars and saving the front end that lists them are one step for every other save.
+void SaveDSLocked(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
+                  const DescriptionStore& store, const SaveLock& held);
+
 }  // namespace tarvik
