@@ -1,5 +1,8 @@
 # tarvik_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS gui])
-# One GoogleTest binary; its cases are registered one by one with CTest.
+# One GoogleTest program. Natively its cases are registered one by one with CTest. Under
+# Wine, where each start of a program costs about a second, the program is one CTest test
+# that runs all its cases (scripts/wine-test.sh names a failing one), with the prefix and
+# Wine's desktop held up for the whole run (tests/CMakeLists.txt).
 function(tarvik_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -15,10 +18,10 @@ function(tarvik_add_test name)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
   if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
-    # Under Wine, with its desktop held up for the whole run (tests/CMakeLists.txt).
-    list(APPEND properties FIXTURES_REQUIRED WineDesktop)
-  endif()
-  if(properties)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${TARVIK_WINEPREFIX} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED WineDesktop TIMEOUT 1200 ${properties})
+  elseif(properties)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)

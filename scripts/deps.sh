@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when one is missing.
+# The Debian packages the build and the tests need, by who needs them, and the installer.
 # Sourced by ./run and ./check.
-tarvik_packages=(
+
+# Building and running the two Linux programs (./run).
+tarvik_program_packages=(
   cmake ninja-build g++ pkg-config
-  libfltk1.3-dev libfontconfig-dev libjpeg62-turbo-dev libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  xvfb xdotool x11-utils imagemagick fonts-liberation openbox desktop-file-utils
+  libfltk1.3-dev libfontconfig-dev libjpeg62-turbo-dev libx11-dev fonts-liberation
+)
+# Showing the tool without a display: a private X server, its window found and photographed.
+tarvik_headless_packages=(xvfb xdotool imagemagick)
+# The native suite and the benchmarks (./check --quick): the test libraries, the window
+# tests' window manager, the install test's validator, and the compiler cache.
+tarvik_native_test_packages=(
+  "${tarvik_program_packages[@]}" "${tarvik_headless_packages[@]}"
+  ccache libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev openbox desktop-file-utils
+)
+# All ./check needs: besides, the sanitizer and fuzzing toolchain, the Windows
+# cross-compilers and Wine.
+tarvik_check_packages=(
+  "${tarvik_native_test_packages[@]}"
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )
 
+# tarvik_install_deps PACKAGE...: installs those of the packages that are missing.
 tarvik_install_deps() {
-  local missing=()
-  local p
-  for p in "${tarvik_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
+  local missing installed
+  installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "$@" 2>/dev/null | sed -n 's/^installed //p' || true)
+  mapfile -t missing < <(printf '%s\n' "$@" | grep -vxF -f <(printf '%s\n' "$installed") || true)
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""
@@ -25,11 +37,4 @@ tarvik_install_deps() {
   fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
-tarvik_build() {
-  local dir=${1:-build}
-  shift || true
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir"
 }

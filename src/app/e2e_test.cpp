@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using ui::guitest::RunProgram;
 
 const std::string kBinaryDir = TARVIK_BINARY_DIR;
+const std::string kSourceDir = TARVIK_SOURCE_DIR;
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -111,33 +112,23 @@ class TarvikManRun : public ::testing::Test {
     }
   }
 
-  // A visible window found by xdotool's search (its one pattern), whose name is `name` and
-  // whose size is `geometry` when given; "" if none appears within seconds.
-  std::string FindWindow(const std::vector<std::string>& search, const std::string& name,
-                         const std::string& geometry = "", double seconds = 15) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      std::string ids;
-      std::vector<std::string> argv{"xdotool", "search", "--onlyvisible"};
-      argv.insert(argv.end(), search.begin(), search.end());
-      RunProgram(argv, 5, &ids, true);
-      for (const std::string& id : Words(ids)) {
-        // A window may go while we look: xdotool's complaints about it are not ours.
-        std::string n, g;
-        RunProgram({"xdotool", "getwindowname", id}, 5, &n, true);
-        RunProgram({"xdotool", "getwindowgeometry", id}, 5, &g, true);
-        if (!name.empty() && n != name + "\n") continue;
-        if (!geometry.empty() && g.find("Geometry: " + geometry) == std::string::npos) continue;
-        return id;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return {};
+  // A visible window named `name`, of class `windowClass` and size `geometry` when given
+  // (scripts/find-window.sh); "" if none appears within seconds.
+  std::string FindWindow(const std::string& name, const std::string& windowClass = "", const std::string& geometry = "",
+                         double seconds = 15) {
+    std::vector<std::string> argv{kSourceDir + "/scripts/find-window.sh", "--seconds", std::to_string(seconds)};
+    if (!windowClass.empty()) argv.insert(argv.end(), {"--class", windowClass});
+    if (!geometry.empty()) argv.insert(argv.end(), {"--size", geometry});
+    argv.push_back(name);
+    std::string id;
+    if (RunProgram(argv, seconds + 30, &id) != 0) return {};
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
   }
-  std::string MainWindow() { return FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager", "544x443"); }
+  std::string MainWindow() { return FindWindow("Tarvik Manager", "", "544x443"); }
   // A message box of the program: its windows have the class TarvikMessage.
   std::string MessageBox(const std::string& title, double seconds = 15) {
-    return FindWindow({"--class", "^TarvikMessage$"}, title, "", seconds);
+    return FindWindow(title, "TarvikMessage", "", seconds);
   }
 
   // A click with the real pointer at x, y of a control on the main window's panel.
@@ -202,7 +193,7 @@ TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAn
   Demo(game, 5);
   const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
   Start(game);
-  const std::string window = FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager");
+  const std::string window = FindWindow("Tarvik Manager");
   ASSERT_FALSE(window.empty()) << Read(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));  // ticks not yet saved
 
@@ -212,7 +203,7 @@ TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAn
   EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
 
   ASSERT_EQ(RunProgram({"xdotool", "windowactivate", "--sync", window}, 10), 0);
-  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << "not restored";
+  ASSERT_FALSE(FindWindow("Tarvik Manager").empty()) << "not restored";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the frame settles
   ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
   ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
