@@ -15,10 +15,9 @@ tarvik_native_test_packages=(
   "${tarvik_program_packages[@]}" "${tarvik_headless_packages[@]}"
   ccache libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev openbox desktop-file-utils
 )
-# All ./check needs: besides, the sanitizer and fuzzing toolchain, the Windows
+# The rest of what ./check needs: the sanitizer and fuzzing toolchain, the Windows
 # cross-compilers and Wine.
-tarvik_check_packages=(
-  "${tarvik_native_test_packages[@]}"
+tarvik_cross_packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )
@@ -35,6 +34,10 @@ tarvik_install_deps() {
     command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; return 1; }
     sudo="sudo"
   fi
-  $sudo apt-get update -qq
+  # The package lists once a run: a second install of the same run uses them as they are.
+  if [ -z "${tarvik_apt_updated:-}" ]; then
+    $sudo apt-get update -qq
+    tarvik_apt_updated=1
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
