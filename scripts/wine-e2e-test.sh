@@ -206,6 +206,48 @@ ApplyAndRunStartsTheGameInItsFolder)
   echo "Kalvora.exe started in $started_in, command line $command_line"
   ;;
 
+ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts)
+  # A game that does not start: the box names the file and why, the changes are applied, and
+  # the window stays until the game does start.
+  demo game 5
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  start_main game
+  click_panel "$main" "${select_all[@]}"
+  game_file=$(wine_run winepath -w "$work/game/Kalvora.exe" 2>/dev/null | tr -d '\r')
+  for refusal in "no game" "not a program"; do
+    cause="there is no such file"
+    if [ "$refusal" = "not a program" ]; then
+      echo "not a program" >game/Kalvora.exe
+      cause="it is not a program Windows can run"
+    fi
+    click_panel "$main" "${apply_and_run[@]}"
+    box=$(find_window Error "" 30)
+    [ -n "$box" ] || fail "no error box ($refusal); windows: $(windows_shown)"
+    key "$box" Return
+    gone=$((SECONDS + 10))
+    while [ -n "$(find_window Error "" 0)" ]; do
+      [ "$SECONDS" -lt "$gone" ] || fail "the error box stays ($refusal)"
+      sleep 0.1
+    done
+    running || fail "tarvikman.exe ended ($refusal)"
+    [ -n "$(main_window 5)" ] || fail "the main window is gone ($refusal)"
+    text="[Error] Can't start the game \"$game_file\": $cause."
+    grep -qiF -- "$text" "$work/stderr.txt" || fail "the box did not say: $text"
+    ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged ($refusal)"
+    grep -q "^Etna"$'\r'"\$" game/TarvikMan.ini || fail "Etna is not ticked in TarvikMan.ini ($refusal)"
+    [ ! -e game/Kalvora-started.txt ] || fail "a game started ($refusal)"
+    echo "$refusal: the box said why, the window stays"
+  done
+  grep -qF "The changes are applied." "$work/stderr.txt" || fail "the box does not say the changes are applied"
+  # The game now: it starts in its folder and the tool ends.
+  cp "$kalvora" game/Kalvora.exe
+  click_panel "$main" "${apply_and_run[@]}"
+  wait_exit 30
+  [ "$exit_status" = 0 ] || fail "tarvikman.exe ended with $exit_status"
+  await_change game/Kalvora-started.txt
+  echo "the game started, the tool ended"
+  ;;
+
 AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
   # An empty folder, and one holding only add-on cars: nothing may be made in either.
   mkdir empty
@@ -225,6 +267,81 @@ AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
     (cd "$folder" && find . | sort) | diff before.txt - || fail "files were made in the folder ($folder)"
     echo "$folder: the error box, exit 1, nothing made"
   done
+  ;;
+
+KeysPressOnlyTheFocusedButton)
+  # Space, and Enter, on the focused button run that button's action and nothing else, as in
+  # every Windows dialog. The game's TarvikMan.ini ticks Alpha and Bora while its front end
+  # registers no car, so a save shows in the front end, and "Select all" or "Select none"
+  # show in the ticks the next "Apply changes" (a click) saves.
+  demo template 5
+  demo ticked 5
+  "$linux_ds" apply ticked --cars Alpha Bora >/dev/null
+  cp ticked/TarvikMan.ini template/TarvikMan.ini
+  cp "$kalvora" template/Kalvora.exe
+  ticks() { { grep -v -e '^Tarvik Manager INI file' -e '^Cars:' -e '^.$' game/TarvikMan.ini || true; } | tr -d '\r' | tr '\n' ' '; }
+  about_shown() { [ -n "$(find_window "About ..." "" "${1:-0}")" ]; }
+  # The outcome of one key press on one button (focused by Tab from the car list, which has
+  # the keyboard first, or by a click when $3 is "click").
+  press() {
+    local button=$1 key=$2 focus=${3:-tab} tabs
+    case $button in
+      SaveChanges) tabs=1 ;; BitBtn2) tabs=2 ;; BitBtn1) tabs=3 ;; SAll) tabs=4 ;; SNone) tabs=5 ;;
+    esac
+    local what="$key on $button (focused by $focus)"
+    rm -rf game
+    cp -r template game
+    start_main game "$what"
+    xdotool mousemove --window "$main" 5 5 windowfocus --sync "$main" sleep 0.2
+    if [ "$focus" = click ]; then
+      click_panel "$main" "${select_all[@]}"  # focuses "Select all" and ticks every car
+    else
+      for _ in $(seq "$tabs"); do xdotool key Tab sleep 0.1; done
+    fi
+    xdotool key "$key"
+    # The button's own action first, then time enough for another to show: a save, the game
+    # started, the program ended.
+    case $button in
+      SaveChanges) await_change game/FrontEnd2/FrontEnd.ds template/FrontEnd2/FrontEnd.ds ;;
+      BitBtn2) await_change game/Kalvora-started.txt ;;
+      BitBtn1) about_shown 10 || fail "$what showed no About box; windows: $(windows_shown)" ;;
+    esac
+    sleep 3
+    case $button in
+      SaveChanges)
+        [ "$(ticks)" = "Alpha Bora " ] || fail "$what saved the ticks \"$(ticks)\", not Alpha and Bora"
+        ;;
+      BitBtn2)
+        wait_exit 30
+        [ "$exit_status" = 0 ] || fail "$what: tarvikman.exe ended with $exit_status"
+        ! cmp -s game/FrontEnd2/FrontEnd.ds template/FrontEnd2/FrontEnd.ds || fail "$what did not save the front end"
+        ;;
+    esac
+    if [ "$button" != BitBtn2 ]; then
+      running || fail "$what ended the program"
+      [ "$button" = BitBtn1 ] || ! about_shown || fail "$what showed the About box"
+    fi
+    if [ "$button" != SaveChanges ] && [ "$button" != BitBtn2 ]; then
+      cmp -s game/FrontEnd2/FrontEnd.ds template/FrontEnd2/FrontEnd.ds || fail "$what wrote the front end"
+      cmp -s game/TarvikMan.ini template/TarvikMan.ini || fail "$what wrote TarvikMan.ini"
+    fi
+    [ "$button" = BitBtn2 ] || [ ! -e game/Kalvora-started.txt ] || fail "$what started the game"
+    if [ "$button" = SAll ] || [ "$button" = SNone ]; then
+      # The ticks the key left, saved by a click on "Apply changes".
+      click_panel "$main" "${apply_changes[@]}"
+      await_change game/TarvikMan.ini template/TarvikMan.ini
+      local want="Alpha Bora Cirrus Delta Etna "
+      [ "$button" = SAll ] || want=""
+      [ "$(ticks)" = "$want" ] || fail "$what left the ticks \"$(ticks)\", not \"$want\""
+    fi
+    stop_tool
+    echo "$what: only its own action ran"
+  }
+  for button in SaveChanges BitBtn2 BitBtn1 SAll SNone; do
+    for key in space Return; do press "$button" "$key"; done
+  done
+  # As first seen: "Select all" clicked, so that it has the keyboard, then Space.
+  press SAll space click
   ;;
 
 ScreenshotsOfTheWindows)

@@ -328,8 +328,12 @@ void InvalidatePeer(Peer& peer) {
     return;
   }
   if (peer.kind == PeerKind::kButton) {
-    std::wstring text = Wide(ShownText(static_cast<Button*>(peer.owner)->Caption()));
-    SetWindowTextW(peer.hwnd, text.c_str());  // what screen readers and window tools read
+    // What screen readers and window tools read, and what the dialog manager looks for a
+    // button's key in: the caption as written, where "&&" is one ampersand. Its shown form
+    // ("Apply & Run Tarvik") would make Space that button's key, and pressing Space on any
+    // button would press that one too.
+    std::wstring text = Wide(static_cast<Button*>(peer.owner)->Caption());
+    SetWindowTextW(peer.hwnd, text.c_str());
   }
   RedrawWindow(peer.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -250,6 +250,17 @@ void DispatchOne(MSG& msg) {
       int key = static_cast<int>(msg.wParam);
       Guarded([form, key, shift] { form->OnKeyUp(form, key, shift); });
     }
+    // Enter presses the button that has the keyboard, as in every dialog (Space is the
+    // button's own); a held key presses it once.
+    Peer* target = PeerOf(msg.hwnd);
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && target && target->kind == PeerKind::kButton &&
+        IsWindowEnabled(msg.hwnd)) {
+      if (!(msg.lParam & (LPARAM{1} << 30))) {
+        SendMessageW(GetParent(msg.hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(msg.hwnd), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(msg.hwnd));
+      }
+      return;
+    }
     if (msg.message == WM_KEYDOWN && peer->dialogKeys && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
       Guarded([form] { form->Close(); });
       return;

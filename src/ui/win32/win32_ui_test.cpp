@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -349,6 +350,52 @@ TEST_F(Win32UiTest, EscReleasedInAFormReachesItsKeyHandler) {
   PostMessageW(msg.hwnd, WM_KEYUP, VK_ESCAPE, 0);
   Application::WaitUntil([&] { return released > 0; }, 2.0);
   EXPECT_EQ(released, 1);
+}
+
+// A key pressed and released on window, through the program's message loop as the keyboard
+// would deliver it (the loop makes the character of the key itself).
+void PressKeyOn(HWND window, UINT vk) {
+  auto scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(window, WM_KEYDOWN, vk, scan | 1);
+  PostMessageW(window, WM_KEYUP, vk, scan | 1 | (LPARAM{3} << 30));
+  Application::WaitUntil([] { return false; }, 0.2);
+}
+
+// Space and Enter press the button that has the keyboard, and no other: not one whose
+// caption holds "& " (the shown ampersand of "&&"), which the dialog manager would take for
+// the key of Space.
+TEST_F(Win32UiTest, SpaceAndEnterPressTheFocusedButtonOnly) {
+  Form form("F");
+  form.SetClientSize(544, 443);
+  auto* panel = new Panel(form, "Panel1");
+  panel->SetBounds(2, 16, 540, 425);
+  const char* captions[] = {"Apply changes", "Apply && Run Tarvik", "About manager ...", "Select all", "Select none"};
+  std::vector<Button*> buttons;
+  std::vector<int> clicks(std::size(captions));
+  for (std::size_t i = 0; i < std::size(captions); ++i) {
+    auto* b = new Button(*panel, "B" + std::to_string(i));
+    b->SetBounds(315, 10 + 45 * static_cast<int>(i), 217, 41);
+    b->SetCaption(captions[i]);
+    b->SetTabOrder(static_cast<int>(i));
+    b->OnClick = [&clicks, i](Control*) { ++clicks[i]; };
+    buttons.push_back(b);
+  }
+  form.Show();
+  for (UINT vk : {VK_SPACE, VK_RETURN}) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      std::fill(clicks.begin(), clicks.end(), 0);
+      HWND b = buttons[i]->GetPeer().hwnd;
+      SetFocus(b);
+      PressKeyOn(b, vk);
+      std::vector<int> want(buttons.size());
+      want[i] = 1;
+      EXPECT_EQ(clicks, want) << (vk == VK_SPACE ? "Space" : "Enter") << " on \"" << captions[i] << "\"";
+    }
+  }
+  // The window's text is the caption as Windows reads a button's: "&&" is one ampersand.
+  wchar_t text[32] = {};
+  GetWindowTextW(buttons[1]->GetPeer().hwnd, text, 32);
+  EXPECT_STREQ(text, L"Apply && Run Tarvik");
 }
 
 TEST_F(Win32UiTest, AnErrorLeavingAHandlerGoesToTheApplicationsHandler) {
