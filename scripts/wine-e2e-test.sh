@@ -70,30 +70,14 @@ wait_exit() {
 }
 
 # A visible window named exactly $1, of size $2 (WxH, a pattern; "" for any), within $3 seconds
-# (default 30): prints its id, or nothing.
+# (default 30): prints its id, or nothing (scripts/find-window.sh).
 find_window() {
-  local name=$1 size=${2:-} end=$((SECONDS + ${3:-30})) id
-  while :; do
-    for id in $(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ] || continue
-      if [ -n "$size" ] && ! xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq "Geometry: $size\$"; then
-        continue
-      fi
-      echo "$id"
-      return 0
-    done
-    [ "$SECONDS" -lt "$end" ] || return 0
-    sleep 0.05
-  done
+  local size=()
+  [ -z "${2:-}" ] || size=(--size "$2")
+  "$here/find-window.sh" "${size[@]}" --seconds "${3:-30}" "$1" || true
 }
 # Every visible window's name and size, for a failure's message.
-windows_shown() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    printf '"%s" %s; ' "$(xdotool getwindowname "$id" 2>/dev/null)" \
-      "$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')"
-  done
-}
+windows_shown() { "$here/find-window.sh" --list | tr '\n' ';'; }
 # The splash and the main window share their name; their sizes tell them apart. The main
 # window's client area is 544 x 443 for a caption of 17 pixels and grows with it (Wine's is 19).
 main_window() { find_window "Tarvik Manager" "544x4[0-9][0-9]" "$@"; }

@@ -19,8 +19,8 @@
 #include "catalogue/car_scan.h"
 #include "cli/apply.h"
 #include "dataset/reader.h"
-#include "dataset/test_bytes.h"
 #include "demo/demo_game.h"
+#include "support/byte_builder.h"
 #include "ui/application.h"
 #include "ui/gui_testing.h"
 

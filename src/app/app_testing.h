@@ -14,6 +14,7 @@
 
 #include "app/app_state.h"
 #include "platform/disk_file_system.h"
+#include "support/temp_folder.h"
 #include "ui/form.h"
 
 namespace tarvik::app::testing {
@@ -100,8 +101,9 @@ class FixedMetrics : public SystemMetrics {
   int caption_;
 };
 
-// A fresh folder per test under the system's temporary folder, a file layer started in it
-// (as if the program were started there), and an AppState over recording services.
+// A fresh folder per test under the system's temporary folder (removed with all in it), a
+// file layer started in it (as if the program were started there), and an AppState over
+// recording services.
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -116,8 +118,9 @@ class AppFixture : public ::testing::Test {
   // Every file under the folder, as paths relative to it.
   std::vector<std::string> FilesUnder(const std::filesystem::path& p) const;
 
-  std::filesystem::path root;  // the test's own temporary folder
-  std::filesystem::path dir;   // the folder the program is started in
+  tarvik::testing::TempFolder temp_{"app_test"};
+  const std::filesystem::path root = temp_.path();  // the test's own temporary folder
+  std::filesystem::path dir;                        // the folder the program is started in
   std::unique_ptr<DiskFileSystem> fs;
   std::unique_ptr<RecordingMessages> messages;
   std::unique_ptr<RecordingShell> shell;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "catalogue/test_folder.h"
-#include "dataset/test_bytes.h"
 #include "dataset/test_values.h"
 #include "platform/disk_file_system.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {

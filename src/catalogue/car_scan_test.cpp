@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/test_folder.h"
-#include "dataset/test_bytes.h"
 #include "platform/disk_file_system.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {

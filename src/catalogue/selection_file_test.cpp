@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/test_folder.h"
-#include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "platform/fault_injecting_file_system.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {

@@ -19,7 +19,8 @@
 #include <sstream>
 #include <thread>
 
-#include "catalogue/test_folder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "cli/commands.h"
 #include "dataset/reader.h"
 #include "demo/demo_game.h"

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "catalogue/test_folder.h"
 #include "cli/commands.h"
-#include "dataset/test_bytes.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "catalogue/test_folder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "cli/commands.h"
-#include "dataset/test_bytes.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 
 namespace tarvik::cli {
 namespace {
@@ -24,21 +24,14 @@ const std::string kPasswd =
 
 class DumpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-dump-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
+  // The file under the test's folder, and its path.
   std::string Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return path;
+    temp_.WriteFile(name, bytes);
+    return (dir_ / name).string();
   }
 
-  std::filesystem::path dir_;
+  tarvik::testing::TempFolder temp_{"tarvik-dump"};
+  const std::filesystem::path dir_ = temp_.path();
   std::ostringstream out_, err_;
 };
 
@@ -133,9 +126,7 @@ TEST_F(DumpTest, RewriteGivesTheWritersBytes) {
   std::string in = Put("in.ds", odd);
   std::string outPath = (dir_ / "out.ds").string();
   ASSERT_EQ(RunRewrite({in, outPath}, out_, err_), 0) << err_.str();
-  std::ifstream back(outPath, std::ios::binary);
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(bytes, standard.data());
+  EXPECT_EQ(tarvik::testing::ReadFileBytes(outPath), standard.data());
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/test_folder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
 

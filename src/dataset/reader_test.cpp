@@ -1,16 +1,16 @@
 #include "dataset/reader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
-#include "dataset/test_bytes.h"
 #include "dataset/writer.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "support/byte_builder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -280,9 +280,6 @@ TEST(ReaderTest, LargestTextThatFitsTheBufferIsRead) {
 class OpenDSTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-reader-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     fs_.SetCurrentDir(dir_.string());
 
     const std::string longest(kDSBufferSize - 1, 'x');
@@ -297,14 +294,13 @@ class OpenDSTest : public ::testing::Test {
     file_.Table(1, 9).Row(1, 1).Text("last");
     ASSERT_GT(file_.size(), 3 * (kDSBufferSize - 1));
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
+  // The file's first length bytes, as t.ds.
   void WriteFile(std::size_t length) {
-    std::ofstream(dir_ / "t.ds", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file_.data().data()), static_cast<std::streamsize>(length));
+    testing::WriteFileBytes(dir_ / "t.ds", {file_.data().begin(), file_.data().begin() + static_cast<std::ptrdiff_t>(length)});
   }
 
-  std::filesystem::path dir_;
+  testing::TempFolder temp_{"tarvik-reader"};
+  const std::filesystem::path dir_ = temp_.path();
   DiskFileSystem fs_;
   Bytes file_;
 };
@@ -324,8 +320,7 @@ TEST_F(OpenDSTest, AFileReadInPiecesGivesTheModelOfItsBytes) {
   const std::size_t tagAt = bytes.size() - 10;  // the tag of "last"
   ASSERT_EQ(bytes[tagAt], 16);
   bytes[tagAt] = 3;
-  std::ofstream(dir_ / "t.ds", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  testing::WriteFileBytes(dir_ / "t.ds", bytes);
   EarlyStop stop = OpenDS(fs_, fromDisk, "t.ds");
   EXPECT_TRUE(stop.stopped);
   EXPECT_EQ(stop.offset, static_cast<std::int64_t>(tagAt));

@@ -104,7 +104,7 @@ class BadGameTest : public ::testing::Test {
     EXPECT_TRUE(got == want) << SnapshotDifference(got, want);
   }
 
-  testing::TempDir root_{"tarvik-bad-game"};
+  testing::TempFolder root_{"tarvik-bad-game"};
   testing::stdfs::path game_ = root_.path() / "game";
   DiskFileSystem posix_;
   FolderSnapshot good_;

@@ -39,7 +39,7 @@ namespace {
 
 using testing::FileBytes;
 using testing::ReadFileBytes;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::TextBytes;
 using testing::WriteFileBytes;
 namespace stdfs = std::filesystem;
@@ -146,7 +146,7 @@ TEST(KilledSaveTest, AKilledApplyLeavesTheOldOrTheNewFilesNeverAMix) {
   const std::string tool = std::string(TARVIK_BINARY_DIR) + "/tarvik-ds";
 #endif
   ASSERT_TRUE(stdfs::exists(tool)) << tool;
-  TempDir root("tarvik-killed-save");
+  TempFolder root("tarvik-killed-save");
   const stdfs::path game = root.path() / "game";
   DiskFileSystem posix;
   demo::WriteDemoGame(posix, game.string(), kCars);

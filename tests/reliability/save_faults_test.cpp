@@ -34,7 +34,7 @@ using testing::RecordedCall;
 using testing::RecordingFileSystem;
 using testing::Snapshot;
 using testing::SnapshotDifference;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::TextBytes;
 
 struct Fault {
@@ -87,7 +87,7 @@ class SaveFaultTest : public ::testing::Test {
     before_ = Snapshot(game_);
   }
 
-  TempDir root_{"tarvik-save-faults"};
+  TempFolder root_{"tarvik-save-faults"};
   testing::stdfs::path game_ = root_.path() / "game";
   DiskFileSystem posix_;
   DataSet ds_;

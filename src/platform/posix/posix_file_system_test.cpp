@@ -1,15 +1,15 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/fault_injecting_file_system.h"
+#include "support/environment.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -19,24 +19,13 @@ namespace stdfs = std::filesystem;
 
 class FileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-fs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs_.SetCurrentDir(dir_.string());
-  }
-  void TearDown() override { stdfs::remove_all(dir_); }
+  void SetUp() override { fs_.SetCurrentDir(dir_.string()); }
 
-  void Put(const stdfs::path& rel, const std::string& text) {
-    stdfs::create_directories((dir_ / rel).parent_path());
-    std::ofstream(dir_ / rel, std::ios::binary) << text;
-  }
-  std::string Get(const stdfs::path& rel) {
-    std::ifstream in(dir_ / rel, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void Put(const std::string& rel, const std::string& text) { temp_.WriteFile(rel, text); }
+  std::string Get(const std::string& rel) { return temp_.ReadFile(rel); }
 
-  stdfs::path dir_;
+  testing::TempFolder temp_{"tarvik-fs"};
+  const stdfs::path dir_ = temp_.path();
   PosixFileSystem fs_;
 };
 
@@ -216,12 +205,11 @@ TEST_F(FileSystemTest, RenameNoReplaceRefusesAnExistingTarget) {
 }
 
 TEST_F(FileSystemTest, DrivePathsMapToTheWinePrefix) {
-  ::setenv("WINEPREFIX", (dir_ / "prefix").c_str(), 1);
+  testing::ScopedEnvironment prefix("WINEPREFIX", (dir_ / "prefix").string());
   Put("prefix/drive_c/Brennvale/FrontEnd2/FrontEnd.ds", "x");
   EXPECT_TRUE(fs_.FileExists("C:\\Brennvale\\FrontEnd2\\FrontEnd.ds"));
   fs_.SetCurrentDir("C:\\Brennvale");
   EXPECT_EQ(fs_.GetCurrentDir(), (dir_ / "prefix/drive_c/Brennvale").string());
-  ::unsetenv("WINEPREFIX");
 }
 
 TEST(JoinChildTest, RefusesNamesThatWouldLeaveTheFolder) {

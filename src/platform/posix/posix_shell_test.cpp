@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_shell.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {
@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("shell_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     // A stand-in program: records its argument count, each argument on a line, and where it
     // ran; then waits until the test lets it go.
     recorder = dir / "recorder";
@@ -42,22 +38,20 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     Write(fs::path(record.string() + ".go"), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    fs::remove_all(dir);
   }
   static void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
+    testing::WriteFileText(p, text);
   }
   // The record once the stand-in has written it, or "" after a few seconds.
   std::string AwaitRecord() {
     for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(record);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return fs::exists(record) ? testing::ReadFileText(record) : "";
   }
 
-  fs::path dir, recorder, record;
+  testing::TempFolder temp_{"shell_test"};
+  const fs::path dir = temp_.path();
+  fs::path recorder, record;
 };
 
 TEST_F(ShellTest, TheArgumentReachesTheProgramWholeAndUninterpreted) {
