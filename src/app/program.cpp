@@ -33,14 +33,14 @@ AppState::~AppState() {
 
 std::string ApplicationErrorText(const std::exception& e) {
   std::string text = "Exception " + ErrorKindName(e) + " in module " + kModuleName + ".\n" +
-                     ui::Application::ErrorBoxText(e.what());
+                     ui::Application::ErrorBoxText(MessageWithHint(e));
   std::string file = FileOf(e);
   if (!file.empty()) text += "\nFile: " + file;
   return text;
 }
 
 std::string HandlerErrorText(const std::exception& e) {
-  std::string text = ui::Application::ErrorBoxText(e.what());
+  std::string text = ui::Application::ErrorBoxText(MessageWithHint(e));
   std::string file = FileOf(e);
   if (!file.empty()) text += "\nFile: " + file;
   return text;

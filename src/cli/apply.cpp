@@ -97,9 +97,8 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
       err << kPrefix << "writing \"" << kSelectionFileName << "\": " << e.what() << "; \"" << kFrontEndFile
           << "\" was written, the ticks were not saved\n";
     } else {
-      err << kPrefix << "writing \"" << kFrontEndFile << "\": " << e.what();
-      if (!e.Hint().empty()) err << " (" << e.Hint() << ")";
-      err << "; the file was left as it was\n";
+      err << kPrefix << "writing \"" << kFrontEndFile << "\": " << MessageWithHint(e)
+          << "; the file was left as it was\n";
     }
     return 1;
   } catch (const std::exception& e) {

@@ -95,7 +95,7 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
     outcome.file = outcome.step == LoadStep::kEnterGameFolder
                        ? (request.folder.empty() ? kDeveloperGameDir : request.folder)
                        : FileNamedBy(e, outcome.step);
-    outcome.what = e.what();
+    outcome.what = MessageWithHint(e);
     if (outcome.step == LoadStep::kScanCars) outcome.car = scan.Current();
     outcome.error = std::current_exception();
     return outcome;

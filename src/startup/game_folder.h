@@ -47,7 +47,7 @@ struct LoadOutcome {
   // The file or folder the problem concerns, as the error names it (may be empty). For a
   // folder that could not be entered, the folder asked for.
   std::string file;
-  std::string what;           // the error's own message
+  std::string what;           // the error's own message, with the file layer's hint (MessageWithHint)
   std::string car;            // kScanCars: the progress caption of the car being read, if any
   EarlyStop stop;             // kStoppedEarly: where the reader stopped
   std::exception_ptr error;   // kDamaged, kError: the error itself, to raise again
