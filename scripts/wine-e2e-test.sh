@@ -222,6 +222,48 @@ ApplyAndRunStartsTheGameInItsFolder)
   echo "Kalvora.exe started in $started_in, command line $command_line"
   ;;
 
+ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts)
+  # A game that does not start: the box names the file and why, the changes are applied, and
+  # the window stays until the game does start.
+  demo game 5
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  start_main game
+  click_panel "$main" "${select_all[@]}"
+  game_file=$(wine_run winepath -w "$work/game/Kalvora.exe" 2>/dev/null | tr -d '\r')
+  for refusal in "no game" "not a program"; do
+    cause="there is no such file"
+    if [ "$refusal" = "not a program" ]; then
+      echo "not a program" >game/Kalvora.exe
+      cause="it is not a program Windows can run"
+    fi
+    click_panel "$main" "${apply_and_run[@]}"
+    box=$(find_window Error "" 30)
+    [ -n "$box" ] || fail "no error box ($refusal); windows: $(windows_shown)"
+    key "$box" Return
+    gone=$((SECONDS + 10))
+    while [ -n "$(find_window Error "" 0)" ]; do
+      [ "$SECONDS" -lt "$gone" ] || fail "the error box stays ($refusal)"
+      sleep 0.1
+    done
+    running || fail "tarvikman.exe ended ($refusal)"
+    [ -n "$(main_window 5)" ] || fail "the main window is gone ($refusal)"
+    text="[Error] Can't start the game \"$game_file\": $cause."
+    grep -qiF -- "$text" "$work/stderr.txt" || fail "the box did not say: $text"
+    ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged ($refusal)"
+    grep -q "^Etna"$'\r'"\$" game/TarvikMan.ini || fail "Etna is not ticked in TarvikMan.ini ($refusal)"
+    [ ! -e game/Kalvora-started.txt ] || fail "a game started ($refusal)"
+    echo "$refusal: the box said why, the window stays"
+  done
+  grep -qF "The changes are applied." "$work/stderr.txt" || fail "the box does not say the changes are applied"
+  # The game now: it starts in its folder and the tool ends.
+  cp "$kalvora" game/Kalvora.exe
+  click_panel "$main" "${apply_and_run[@]}"
+  wait_exit 30
+  [ "$exit_status" = 0 ] || fail "tarvikman.exe ended with $exit_status"
+  await_change game/Kalvora-started.txt
+  echo "the game started, the tool ended"
+  ;;
+
 AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
   # An empty folder, and one holding only add-on cars: nothing may be made in either.
   mkdir empty

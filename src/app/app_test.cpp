@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/about_form.h"
@@ -365,13 +366,55 @@ TEST_F(MainWindowTest, ApplyAndRunAppliesClosesTheWindowAndStartsTheGameFromTheG
   EXPECT_TRUE(messages->shown.empty());
 }
 
-TEST_F(MainWindowTest, ApplyAndRunWithoutTheGameAppliesAndClosesWithoutAMessage) {
-  form->SAll->Click();
+// A game that does not start is said with its file and why; the changes stay applied, and
+// the window stays open until the game does start.
+TEST_F(MainWindowTest, ApplyAndRunSaysWhyTheGameDidNotStartAndKeepsTheWindow) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* cause;
+    bool shellAsked;
+  };
+  const std::string noOpener = "there is no program to open it with (\"xdg-open\" is not installed)";
+  const Case cases[] = {
+      {"no game", [] {}, "there is no such file", false},
+      {"a folder", [&] { fs::create_directories(dir / "Kalvora.exe"); }, "it is a folder", false},
+      {"refused",
+       [&] {
+         std::ofstream(dir / "Kalvora.exe") << "game";
+         shell->openRefusal = noOpener;
+       },
+       noOpener.c_str(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "Kalvora.exe");
+    fs::remove(dir / "TarvikMan.ini");
+    messages->shown.clear();
+    shell->opened.clear();
+    c.arrange();
+    form->SAll->Click();
+    form->BitBtn2->Click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    const auto& m = messages->shown[0];
+    EXPECT_EQ(m.title, "Error");
+    EXPECT_FALSE(m.errorIcon);
+    EXPECT_EQ(m.owner, form);
+    EXPECT_EQ(m.text, "Can't start the game \"" + (dir / "Kalvora.exe").string() + "\": " + c.cause +
+                          ".\n\nThe changes are applied.");
+    EXPECT_FALSE(form->Closed());
+    EXPECT_EQ(shell->opened.size(), c.shellAsked ? 1u : 0u);
+    EXPECT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+    EXPECT_TRUE(fs::exists(dir / "TarvikMan.ini"));
+  }
+
+  // Once the game is there and opens, the same button starts it and the tool ends.
+  shell->openRefusal.clear();
+  messages->shown.clear();
   form->BitBtn2->Click();
-  EXPECT_TRUE(form->Closed());
-  EXPECT_TRUE(shell->opened.empty());
   EXPECT_TRUE(messages->shown.empty());
-  EXPECT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_TRUE(form->Closed());
+  ASSERT_EQ(shell->opened.size(), 2u);
 }
 
 TEST_F(MainWindowTest, AWriteProtectedFrontEndFileStopsApplyAndRunWithTheErrorBox) {

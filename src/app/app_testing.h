@@ -49,9 +49,11 @@ class RecordingShell : public Shell {
   std::vector<Opened> opened;
   std::vector<std::vector<std::string>> started;
   std::string browserCommand = "\"/opt/browser/browser\" %u";  // as the desktop registers it
-  bool OpenFile(const std::string& file, const std::string& workDir) override {
+  // Why the desktop refuses to open files; empty: it opens them.
+  std::string openRefusal;
+  OpenOutcome OpenFile(const std::string& file, const std::string& workDir) override {
     opened.push_back({file, workDir});
-    return true;
+    return {openRefusal.empty(), openRefusal};
   }
   bool StartProgram(const std::vector<std::string>& commandLine) override {
     started.push_back(commandLine);

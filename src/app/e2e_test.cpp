@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -238,6 +239,68 @@ TEST_F(TarvikManRun, ApplyAndRunAppliesEndsAndStartsTheGameInItsFolder) {
   for (const char* car : {"Alpha", "Bora", "Cirrus", "Delta", "Etna"}) {
     EXPECT_NE(Read(game / "TarvikMan.ini").find(std::string("\r\n") + car + "\r\n"), std::string::npos) << car;
   }
+}
+
+// A game that does not start: the box says which file and why, the changes are applied,
+// and the window stays until the game does start. The opener refuses as xdg-open does
+// when no program opens files of the game's kind, while the file "refuse" exists.
+TEST_F(TarvikManRun, ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts) {
+  Demo(game, 5);
+  fs::path opener = root / "opener";
+  std::ofstream(opener) << "#!/bin/sh\n"
+                        << "if [ -e \"" << (root / "refuse").string() << "\" ]; then\n"
+                        << "  echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3\n"
+                        << "fi\n"
+                        << "exec /bin/sh \"$1\"\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::string gameFile = (fs::canonical(game) / "Kalvora.exe").string();
+  Start(game, {"TARVIK_OPEN_WITH=" + opener.string()});
+  std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
+
+  struct Refusal {
+    const char* name;
+    std::function<void()> arrange;
+    std::string cause;
+  };
+  const Refusal refusals[] = {
+      {"no game", [] {}, "there is no such file"},
+      {"no program for it",
+       [&] {
+         std::ofstream(game / "Kalvora.exe") << "#!/bin/sh\npwd > \"" << (root / "game-started").string() << "\"\n";
+         std::ofstream(root / "refuse") << "";
+       },
+       "there is no program to open it with (\"" + opener.string() + "\" found none for its kind of file)"},
+  };
+  std::size_t shown = 0;
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    r.arrange();
+    ASSERT_TRUE(ClickPanel(window, kApplyAndRun[0], kApplyAndRun[1]));
+    std::string box = MessageBox("Error");
+    ASSERT_FALSE(box.empty()) << Read(stderrFile);
+    ASSERT_TRUE(Key(box, "Return"));
+    EXPECT_TRUE(MessageBox("Error", 0).empty()) << "the box is dismissed";
+    std::string log = Read(stderrFile);
+    std::string text = "[Error] Can't start the game \"" + gameFile + "\": " + r.cause + ".\n\nThe changes are applied.";
+    std::size_t at = log.find(text, shown);
+    ASSERT_NE(at, std::string::npos) << log;
+    shown = at + text.size();
+    EXPECT_TRUE(Running());
+    EXPECT_FALSE(MainWindow().empty());
+    EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+    EXPECT_NE(Read(game / "TarvikMan.ini").find("\r\nEtna\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "game-started"));
+  }
+
+  // The opener opens it now: the game starts in its folder and the tool ends.
+  fs::remove(root / "refuse");
+  ASSERT_TRUE(ClickPanel(window, kApplyAndRun[0], kApplyAndRun[1]));
+  EXPECT_EQ(WaitForExit(15), 0) << Read(stderrFile);
+  ASSERT_TRUE(AwaitChange(root / "game-started", ""));
+  EXPECT_EQ(Read(root / "game-started"), fs::canonical(game).string() + "\n");
 }
 
 TEST_F(TarvikManRun, AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing) {

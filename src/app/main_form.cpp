@@ -166,12 +166,21 @@ void TForm1::SaveDS(ui::Control*) {
 void TForm1::BitBtn2Click(ui::Control*) {
   // An error here ends the handler: the window stays open and the game is not started.
   SaveChanges->Click();
-  Close();
   state_.fs.SetCurrentDir(state_.GameDir);
-  // A missing game goes unreported, as any failure to start it: the changes are applied.
+  const std::string game = state_.fs.NativePath(kGameProgram);
+  OpenOutcome opened;
   if (state_.fs.FileExists(kGameProgram)) {
-    state_.shell.OpenFile(state_.fs.NativePath(kGameProgram), state_.fs.GetCurrentDir());
+    opened = state_.shell.OpenFile(game, state_.fs.GetCurrentDir());
+  } else {
+    opened.cause = state_.fs.DirectoryExists(kGameProgram) ? "it is a folder" : "there is no such file";
   }
+  // The tool ends only once the game runs; otherwise the player is told why, the changes
+  // stay applied and the window stays open.
+  if (!opened.started) {
+    state_.messages.Show(this, GameNotStartedMessage(game, opened.cause), kErrorTitle);
+    return;
+  }
+  Close();
 }
 
 void TForm1::Info(ui::Control*) { state_.AboutForm->ShowAbout(kVersionLine, kDescription, kToolId); }

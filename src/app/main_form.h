@@ -36,7 +36,8 @@ class TForm1 : public ui::Form {
   void SAllClick(ui::Control* Sender);
   // "Apply changes": registers the ticked cars, writes the front-end file and TarvikMan.ini.
   void SaveDS(ui::Control* Sender);
-  // "Apply && Run Tarvik": applies, closes the window and starts the game.
+  // "Apply && Run Tarvik": applies and starts the game; closes the window once the game
+  // has started, and otherwise says why and stays open.
   void BitBtn2Click(ui::Control* Sender);
   // "About manager ...".
   void Info(ui::Control* Sender);

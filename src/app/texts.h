@@ -1,6 +1,8 @@
 #pragma once
 // The program's fixed texts and names.
 
+#include <string>
+
 namespace tarvik::app {
 
 inline constexpr const char* kApplicationTitle = "Tarvik Manager";
@@ -16,6 +18,12 @@ inline constexpr const char* kModuleName = "tarvikman";
 
 // The game, started by "Apply && Run Tarvik".
 inline constexpr const char* kGameProgram = "Kalvora.exe";
+
+// "Apply && Run Tarvik" when the game did not start: the file, why, and that the changes
+// are applied all the same.
+inline std::string GameNotStartedMessage(const std::string& game, const std::string& cause) {
+  return "Can't start the game \"" + game + "\": " + cause + ".\n\nThe changes are applied.";
+}
 
 // The About box.
 inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (08 Aug 2010)";

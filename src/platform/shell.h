@@ -8,13 +8,21 @@
 
 namespace tarvik {
 
+// What came of handing a file to the desktop.
+struct OpenOutcome {
+  bool started = false;
+  // Why nothing was started, in the player's words ("there is no program to open it
+  // with"); empty when a program was started.
+  std::string cause;
+};
+
 class Shell {
  public:
   virtual ~Shell() = default;
   // Opens the file (a native path) the way the desktop opens files of its kind, with
-  // workDir as the started program's current directory. Not waited for. Returns whether a
-  // program was started.
-  virtual bool OpenFile(const std::string& nativeFile, const std::string& workDir) = 0;
+  // workDir as the started program's current directory. The started program is not waited
+  // for; the desktop's own refusal (no such file, no program for its kind) is reported.
+  virtual OpenOutcome OpenFile(const std::string& nativeFile, const std::string& workDir) = 0;
   // Starts commandLine[0] (a path, or a name looked up on PATH) with the rest as its
   // arguments, each reaching it as it is. Not waited for. Returns whether it was started.
   virtual bool StartProgram(const std::vector<std::string>& commandLine) = 0;

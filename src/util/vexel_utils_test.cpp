@@ -37,7 +37,7 @@ class RecordingShell : public Shell {
  public:
   std::string command;  // a desktop entry's Exec value
   std::vector<std::vector<std::string>> started;
-  bool OpenFile(const std::string&, const std::string&) override { return false; }
+  OpenOutcome OpenFile(const std::string&, const std::string&) override { return {false, "not here"}; }
   bool StartProgram(const std::vector<std::string>& commandLine) override {
     started.push_back(commandLine);
     return true;

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -53,56 +56,144 @@ std::string DesktopValue(const std::string& path, const std::string& group, cons
 
 bool IsFile(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
+// Waits for pid, retrying when a signal interrupts the wait.
+pid_t WaitFor(pid_t pid, int* status, int options) {
+  pid_t got;
+  while ((got = ::waitpid(pid, status, options)) < 0 && errno == EINTR) {
+  }
+  return got;
+}
+
+// Reads exactly size bytes unless the pipe ends first; returns how many came.
+std::size_t ReadFull(int fd, void* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void WriteReport(int fd, const LaunchReport& report) {
+  ssize_t ignored = ::write(fd, &report, sizeof report);
+  (void)ignored;
+}
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace
 
-bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir) {
-  if (argv.empty() || argv[0].empty()) return false;
-  // Everything the child needs is prepared before the fork; the child then only calls
+LaunchReport Launch(const std::vector<std::string>& argv, const std::string& workDir,
+                    std::chrono::milliseconds wait) {
+  LaunchReport failed{LaunchReport::kNotStarted, ENOENT, false};
+  if (argv.empty() || argv[0].empty()) return failed;
+  // Everything the children need is prepared before the fork; they then only call
   // functions that are safe there.
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const char* dir = workDir.empty() ? nullptr : workDir.c_str();
+  const std::int64_t waitMs = wait.count();
 
-  // The grandchild reports a failed start through this pipe, closed on a successful exec.
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  // The child reports through this pipe how its own child, the program, fared.
+  int toParent[2];
+  if (::pipe2(toParent, O_CLOEXEC) != 0) return {LaunchReport::kNotStarted, errno, false};
   pid_t child = ::fork();
   if (child < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
-    return false;
+    failed.value = errno;
+    ::close(toParent[0]);
+    ::close(toParent[1]);
+    return failed;
   }
   if (child == 0) {
-    // The child starts the program as its own child and ends at once, so the program is
-    // handed to init and we never wait for it.
+    // The child starts the program as its own child, watches it for the wait and ends, so
+    // the program is handed to init and we never wait for it beyond that.
     ::setsid();
-    pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      int err = 0;
+    int execReport[2];
+    if (::pipe2(execReport, O_CLOEXEC) != 0) {
+      WriteReport(toParent[1], {LaunchReport::kNotStarted, errno, false});
+      ::_exit(0);
+    }
+    pid_t program = ::fork();
+    if (program == 0) {
+      // A failed start writes its errno; a successful exec closes the pipe unwritten.
+      LaunchReport report{LaunchReport::kNotStarted, 0, false};
       if (dir && ::chdir(dir) != 0) {
-        err = errno;
+        report.folderRefused = true;
       } else {
         ::execvp(args[0], args.data());
-        err = errno;
       }
-      ssize_t ignored = ::write(report[1], &err, sizeof err);
-      (void)ignored;
+      report.value = errno;
+      WriteReport(execReport[1], report);
       ::_exit(127);
     }
-    ::_exit(grandchild < 0 ? 1 : 0);
+    ::close(execReport[1]);
+    if (program < 0) {
+      WriteReport(toParent[1], {LaunchReport::kNotStarted, errno, false});
+      ::_exit(0);
+    }
+    LaunchReport report{};
+    if (ReadFull(execReport[0], &report, sizeof report) == sizeof report) {
+      WaitFor(program, nullptr, 0);
+      WriteReport(toParent[1], report);
+      ::_exit(0);
+    }
+    report = {LaunchReport::kStillRunning, 0, false};
+    const std::int64_t end = MonotonicMs() + waitMs;
+    for (;;) {
+      int status = 0;
+      if (WaitFor(program, &status, WNOHANG) == program) {
+        report = WIFEXITED(status) ? LaunchReport{LaunchReport::kExited, WEXITSTATUS(status), false}
+                                   : LaunchReport{LaunchReport::kSignalled, WTERMSIG(status), false};
+        break;
+      }
+      if (MonotonicMs() >= end) break;
+      timespec pause{0, 10 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+    WriteReport(toParent[1], report);
+    ::_exit(0);
   }
-  ::close(report[1]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  ::close(toParent[1]);
+  WaitFor(child, nullptr, 0);
+  LaunchReport report{};
+  bool came = ReadFull(toParent[0], &report, sizeof report) == sizeof report;
+  ::close(toParent[0]);
+  return came ? report : failed;
+}
+
+bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir) {
+  return Launch(argv, workDir, std::chrono::milliseconds(0)).kind != LaunchReport::kNotStarted;
+}
+
+std::string OpenerFailure(const std::string& opener, const LaunchReport& report) {
+  const std::string named = "\"" + opener + "\"";
+  switch (report.kind) {
+    case LaunchReport::kStillRunning:
+      return {};
+    case LaunchReport::kNotStarted:
+      if (report.folderRefused) return std::string("its folder can't be entered (") + std::strerror(report.value) + ")";
+      if (report.value == ENOENT) return "there is no program to open it with (" + named + " is not installed)";
+      return named + " could not be started (" + std::strerror(report.value) + ")";
+    case LaunchReport::kSignalled:
+      return named + " was ended by signal " + std::to_string(report.value);
+    case LaunchReport::kExited:
+      switch (report.value) {
+        case 0: return {};
+        case 1: return named + " refused its command line";
+        case 2: return named + " found no such file";
+        case 3: return "there is no program to open it with (" + named + " found none for its kind of file)";
+        case 4: return "the program that opens it failed (" + named + " ended with status 4)";
+        default: return named + " ended with status " + std::to_string(report.value);
+      }
   }
-  int err = 0;
-  ssize_t n;
-  while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
-  }
-  ::close(report[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  return n == 0;  // nothing written: the exec succeeded
+  return {};
 }
 
 XdgDirs XdgDirs::FromEnvironment() {
@@ -149,10 +240,11 @@ std::string XdgHtmlCommand(const XdgDirs& dirs) {
   return {};
 }
 
-bool PosixShell::OpenFile(const std::string& nativeFile, const std::string& workDir) {
+OpenOutcome PosixShell::OpenFile(const std::string& nativeFile, const std::string& workDir) {
   const char* opener = std::getenv("TARVIK_OPEN_WITH");
   std::string program = opener && *opener ? opener : "xdg-open";
-  return StartDetached({program, nativeFile}, workDir);
+  std::string cause = OpenerFailure(program, Launch({program, nativeFile}, workDir, openerWait_));
+  return {cause.empty(), cause};
 }
 
 bool PosixShell::StartProgram(const std::vector<std::string>& commandLine) { return StartDetached(commandLine, {}); }

@@ -91,12 +91,62 @@ TEST_F(ShellTest, AProgramThatCannotStartIsReported) {
 
 TEST_F(ShellTest, OpenFileUsesTheOpenerProgramInTheGivenFolder) {
   ::setenv("TARVIK_OPEN_WITH", recorder.c_str(), 1);
-  PosixShell shell;
+  // The stand-in runs on until the test ends: an opener still running after the wait has
+  // started what it opens.
+  PosixShell shell(std::chrono::milliseconds(300));
   fs::path game = dir / "game folder";
   fs::create_directories(game);
   std::string file = (game / "Kalvora.exe").string();
-  EXPECT_TRUE(shell.OpenFile(file, game.string()));
+  OpenOutcome outcome = shell.OpenFile(file, game.string());
+  EXPECT_TRUE(outcome.started);
+  EXPECT_EQ(outcome.cause, "");
   EXPECT_EQ(AwaitRecord(), "1\n" + file + "\n" + game.string() + "\n");
+  ::unsetenv("TARVIK_OPEN_WITH");
+}
+
+// The opener's answer comes back: xdg-open's exit statuses, an opener that is missing or
+// can't run, and a folder that can't be entered, each with the player's words for it.
+TEST_F(ShellTest, OpenFileReportsWhyTheOpenerDidNotOpenTheFile) {
+  fs::path game = dir / "game";
+  fs::create_directories(game);
+  auto opener = [&](const std::string& name, const std::string& body, bool executable = true) {
+    fs::path p = dir / name;
+    Write(p, "#!/bin/sh\n" + body + "\n");
+    if (executable) fs::permissions(p, fs::perms::owner_all);
+    return p.string();
+  };
+  struct Case {
+    std::string opener;
+    std::string workDir;
+    bool started;
+    std::string cause;  // with OPENER for the opener's path
+  };
+  const std::string missing = (dir / "no-such-opener").string();
+  const Case cases[] = {
+      {opener("opens", "exit 0"), game.string(), true, ""},
+      {opener("refuses", "exit 1"), game.string(), false, "\"OPENER\" refused its command line"},
+      {opener("no-file", "exit 2"), game.string(), false, "\"OPENER\" found no such file"},
+      {opener("no-method", "echo 'xdg-open: no method available' >&2; exit 3"), game.string(), false,
+       "there is no program to open it with (\"OPENER\" found none for its kind of file)"},
+      {opener("fails", "exit 4"), game.string(), false, "the program that opens it failed (\"OPENER\" ended with status 4)"},
+      {opener("odd", "exit 9"), game.string(), false, "\"OPENER\" ended with status 9"},
+      {opener("killed", "kill -TERM $$"), game.string(), false, "\"OPENER\" was ended by signal 15"},
+      {missing, game.string(), false, "there is no program to open it with (\"OPENER\" is not installed)"},
+      {opener("not-executable", "exit 0", false), game.string(), false,
+       "\"OPENER\" could not be started (Permission denied)"},
+      {opener("elsewhere", "exit 0"), (dir / "gone").string(), false,
+       "its folder can't be entered (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ::setenv("TARVIK_OPEN_WITH", c.opener.c_str(), 1);
+    PosixShell shell(std::chrono::seconds(30));  // each of them ends at once
+    OpenOutcome outcome = shell.OpenFile((game / "Kalvora.exe").string(), c.workDir);
+    std::string cause = c.cause;
+    if (auto at = cause.find("OPENER"); at != std::string::npos) cause.replace(at, 6, c.opener);
+    EXPECT_EQ(outcome.started, c.started);
+    EXPECT_EQ(outcome.cause, cause);
+  }
   ::unsetenv("TARVIK_OPEN_WITH");
 }
 

@@ -65,13 +65,51 @@ std::vector<std::wstring> CommandLineFor(const std::wstring& registered, const s
   return args;
 }
 
-bool Win32Shell::OpenFile(const std::string& nativeFile, const std::string& workDir) {
+std::string OpenFailure(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "there is no such file";
+    case ERROR_NO_ASSOCIATION:
+      return "there is no program to open it with";
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+      return "it is not a program Windows can run";
+    case ERROR_ACCESS_DENIED:
+      return "access to it was denied";
+    case ERROR_CANCELLED:
+      return "its start was cancelled";
+    default:
+      break;
+  }
+  // Any other: the system's own words, and its number for a search.
+  std::wstring text(512, L'\0');
+  DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                             text.data(), static_cast<DWORD>(text.size()), nullptr);
+  text.resize(n);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  auto ansi = ToAnsi(text);
+  std::string number = "Windows error " + std::to_string(error);
+  return ansi && !ansi->empty() ? *ansi + " (" + number + ")" : number;
+}
+
+OpenOutcome Win32Shell::OpenFile(const std::string& nativeFile, const std::string& workDir) {
   auto file = FromAnsi(nativeFile);
   auto dir = FromAnsi(workDir);
-  if (!file || !dir) return false;
-  HINSTANCE result = ::ShellExecuteW(nullptr, L"open", file->c_str(), nullptr, dir->empty() ? nullptr : dir->c_str(),
-                                     SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  if (!file || !dir) return {false, "its name can't be handed to Windows"};
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // Our own message says why the file did not open, not the shell's; and the answer is
+  // waited for, so a refusal comes back here.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = L"open";
+  info.lpFile = file->c_str();
+  info.lpDirectory = dir->empty() ? nullptr : dir->c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&info)) return {false, OpenFailure(::GetLastError())};
+  return {true, {}};
 }
 
 bool Win32Shell::StartProgram(const std::vector<std::string>& commandLine) {

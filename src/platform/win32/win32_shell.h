@@ -1,5 +1,5 @@
 #pragma once
-// The shell on Windows: files opened with ShellExecuteW "open", programs started with
+// The shell on Windows: files opened with ShellExecuteExW "open", programs started with
 // CreateProcessW and one argument quoted as the C runtime splits a command line, the HTML
 // browser found with AssocQueryStringW. No command interpreter is ever involved.
 
@@ -19,9 +19,12 @@ std::wstring QuotedCommandLine(const std::vector<std::wstring>& args);
 // names no place for it.
 std::vector<std::wstring> CommandLineFor(const std::wstring& registered, const std::wstring& link);
 
+// Why ShellExecuteExW did not open a file, in the player's words, from its error code.
+std::string OpenFailure(unsigned long error);
+
 class Win32Shell : public Shell {
  public:
-  bool OpenFile(const std::string& nativeFile, const std::string& workDir) override;
+  OpenOutcome OpenFile(const std::string& nativeFile, const std::string& workDir) override;
   bool StartProgram(const std::vector<std::string>& commandLine) override;
   std::vector<std::string> HtmlBrowserCommandLine(const std::string& link) override;
 };

@@ -4,6 +4,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win32/ansi_names.h"
+
 namespace tarvik {
 namespace {
 
@@ -34,6 +39,42 @@ TEST(Win32Shell, TheLinkTakesThePlaceTheRegisteredCommandGivesIt) {
       {L"browser.exe --url=%L", {L"browser.exe", L"--url=" + link}},
   };
   for (const Case& c : cases) EXPECT_EQ(CommandLineFor(c.registered, link), c.want) << c.registered;
+}
+
+// The shell's refusal comes back in the player's words: a missing file, and one that is no
+// program. (A file of a kind no program is registered for is ERROR_NO_ASSOCIATION on
+// Windows; Wine tries to run it as a program instead, so only the words are tested below.)
+TEST(Win32Shell, OpenFileSaysWhyNothingStarted) {
+  namespace stdfs = std::filesystem;
+  wchar_t temp[MAX_PATH];
+  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+  const stdfs::path dir = stdfs::path(temp) / ("tarvik-shell-" + std::to_string(::GetCurrentProcessId()));
+  stdfs::create_directories(dir);
+  std::ofstream(dir / "NotAProgram.exe") << "not a program";
+  struct Case {
+    const char* file;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"Kalvora.exe", "there is no such file"},
+      {"NotAProgram.exe", "it is not a program Windows can run"},
+  };
+  Win32Shell shell;
+  const std::string folder = win32::ToAnsi(dir.wstring()).value();
+  for (const Case& c : cases) {
+    OpenOutcome outcome = shell.OpenFile(folder + "\\" + c.file, folder);
+    EXPECT_FALSE(outcome.started) << c.file;
+    EXPECT_EQ(outcome.cause, c.cause) << c.file;
+  }
+  std::error_code ec;
+  stdfs::remove_all(dir, ec);
+}
+
+TEST(Win32Shell, AnErrorWithoutWordsOfOurOwnKeepsTheSystemsTextAndNumber) {
+  EXPECT_EQ(OpenFailure(ERROR_NO_ASSOCIATION), "there is no program to open it with");
+  const std::string other = OpenFailure(ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_NE(other.find("(Windows error 8)"), std::string::npos) << other;
+  EXPECT_GT(other.size(), std::string(" (Windows error 8)").size()) << other;
 }
 
 }  // namespace
