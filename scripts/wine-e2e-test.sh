@@ -436,6 +436,76 @@ KeysPressOnlyTheFocusedButton)
   press SAll space click
   ;;
 
+AFrontEndHeldByAnotherProgramIsReportedWithTheHint)
+  # Another program holding FrontEnd.ds: the tool tries again for about a second, then says
+  # so, with the hint tarvik-ds apply gives, at start-up and on saving; nothing is written.
+  hint='File access denied (it is in use by another program; the game may still be running)'
+  hold_file=$(dirname "$kalvora")/hold_file.exe
+  # hold FILE SHARE: hold_file.exe holding FILE until released (at most 120 s).
+  hold() {
+    rm -f "$1.held" "$1.release"
+    wine_run "$hold_file" "$1" "$2" 120 >/dev/null 2>&1 &
+    holder=$!
+    local end=$((SECONDS + 30))
+    until [ -e "$1.held" ]; do
+      [ "$SECONDS" -lt "$end" ] || fail "hold_file.exe did not take $1"
+      sleep 0.1
+    done
+  }
+  release() {
+    touch "$1.release"
+    wait "$holder" || fail "hold_file.exe failed"
+    rm -f "$1.held" "$1.release"
+  }
+  # The box of the tool's titled $1 that is not its main window.
+  error_box() {
+    local end=$((SECONDS + 30)) id
+    while [ "$SECONDS" -lt "$end" ]; do
+      for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        [ "$id" != "${main:-}" ] && echo "$id" && return 0
+      done
+      sleep 0.1
+    done
+  }
+  demo game 5
+  frontend=game/FrontEnd2/FrontEnd.ds
+  cp "$frontend" before.ds
+
+  # At start-up, held sharing nothing (as an editor may hold it).
+  hold "$frontend" none
+  main=
+  start_tool game
+  box=$(error_box "Application Error")
+  [ -n "$box" ] || fail "no Application Error box at start-up; windows: $(windows_shown)"
+  key "$box" Return
+  wait_exit 20
+  [ "$exit_status" = 1 ] || fail "tarvikman.exe ended with $exit_status at start-up, not 1"
+  grep -qF "$hint" "$work/stderr.txt" || fail "the start-up's box has no hint"
+  release "$frontend"
+  cmp "$frontend" before.ds || fail "the start-up changed the front end"
+  echo "start-up: the Application Error box with the hint, exit 1"
+
+  # On saving, held by the running game (which lets others read it, not replace it).
+  start_main game
+  hold "$frontend" read
+  click_panel "$main" "${select_all[@]}"
+  click_panel "$main" "${apply_changes[@]}"
+  box=$(error_box "Tarvik Manager")
+  [ -n "$box" ] || fail "no error box on saving; windows: $(windows_shown)"
+  key "$box" Return
+  grep -qF "[Tarvik Manager] $hint" "$work/stderr.txt" || fail "the save's box has no hint"
+  running || fail "the refused save ended the program"
+  release "$frontend"
+  cmp "$frontend" before.ds || fail "the refused save changed the front end"
+  [ ! -e game/TarvikMan.ini ] || fail "the refused save wrote TarvikMan.ini"
+  [ -z "$(find game -name '.*.new-*')" ] || fail "the refused save left its new files behind"
+  # Let go, the next press saves.
+  click_panel "$main" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  ! cmp -s "$frontend" before.ds || fail "the front end was not saved once let go"
+  echo "saving: the box with the hint, nothing written; saved once the file was let go"
+  ;;
+
 ScreenshotsOfTheWindows)
   # A game without its front end: the error box over the splash, which stays up under it.
   mkdir broken

@@ -45,15 +45,13 @@ AppState::~AppState() {
 
 std::string ApplicationErrorText(const std::exception& e) {
   return "Exception " + ErrorKindName(e) + " in module " + kModuleName + ".\n" +
-         ui::Application::ErrorBoxText(e.what()) + FileLine(e);
+         ui::Application::ErrorBoxText(MessageWithHint(e)) + FileLine(e);
 }
 
 std::string HandlerErrorText(const std::exception& e) {
-  std::string text = ui::Application::ErrorBoxText(e.what()) + FileLine(e);
+  std::string text = ui::Application::ErrorBoxText(MessageWithHint(e)) + FileLine(e);
   // A failed "Apply changes": what became of the front end and the ticks.
-  if (auto* save = dynamic_cast<const SaveError*>(&e)) text += "
-
-" + SaveOutcomeText(*save);
+  if (auto* save = dynamic_cast<const SaveError*>(&e)) text += "\n\n" + SaveOutcomeText(*save);
   return text;
 }
 

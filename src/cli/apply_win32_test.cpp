@@ -93,6 +93,22 @@ TEST_F(ApplyWin32Test, TheGameHoldingTheFrontEndRefusesTheSaveWithAHint) {
   EXPECT_EQ(left, (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
 }
 
+// Held sharing nothing when the apply starts: the reading is tried again, then refused with
+// the same hint as the save, and nothing is written.
+TEST_F(ApplyWin32Test, AFrontEndHeldSharingNothingIsRefusedAtTheStartWithAHint) {
+  HANDLE holder = ::CreateFileW(frontEnd().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  Result r = Apply({"Alpha"});
+  ::CloseHandle(holder);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "tarvik-ds apply: \"FrontEnd2\\FrontEnd.ds\": File access denied (it is in use by another program; the "
+            "game may still be running); FrontEnd.ds and TarvikMan.ini were left unchanged\n");
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+}
+
 // A car folder whose name the ANSI code page cannot hold goes by its short name: it can be
 // ticked, is registered, and its tick is kept in TarvikMan.ini and found again.
 TEST_F(ApplyWin32Test, ACarFolderTheCodePageCannotHoldIsTickedAndRemembered) {

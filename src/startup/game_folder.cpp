@@ -96,7 +96,7 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
     outcome.file = outcome.step == LoadStep::kEnterGameFolder
                        ? (request.folder.empty() ? kDeveloperGameDir : request.folder)
                        : FileNamedBy(e, outcome.step);
-    outcome.what = e.what();
+    outcome.what = MessageWithHint(e);
     outcome.text = ErrorText(e, outcome.file);
     if (outcome.step == LoadStep::kScanCars) outcome.car = scan.Current();
     outcome.error = std::current_exception();

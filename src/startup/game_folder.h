@@ -47,7 +47,7 @@ struct LoadOutcome {
   // The file or folder the problem concerns, as the error names it (may be empty). For a
   // folder that could not be entered, the folder asked for.
   std::string file;
-  std::string what;           // the error's own message
+  std::string what;           // the error's own message, with the file layer's hint (MessageWithHint)
   std::string text;           // the error as the player reads it (ErrorText): file, offset, what
   std::string car;            // kScanCars: the progress caption of the car being read, if any
   EarlyStop stop;             // how the front end's reading ended: kStoppedEarly, or bytes after its last table

@@ -20,6 +20,12 @@ std::string WithFullStop(const std::string& message) {
   return message;
 }
 
+std::string MessageWithHint(const std::exception& e) {
+  const auto* io = dynamic_cast<const InOutError*>(&e);
+  if (!io || io->Hint().empty()) return e.what();
+  return std::string(e.what()) + " (" + io->Hint() + ")";
+}
+
 std::string ErrorKindName(const std::exception& e) {
   if (dynamic_cast<const RangeError*>(&e)) return "ERangeError";
   if (dynamic_cast<const IntOverflowError*>(&e)) return "EIntOverflow";

@@ -107,6 +107,10 @@ class SaveBusyError : public std::runtime_error {
 // after the full stop in character order, as letters and digits do.
 std::string WithFullStop(const std::string& message);
 
+// The error's message with the file layer's hint, when it has one, as both programs show
+// it: "File access denied (it is in use by another program; the game may still be running)".
+std::string MessageWithHint(const std::exception& e);
+
 // The class name shown in the "Application Error" box for an error escaping start-up.
 std::string ErrorKindName(const std::exception& e);
 

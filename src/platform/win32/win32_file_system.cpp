@@ -97,6 +97,10 @@ bool HeldOpen(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
+// The errors a file held open without sharing gives an opening. (Access denied there is the
+// file's own permissions, which waiting does not change.)
+bool NotShared(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
 }  // namespace
 
 std::string ShownPath(std::string_view path) {
@@ -229,10 +233,23 @@ std::vector<std::uint8_t> Win32FileSystem::ReadWholeFile(const std::string& path
 }
 
 ReadingFile Win32FileSystem::OpenForReading(const std::string& path) {
-  // Others may read, write, rename or delete the file meanwhile: we never hold up the game.
-  Handle h(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) ThrowIoWin32(::GetLastError(), path);
+  const std::wstring full = Wide(path);
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < heldOpenAttempts; ++attempt) {
+    if (attempt > 0) ::Sleep(heldOpenPauseMs);
+    // Others may read, write, rename or delete the file meanwhile: we never hold up the game.
+    opened = ::CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) break;
+    error = ::GetLastError();
+    if (!NotShared(error)) break;
+  }
+  Handle h(opened);
+  if (h.get() == INVALID_HANDLE_VALUE) {
+    if (NotShared(error)) throw InOutError(kFileAccessDenied, path, kHeldOpenHint);
+    ThrowIoWin32(error, path);
+  }
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(h.get(), &size)) ThrowIoWin32(::GetLastError(), path);
   return ReadingFile{path, reinterpret_cast<std::intptr_t>(h.release()), true,
@@ -322,8 +339,8 @@ void Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   const std::wstring source = Wide(from);
   const std::wstring target = Wide(to);
   DWORD error = ERROR_SUCCESS;
-  for (int attempt = 0; attempt < renameAttempts; ++attempt) {
-    if (attempt > 0) ::Sleep(renamePauseMs);
+  for (int attempt = 0; attempt < heldOpenAttempts; ++attempt) {
+    if (attempt > 0) ::Sleep(heldOpenPauseMs);
     if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
     error = ::GetLastError();
     if (!HeldOpen(error)) break;

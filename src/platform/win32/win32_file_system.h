@@ -28,6 +28,9 @@ class Win32FileSystem : public FileSystem {
   bool IsWriteProtected(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
+  // A file another program holds open without sharing it (the game, a virus scanner) is
+  // tried again for about a second, then refused with "File access denied" and a hint that
+  // the game may still be running.
   ReadingFile OpenForReading(const std::string& path) override;
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override;
   void CloseReading(ReadingFile& file) noexcept override;
@@ -59,9 +62,10 @@ class Win32FileSystem : public FileSystem {
   void MoveToTrash(const std::string& path) override;
   std::string NameFromUtf8(const std::string& utf8) override;
 
-  // How long Rename keeps trying a target held open: attempts, and the pause between them.
-  int renameAttempts = 10;
-  unsigned long renamePauseMs = 100;
+  // How long Rename and OpenForReading keep trying a file held open: attempts, and the
+  // pause between them.
+  int heldOpenAttempts = 10;
+  unsigned long heldOpenPauseMs = 100;
 
   // The full UTF-16 path for a program path; throws InOutError "Invalid filename" for bytes
   // that are no valid text of the code page.

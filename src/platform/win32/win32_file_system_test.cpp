@@ -215,6 +215,53 @@ TEST_F(Win32FileSystemTest, AFrontEndLetGoWithinTheRetriesIsReplaced) {
   EXPECT_EQ(FrontEndFolder(), std::vector<std::string>{"FrontEnd.ds"});
 }
 
+// A program that opens the front end sharing nothing (an editor, a game of another build)
+// keeps every other program from reading it while it holds it.
+HANDLE OpenSharingNothing(const stdfs::path& p) {
+  return ::CreateFileW(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST_F(Win32FileSystemTest, AFileHeldWithoutSharingIsTriedForASecondThenRefusedWithAHint) {
+  HANDLE holder = OpenSharingNothing(frontEnd());
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  auto start = std::chrono::steady_clock::now();
+  try {
+    fs_.ReadWholeFile("FrontEnd2\\FrontEnd.ds");
+    ADD_FAILURE() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+    EXPECT_EQ(e.Path(), "FrontEnd2\\FrontEnd.ds");
+    EXPECT_EQ(e.Hint(), kHeldOpenHint);
+  }
+  auto took = std::chrono::steady_clock::now() - start;
+  ::CloseHandle(holder);
+  EXPECT_GE(took, std::chrono::milliseconds(800));
+  EXPECT_LT(took, std::chrono::seconds(5));
+  // A missing file is no held one: refused at once, without the hint.
+  start = std::chrono::steady_clock::now();
+  try {
+    fs_.ReadWholeFile("FrontEnd2\\Missing.ds");
+    ADD_FAILURE() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+    EXPECT_EQ(e.Hint(), "");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST_F(Win32FileSystemTest, AFileLetGoWithinTheRetriesIsRead) {
+  HANDLE holder = OpenSharingNothing(frontEnd());
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::CloseHandle(holder);
+  });
+  Bytes read;
+  EXPECT_NO_THROW(read = fs_.ReadWholeFile("FrontEnd2\\FrontEnd.ds"));
+  release.join();
+  EXPECT_EQ(read, old_);
+}
+
 // Our own reading never holds up the game, nor another program that writes or renames.
 TEST_F(Win32FileSystemTest, OurReadingSharesTheFile) {
   ReadingFile file = fs_.OpenForReading("FrontEnd2\\FrontEnd.ds");
