@@ -316,8 +316,7 @@ TEST_F(TarvikManRun, AWriteProtectedFrontEndFileShowsTheErrorBoxAndKeepsWindowAn
     EXPECT_FALSE(MainWindow().empty());
   }
   std::string log = ReadFileText(stderrFile);
-  std::string shown = "[Tarvik Manager] File access denied.
-File: FrontEnd2/FrontEnd.ds";
+  std::string shown = "[Tarvik Manager] File access denied.\nFile: FrontEnd2/FrontEnd.ds";
   std::size_t first = log.find(shown);
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_NE(log.find(shown, first + 1), std::string::npos) << log;
@@ -376,7 +375,7 @@ TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) 
   fs::create_directories(config / "TarvikMan");
   const fs::path remembered = config / "TarvikMan/LastGameFolder.txt";
   std::ofstream(remembered) << downloads.string() << "\n";
-  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.string()};
   auto chooser = [&] {
     return FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
@@ -384,15 +383,15 @@ TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) 
 
   Start(home, env, {"--choose-folder"});
   std::string window = chooser();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   // "Open" with nothing picked takes the folder the chooser shows: the one picked last.
   ASSERT_TRUE(Key(window, "alt+o"));
   std::string box = MessageBox("Error");
-  ASSERT_FALSE(box.empty()) << Read(stderrFile);
-  EXPECT_NE(Read(stderrFile).find("[Error] \"FrontEnd2\\FrontEnd.ds\" not found in \"" + downloads.string() +
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
+  EXPECT_NE(ReadFileText(stderrFile).find("[Error] \"FrontEnd2\\FrontEnd.ds\" not found in \"" + downloads.string() +
                                   "\".\n\nChoose the Brennvale folder: the one that holds FrontEnd2."),
             std::string::npos)
-      << Read(stderrFile);
+      << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(box, "Return"));
   window = chooser();
   ASSERT_FALSE(window.empty()) << "the chooser again";
@@ -400,32 +399,32 @@ TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) 
   ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
   ASSERT_TRUE(Key(window, "Return"));
   std::string main = MainWindow();
-  ASSERT_FALSE(main.empty()) << Read(stderrFile);
+  ASSERT_FALSE(main.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(main, kSelectAll[0], kSelectAll[1]));
   ASSERT_TRUE(ClickPanel(main, kApplyChanges[0], kApplyChanges[1]));
   ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
-  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
-  EXPECT_EQ(Read(remembered), game.string() + "\n");
+  EXPECT_NE(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(ReadFileText(remembered), game.string() + "\n");
   EXPECT_TRUE(fs::is_empty(downloads));
   Stop();
 
   // The next start opens at the game: "Open" starts on it at once.
   Start(home, env, {"--choose-folder"});
   window = chooser();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(window, "alt+o"));
-  EXPECT_FALSE(MainWindow().empty()) << Read(stderrFile);
+  EXPECT_FALSE(MainWindow().empty()) << ReadFileText(stderrFile);
   Stop();
 
   // Cancelled: the tool ends, having read and written nothing.
-  const std::string applied = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::string applied = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   Start(home, env, {"--choose-folder"});
   window = chooser();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(window, "Escape"));
-  EXPECT_EQ(WaitForExit(10), 0) << Read(stderrFile);
-  EXPECT_EQ(Read(game / "FrontEnd2/FrontEnd.ds"), applied);
-  EXPECT_EQ(Read(remembered), game.string() + "\n");
+  EXPECT_EQ(WaitForExit(10), 0) << ReadFileText(stderrFile);
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(ReadFileText(remembered), game.string() + "\n");
 }
 
 // Under a window manager, as on a player's desktop: the chooser and the tool's message come
@@ -438,19 +437,19 @@ TEST_F(TarvikManRun, TheChooserPicksTheGameUnderAWindowManager) {
   fs::create_directories(home);
   Start(home, {"XDG_CONFIG_HOME=" + (root / "config").string()}, {"--choose-folder"});
   std::string window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(window, "alt+o"));  // the home folder, where the menu starts the tool
   std::string box = MessageBox("Error");
-  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(box, "Return"));
   window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
   ASSERT_FALSE(window.empty()) << "the chooser again";
   ASSERT_TRUE(Key(window, "ctrl+l"));
   ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
   ASSERT_TRUE(Key(window, "Return"));
-  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << Read(stderrFile);
-  EXPECT_NE(Read(stderrFile).find("not found in \"" + home.string() + "\"."), std::string::npos) << Read(stderrFile);
-  EXPECT_EQ(Read(root / "config/TarvikMan/LastGameFolder.txt"), game.string() + "\n");
+  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << ReadFileText(stderrFile);
+  EXPECT_NE(ReadFileText(stderrFile).find("not found in \"" + home.string() + "\"."), std::string::npos) << ReadFileText(stderrFile);
+  EXPECT_EQ(ReadFileText(root / "config/TarvikMan/LastGameFolder.txt"), game.string() + "\n");
 }
 
 TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {

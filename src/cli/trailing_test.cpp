@@ -9,7 +9,7 @@
 #include "cli/commands.h"
 #include "cli/game_test.h"
 #include "dataset/reader.h"
-#include "dataset/test_bytes.h"
+#include "support/byte_builder.h"
 
 namespace tarvik::cli {
 namespace {

@@ -330,7 +330,7 @@ class DyingFileSystem : public DiskFileSystem {
 // an apply killed just before each of its disk-changing calls in turn, among them the one
 // between the two renames and the ones where both new files lie complete beside the old.
 TEST(KilledSaveTest, AnApplyKilledBeforeEachOfItsStepsLeavesTheOldOrTheNewFiles) {
-  TempDir root("tarvik-killed-steps");
+  TempFolder root("tarvik-killed-steps");
   const stdfs::path game = root.path() / "game";
   DiskFileSystem disk;
   demo::WriteDemoGame(disk, game.string(), 6);

@@ -26,7 +26,7 @@ namespace {
 
 using testing::FileBytes;
 using testing::ReadFileBytes;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::TextBytes;
 using testing::WriteFileBytes;
 namespace stdfs = std::filesystem;
@@ -91,7 +91,7 @@ class NotRootTest : public ::testing::Test {
     }
   }
 
-  TempDir root_{"tarvik-not-root"};
+  TempFolder root_{"tarvik-not-root"};
   stdfs::path game_ = root_.path() / "game";
   const FileBytes ticks_ = TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n");
   FileBytes frontEnd_;
