@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
+#include "support/demo_game.h"
 
 namespace tarvik::cli {
 namespace {
@@ -30,27 +31,22 @@ struct Result {
   std::string out, err;
 };
 
-class ApplyWin32Test : public ::testing::Test {
+class ApplyWin32Test : public tarvik::testing::DemoGameTest {
  protected:
+  ApplyWin32Test() : DemoGameTest("apply") {}
   void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "apply-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    game_ = root_ / "game";
-    demo::WriteDemoGame(fs_, game_.string(), 6);
+    MakeGame(6);
     old_ = Slurp(frontEnd());
   }
-  void TearDown() override { stdfs::remove_all(root_); }
-  stdfs::path frontEnd() const { return game_ / "FrontEnd2" / "FrontEnd.ds"; }
+  stdfs::path frontEnd() const { return FrontEndPath(); }
 
   Result Apply(std::vector<std::string> cars, bool pick = true) {
     std::ostringstream out, err;
-    int code = ApplyGame(fs_, ApplyRequest{game_.string(), pick, std::move(cars)}, out, err);
+    int code = ApplyGame(disk_, ApplyRequest{game_.string(), pick, std::move(cars)}, out, err);
     return {code, out.str(), err.str()};
   }
 
-  stdfs::path root_, game_;
   Bytes old_;
-  DiskFileSystem fs_;
 };
 
 // TarvikMan.ini made read-only (attrib +r), the usual way a Windows player meets it: the

@@ -12,6 +12,7 @@
 #include "install/test_archives.h"
 #include "platform/disk_file_system.h"
 #include "platform/fault_injecting_file_system.h"
+#include "support/environment.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -34,7 +35,7 @@ const std::string& TrashHome() {
     const std::string dir = (std::filesystem::temp_directory_path() / ("tarvik-install-trash-" + std::to_string(std::random_device()()))).string();
     std::filesystem::create_directories(dir);
 #ifndef _WIN32
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    testing::SetEnvironment("XDG_DATA_HOME", dir);
 #endif
     return dir;
   }();
