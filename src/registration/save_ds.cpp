@@ -11,7 +11,7 @@
 namespace tarvik {
 
 std::string SaveOutcomeText(const SaveError& e) {
-  // Appended rather than "\"" + a temporary: that sets off a false -Wrestrict of GCC 12.
+  // built by appending: "x" + a temporary string sets off a false -Wrestrict of GCC 12
   std::string frontEnd = "\"";
   frontEnd += ShownPath(kFrontEndFile);
   frontEnd += '"';
