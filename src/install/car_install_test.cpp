@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 
 #include "catalogue/car_scan.h"
 #include "demo/demo_game.h"
@@ -12,6 +13,7 @@
 #include "install/test_archives.h"
 #include "platform/disk_file_system.h"
 #include "platform/fault_injecting_file_system.h"
+#include "support/temp_folder.h"
 #include "support/environment.h"
 #include "util/errors.h"
 
@@ -23,7 +25,7 @@ using testing::File;
 using testing::Other;
 using testing::Zeros;
 using testing::ReadFileText;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::TreeOf;
 using testing::WriteArchive;
 using testing::WriteFileText;
@@ -68,7 +70,7 @@ class CarInstallTest : public ::testing::Test {
   void SetUp() override {
     demo::WriteDemoGame(disk_, game_, 3);  // Alpha-like demo cars 1..3
   }
-  std::string Archive(const std::string& name) const { return scratch_ / name; }
+  std::string Archive(const std::string& name) const { return (scratch_.path() / name).string(); }
   std::vector<std::string> CarFolders() {
     std::vector<std::string> folders;
     FindCarFolders(disk_, game_, &folders);
@@ -82,9 +84,9 @@ class CarInstallTest : public ::testing::Test {
   }
 
   DiskFileSystem disk_;
-  ScratchFolder scratch_;
-  std::string game_ = scratch_ / "game";
-  std::string autos_ = scratch_ / "game/Autos";
+  TempFolder scratch_{"tarvik-install"};
+  std::string game_ = (scratch_.path() / "game").string();
+  std::string autos_ = (scratch_.path() / "game/Autos").string();
 };
 
 // A pack as fan sites make them: one car at the top, the others in folders at any depth,
