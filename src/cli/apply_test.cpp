@@ -28,10 +28,8 @@ using tarvik::testing::InQuotes;
 using tarvik::testing::Shown;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 void Spit(const stdfs::path& p, const Bytes& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc)

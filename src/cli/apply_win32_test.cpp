@@ -14,6 +14,7 @@
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
 #include "support/demo_game.h"
+#include "support/files.h"
 
 namespace tarvik::cli {
 namespace {
@@ -21,10 +22,8 @@ namespace {
 namespace stdfs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 struct Result {
   int code;

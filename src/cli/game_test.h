@@ -22,10 +22,8 @@ namespace tarvik::cli::testing {
 namespace stdfs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+inline Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 inline void Spit(const stdfs::path& p, const Bytes& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc)

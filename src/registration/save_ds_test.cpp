@@ -30,10 +30,8 @@ namespace {
 namespace stdfs = std::filesystem;
 using testing::TestGame;
 
-std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+std::vector<std::uint8_t> Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 // Without write bits: read-only, on Windows too.
 void WriteProtect(const stdfs::path& p) {
