@@ -478,6 +478,31 @@ TEST_F(MainWindowTest, TheButtonsAndTheListAnswerTheRealPointerAtTheirLaidOutPla
   EXPECT_TRUE(state->AboutForm->Showing());
 }
 
+// The car list has the keyboard first: a letter typed finds a car by its first letter, and
+// only Space ticks it.
+TEST_F(MainWindowTest, ALetterTypedInTheCarListFindsTheCarAndOnlySpaceTicksIt) {
+  auto indexOf = [&](const std::string& name) {
+    for (int k = 0; k < form->CLBCars->Count(); ++k) {
+      if (form->CLBCars->Item(k).starts_with(name + " ")) return k;
+    }
+    return -1;
+  };
+  form->Show();
+  ASSERT_TRUE(ui::guitest::KeyInForm(*form, "d"));
+  EXPECT_EQ(form->CLBCars->ItemIndex(), indexOf("Delta"));
+  EXPECT_EQ(Flags(), std::vector<bool>(6, false));
+  ASSERT_TRUE(ui::guitest::KeyInForm(*form, "space"));
+  std::vector<bool> deltaOnly(6, false);
+  deltaOnly[static_cast<std::size_t>(indexOf("Delta"))] = true;
+  EXPECT_EQ(Flags(), deltaOnly);
+  ASSERT_TRUE(ui::guitest::KeyInForm(*form, "shift+b"));
+  EXPECT_EQ(form->CLBCars->ItemIndex(), indexOf("Bora"));
+  EXPECT_EQ(Ticks(), deltaOnly);
+  EXPECT_EQ(Flags(), deltaOnly);
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
 // ---- The caption height ----
 
 TEST_F(StartUpTest, TheMainWindowGainsTwiceTheCaptionHeightDifference) {
