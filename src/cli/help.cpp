@@ -46,7 +46,9 @@ constexpr CommandHelp kCommands[] = {
     {"list", "tarvik-ds list GAMEDIR [--json]", "the cars in list order, ticked or not, and their registration",
      "One line per car in list order: its position, its folder, whether TarvikMan.ini ticks\n"
      "it, and its registration number k or why it has none. --json prints an array of\n"
-     "objects with position, name, ticked, registered, k and reason.\n"},
+     "objects with position, name, ticked, registered, k and reason. Reads the front end\n"
+     "and every car's EditCar.car as the tool does at start-up and warns of each that does\n"
+     "not read, with its file and offset. Exit 0, or 1 when one does not read.\n"},
     {"diff", "tarvik-ds diff [--json] A B", "what differs between two data sets, value by value",
      "Compares the data sets A and B: header bytes, tables, rows and values, with ids,\n"
      "labels, texts, kinds and floats bit for bit. One line per difference (--json: one\n"
