@@ -453,7 +453,7 @@ TEST_F(MainWindowTest, AWriteProtectedTicksFileStopsApplyChangesBeforeEitherFile
   EXPECT_TRUE(messages->shown[0].errorIcon);
   const std::string& text = messages->shown[0].text;
   EXPECT_EQ(text.rfind("File access denied.\nFile: ", 0), 0u) << text;
-  EXPECT_NE(text.find("TarvikMan.ini\n\nNothing was saved: \"FrontEnd2\\FrontEnd.ds\" and \"TarvikMan.ini\" are as "
+  EXPECT_NE(text.find("TarvikMan.ini\n\nNothing was saved: \"FrontEnd2/FrontEnd.ds\" and \"TarvikMan.ini\" are as "
                       "they were."),
             std::string::npos)
       << text;
