@@ -109,7 +109,7 @@ TEST_F(SearchAutosTest, AFolderInTheCarFilesPlaceIsRefusedNamingIt) {
 }
 
 #ifndef _WIN32
-// The folders left out for a "\\" in their names (Linux allows it) are named, so that check
+// The folders left out for a "\" in their names (Linux allows it) are named, so that check
 // and list can say why.
 TEST_F(SearchAutosTest, FoldersWhoseNamesHoldABackslashAreLeftOutAndNamed) {
   game.WriteFile("Autos/A/EditCar.car", CarFile(1));
