@@ -563,13 +563,16 @@ void Win32FileSystem::RemoveLeftoverWorkFolders(const std::string& parent) noexc
 void Win32FileSystem::MoveToTrash(const std::string& path) {
   const std::wstring full = FullPath(Wide(path));
   if (Attributes(full) == INVALID_FILE_ATTRIBUTES) ThrowIoWin32(::GetLastError(), path);
-  // The Recycle Bin: a delete that may be undone, with no dialog of the shell's own.
+  // The Recycle Bin: a delete that may be undone, with no dialog of the shell's own, except
+  // where the folder can't go to the Recycle Bin (a drive without one, a folder too large for
+  // it): there the shell would destroy it for good, so it asks the player first, and a "No"
+  // leaves the folder where it is and fails here.
   std::wstring from = full;
   from.push_back(L'\0');  // the list of names ends with an empty one
   SHFILEOPSTRUCTW op{};
   op.wFunc = FO_DELETE;
   op.pFrom = from.c_str();
-  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING | FOF_NOERRORUI | FOF_SILENT;
   const int rc = ::SHFileOperationW(&op);
   if (rc != 0 || op.fAnyOperationsAborted) {
     throw InOutError(kFileAccessDenied, path, "the shell could not move it to the Recycle Bin (code " +
