@@ -21,6 +21,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "support/byte_builder.h"
+#include "support/files.h"
 #include "ui/application.h"
 #include "ui/gui_testing.h"
 
@@ -241,6 +242,20 @@ TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
             "offset 99 (table 1, row 1: 4 bytes of a condition text needed, 1 left)");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
   EXPECT_FALSE(state->Form1->Showing());
+}
+
+// Something other than a file where the front end belongs is named as such, at once.
+TEST_F(StartUpTest, AFolderInTheFrontEndsPlaceIsNamedInTheErrorBox) {
+  WriteDemo(2);
+  fs::remove(dir / "FrontEnd2/FrontEnd.ds");
+  fs::create_directory(dir / "FrontEnd2/FrontEnd.ds");
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Application Error");
+  EXPECT_EQ(messages->shown[0].text, "Exception EInOutError in module tarvikman.\n" +
+                                         tarvik::testing::InQuotes(tarvik::testing::Shown("FrontEnd2\\FrontEnd.ds")) +
+                                         " is a folder.");
+  EXPECT_EQ(FilesUnder(dir / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"}) << "no back-up made of it";
 }
 
 class DeveloperFolderTest : public StartUpTest {
