@@ -232,7 +232,7 @@ std::vector<std::uint8_t> Win32FileSystem::ReadWholeFile(const std::string& path
   return ReadWholeFileInPieces(*this, path);
 }
 
-ReadingFile Win32FileSystem::OpenForReading(const std::string& path) {
+ReadingFile Win32FileSystem::OpenForReading(const std::string& path, Readable readable) {
   const std::wstring full = Wide(path);
   HANDLE opened = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
@@ -248,7 +248,15 @@ ReadingFile Win32FileSystem::OpenForReading(const std::string& path) {
   Handle h(opened);
   if (h.get() == INVALID_HANDLE_VALUE) {
     if (NotShared(error)) throw InOutError(kFileAccessDenied, path, kHeldOpenHint);
+    // A folder can't be opened as a file: said so, rather than "access denied".
+    if (const DWORD attr = Attributes(full); attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+      throw InOutError(kIsAFolder, path);
+    }
     ThrowIoWin32(error, path);
+  }
+  // A game's file is a file on a disk: a pipe or a device (a name such as "CON") is refused.
+  if (readable == Readable::kRegularFile && ::GetFileType(h.get()) != FILE_TYPE_DISK) {
+    throw InOutError(kNotARegularFile, path);
   }
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(h.get(), &size)) ThrowIoWin32(::GetLastError(), path);
@@ -280,6 +288,7 @@ TempFile Win32FileSystem::CreateTempBeside(const std::string& target) {
   // The new file takes the old one's attributes (hidden, archive, ...), which the move
   // then carries over; a new file is a plain one.
   DWORD attr = Attributes(full);
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) throw InOutError(kIsAFolder, target);
   DWORD keep = FILE_ATTRIBUTE_NORMAL;
   if (attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
     keep = attr & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
