@@ -3,7 +3,7 @@
 // size built the same way (WINDOWS_BUILD/bench/bare_window.exe), in the same run, on a
 // private X server, in the Windows build's Wine prefix. "On screen" is the moment the X
 // server maps the window. The prefix's server is started first and kept up for the whole
-// run, so no program pays for starting Wine's own services; the programs take turns, one run
+// run (scripts/wine-prefix.sh), so no program pays for starting Wine's own services; the programs take turns, one run
 // each, so a change in the machine's load falls on all alike.
 // With --openbox the X server has a window manager, as a player's desktop has: Wine then
 // hides a window at once, where without one it waits two seconds for a window manager to
@@ -82,6 +82,19 @@ struct Wine {
     ::waitpid(pid, &status, 0);
     return status;
   }
+};
+
+// The Wine prefix made if need be and its server kept up while the object lives
+// (scripts/wine-prefix.sh).
+struct PrefixUp {
+  const Wine& wine;
+  const std::string script = std::string(TARVIK_SOURCE_DIR) + "/scripts/wine-prefix.sh";
+  explicit PrefixUp(const Wine& w) : wine(w) {
+    if (wine.Run({script, "up", wine.prefix}) != 0) throw std::runtime_error("cannot make the Wine prefix " + wine.prefix);
+  }
+  ~PrefixUp() { wine.Run({script, "down", wine.prefix}); }
+  PrefixUp(const PrefixUp&) = delete;
+  PrefixUp& operator=(const PrefixUp&) = delete;
 };
 
 // Whether window w, or one in it down to depth levels, is named `name` and 544 wide.
@@ -175,8 +188,7 @@ int main(int argc, char** argv) {
 
     // The prefix is made if need be, its server kept up while the programs start, and each
     // program runs once before the timing (Wine's own files then come from the page cache).
-    wine.Run({"wine", "cmd", "/c", "exit"});
-    wine.Run({"wineserver", "-p30"});
+    PrefixUp up(wine);
     TimeToWindow(x, wine, bare, empty, "Bare Win32 window");
     TimeToWindow(x, wine, tool, full, "Tarvik Manager");
 

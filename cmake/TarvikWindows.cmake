@@ -1,15 +1,6 @@
-# The Windows build, cross-compiled with MinGW-w64 (cmake/toolchains/): GoogleTest built from
-# its source, and the tests run under Wine in a prefix of the build folder's own.
-set(TARVIK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, built for the target system")
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-add_subdirectory(${TARVIK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# GoogleTest's own warnings are not ours to mend.
-foreach(t gtest gtest_main gmock gmock_main)
-  target_compile_options(${t} PRIVATE -w)
-endforeach()
-
+# The Windows build, cross-compiled with MinGW-w64 (cmake/toolchains/): the tests run under Wine
+# in a prefix of the build folder's own, the programs go into zips for players, and
+# tarvikman.exe carries its pictures as resources.
 # 64-bit programs run under Wine; these machines' kernels cannot run 32-bit ones, so there
 # the tests are built and linked, and ctest is not run.
 set(TARVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix the tests run in")
@@ -24,22 +15,6 @@ else()
 endif()
 set(TARVIK_DIST_ZIP ${CMAKE_SOURCE_DIR}/dist/TarvikMan-${PROJECT_VERSION}-${TARVIK_DIST_ARCH}.zip)
 set(TARVIK_DIST_STAGE ${CMAKE_BINARY_DIR}/dist/TarvikMan-${PROJECT_VERSION}-${TARVIK_DIST_ARCH})
-
-# Header-only libraries the tests use come from the build machine. Only their own folder is
-# put on the include path: the machine's /usr/include holds headers for Linux, not Windows.
-set(host_json ${CMAKE_BINARY_DIR}/host-packages/nlohmann_json)
-if(EXISTS /usr/include/nlohmann/json.hpp AND NOT EXISTS ${host_json}/include/nlohmann)
-  file(MAKE_DIRECTORY ${host_json}/include)
-  file(CREATE_LINK /usr/include/nlohmann ${host_json}/include/nlohmann SYMBOLIC)
-  file(WRITE ${host_json}/nlohmann_jsonConfig.cmake
-    "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
-    "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
-    "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${host_json}/include)\n"
-    "endif()\n")
-endif()
-set(nlohmann_json_DIR ${host_json} CACHE PATH "nlohmann_json for the Windows build: its headers only" FORCE)
-# The package folder above is on the build machine, outside the MinGW root.
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # The resources of tarvikman.exe (and of the widget layer's test, which loads them): icon,
 # version information, the splash JPEG and the button pictures (packaging/windows/).

@@ -1,7 +1,7 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DGUI=ON|OFF -DVERSION=... -P install_test.cmake
 # Installs the build into a fresh PREFIX and checks what lands there: exactly the expected
 # files, a desktop entry desktop-file-validate accepts, icons of the size their folder says,
-# a man page man reads without warnings, and programs that run from there.
+# man pages man reads without warnings, and programs that run from there.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -20,7 +20,7 @@ endif()
 set(icon_sizes 16 24 32 48 64 128 256)
 set(expected bin/tarvik-ds share/doc/tarvikman/README.md share/man/man1/tarvik-ds.1)
 if(GUI)
-  list(APPEND expected bin/tarvikman share/applications/tarvikman.desktop)
+  list(APPEND expected bin/tarvikman share/applications/tarvikman.desktop share/man/man1/tarvikman.1)
   foreach(size ${icon_sizes})
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvikman.png)
   endforeach()
@@ -40,18 +40,24 @@ if(NOT rc EQUAL 0 OR NOT out STREQUAL "tarvik-ds ${VERSION}\n")
   fail("installed tarvik-ds --version gave ${rc}: ${out}")
 endif()
 
-file(READ ${PREFIX}/share/man/man1/tarvik-ds.1 man)
-if(NOT man MATCHES "\"Tarvik Manager ${VERSION}\"")
-  fail("the man page does not carry the version ${VERSION}")
+set(pages tarvik-ds)
+if(GUI)
+  list(APPEND pages tarvikman)
 endif()
 find_program(MAN man)
-if(MAN)
-  execute_process(COMMAND ${MAN} --warnings -l ${PREFIX}/share/man/man1/tarvik-ds.1
-    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
-    fail("man finds fault with the man page (${rc}):\n${err}")
+foreach(page ${pages})
+  file(READ ${PREFIX}/share/man/man1/${page}.1 man)
+  if(NOT man MATCHES "\"Tarvik Manager ${VERSION}\"")
+    fail("the man page of ${page} does not carry the version ${VERSION}")
   endif()
-endif()
+  if(MAN)
+    execute_process(COMMAND ${MAN} --warnings -l ${PREFIX}/share/man/man1/${page}.1
+      RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+      fail("man finds fault with the man page of ${page} (${rc}):\n${err}")
+    endif()
+  endif()
+endforeach()
 
 if(GUI)
   execute_process(COMMAND ${PREFIX}/bin/tarvikman --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)
@@ -66,8 +72,10 @@ if(GUI)
     fail("desktop-file-validate rejects the desktop entry (${rc}):\n${out}${err}")
   endif()
   file(STRINGS ${PREFIX}/share/applications/tarvikman.desktop entry)
-  if(NOT "Exec=tarvikman %f" IN_LIST entry OR NOT "Icon=tarvikman" IN_LIST entry)
-    fail("the desktop entry does not start tarvikman with its icon")
+  # From the menu the tool starts in the home folder: it asks for the game folder in the
+  # folder chooser, unless a folder is dropped on it.
+  if(NOT "Exec=tarvikman --choose-folder %f" IN_LIST entry OR NOT "Icon=tarvikman" IN_LIST entry)
+    fail("the desktop entry does not start tarvikman with its folder chooser and its icon")
   endif()
 
   find_program(IDENTIFY identify REQUIRED)

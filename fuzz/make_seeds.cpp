@@ -10,9 +10,9 @@
 
 #include "catalogue/car_list.h"
 #include "catalogue/selection_file.h"
-#include "dataset/test_bytes.h"
 #include "dataset/writer.h"
 #include "demo/demo_game.h"
+#include "support/byte_builder.h"
 #include "tests/reliability/rich_fixture.h"
 
 namespace {

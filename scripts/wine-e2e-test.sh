@@ -70,30 +70,14 @@ wait_exit() {
 }
 
 # A visible window named exactly $1, of size $2 (WxH, a pattern; "" for any), within $3 seconds
-# (default 30): prints its id, or nothing.
+# (default 30): prints its id, or nothing (scripts/find-window.sh).
 find_window() {
-  local name=$1 size=${2:-} end=$((SECONDS + ${3:-30})) id
-  while :; do
-    for id in $(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ] || continue
-      if [ -n "$size" ] && ! xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq "Geometry: $size\$"; then
-        continue
-      fi
-      echo "$id"
-      return 0
-    done
-    [ "$SECONDS" -lt "$end" ] || return 0
-    sleep 0.05
-  done
+  local size=()
+  [ -z "${2:-}" ] || size=(--size "$2")
+  "$here/find-window.sh" "${size[@]}" --seconds "${3:-30}" "$1" || true
 }
 # Every visible window's name and size, for a failure's message.
-windows_shown() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    printf '"%s" %s; ' "$(xdotool getwindowname "$id" 2>/dev/null)" \
-      "$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')"
-  done
-}
+windows_shown() { "$here/find-window.sh" --list | tr '\n' ';'; }
 # The splash and the main window share their name; their sizes tell them apart. The main
 # window's client area is 544 x 443 for a caption of 17 pixels and grows with it (Wine's is 19).
 main_window() { find_window "Tarvik Manager" "544x4[0-9][0-9]" "$@"; }
@@ -283,6 +267,98 @@ AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing)
     (cd "$folder" && find . | sort) | diff before.txt - || fail "files were made in the folder ($folder)"
     echo "$folder: the error box, exit 1, nothing made"
   done
+  ;;
+
+ChooseFolderPicksTheGameAndRemembersIt)
+  # tarvikman.exe --choose-folder: the system's folder dialog, opened at the game folder picked
+  # last (kept under %APPDATA%); a folder that is no game folder gets the tool's message and
+  # the dialog again; the folder picked is the game the windows work on, and is remembered.
+  # Wine's dialog takes a typed name, relative to the folder it shows, but not an empty one.
+  demo game 3
+  mkdir -p start home/Downloads
+  appdata=$(wine_run cmd /c "echo %APPDATA%" 2>/dev/null | tr -d '\r')
+  config="$(wine_run winepath -u "$appdata" 2>/dev/null | tr -d '\r')/TarvikMan"
+  [ -n "$appdata" ] && [ "$config" != /TarvikMan ] || fail "no %APPDATA% folder in the prefix"
+  rm -rf "$config"
+  mkdir -p "$config"
+  windows_path() { wine_run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+  game_w=$(windows_path "$work/game")
+  printf '%s\r\n' "$(windows_path "$work/home")" >"$config/LastGameFolder.txt"
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  chooser() { find_window "Choose the Brennvale folder" "" 30; }
+
+  start_tool start --choose-folder
+  dialog=$(chooser)
+  [ -n "$dialog" ] || fail "no folder dialog; windows: $(windows_shown)"
+  # "Downloads" is a folder of the last one picked, not of the folder the tool started in.
+  xdotool mousemove --window "$dialog" 5 5 windowfocus --sync "$dialog" sleep 0.2 type --delay 20 Downloads
+  key "$dialog" Return
+  box=$(find_window Error "" 30)
+  [ -n "$box" ] || fail "no message for a folder that is no game folder; windows: $(windows_shown)"
+  grep -qiF "[Error] \"FrontEnd2\\FrontEnd.ds\" not found in \"$(windows_path "$work/home/Downloads")\"." \
+    "$work/stderr.txt" || fail "the message does not name the folder picked"
+  key "$box" Return
+  dialog=$(chooser)
+  [ -n "$dialog" ] || fail "no folder dialog after the message; windows: $(windows_shown)"
+  xdotool mousemove --window "$dialog" 5 5 windowfocus --sync "$dialog" sleep 0.2 type --delay 20 "$game_w"
+  key "$dialog" Return
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window on the game picked; windows: $(windows_shown)"
+  click_panel "$main" "${select_all[@]}"
+  click_panel "$main" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged"
+  [ "$(tr -d '\r' <"$config/LastGameFolder.txt")" = "$game_w" ] || fail "the game folder is not remembered"
+  [ -z "$(find home start -type f)" ] || fail "files were made outside the game"
+  stop_tool
+
+  # Cancelled: the tool ends at once, having read and written nothing.
+  cp game/FrontEnd2/FrontEnd.ds applied.ds
+  start_tool start --choose-folder
+  dialog=$(chooser)
+  [ -n "$dialog" ] || fail "no folder dialog the second time"
+  key "$dialog" Escape
+  wait_exit 20
+  [ "$exit_status" = 0 ] || fail "a cancelled dialog ended tarvikman.exe with $exit_status"
+  cmp -s game/FrontEnd2/FrontEnd.ds applied.ds || fail "the front end changed"
+  [ -z "$(main_window 0)" ] || fail "a main window after the cancel"
+  echo "the dialog picked $game_w and the tool remembered it; a cancel ended it"
+  ;;
+
+AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
+  # TarvikMan.ini made read-only with attrib +r, as a Windows player does: "Apply changes"
+  # shows the error box, saying that nothing was saved, and neither file changes.
+  demo game 5
+  printf 'Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n' >game/TarvikMan.ini
+  wine_run attrib +r "$(wine_run winepath -w "$work/game/TarvikMan.ini" 2>/dev/null | tr -d '\r')" \
+    || fail "attrib +r failed"
+  [ ! -w game/TarvikMan.ini ] || [ "$(id -u)" = 0 ] || fail "attrib +r left TarvikMan.ini writable"
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  cp game/TarvikMan.ini before.ini
+  start_main game
+  click_panel "$main" "${select_all[@]}"
+  click_panel "$main" "${apply_changes[@]}"
+  box=
+  end=$((SECONDS + 30))
+  while [ -z "$box" ] && [ "$SECONDS" -lt "$end" ]; do
+    for id in $(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null); do
+      [ "$id" = "$main" ] || box=$id
+    done
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no error box after Apply changes; windows: $(windows_shown)"
+  grep -qF '[Tarvik Manager] File access denied.' "$work/stderr.txt" || fail "the box does not say File access denied"
+  grep -qF 'Nothing was saved: "FrontEnd2\FrontEnd.ds" and "TarvikMan.ini" are as they were.' "$work/stderr.txt" \
+    || fail "the box does not say that nothing was saved"
+  key "$box" Return
+  sleep 0.5
+  running || fail "the error ended the program"
+  [ -n "$(main_window 5)" ] || fail "the main window is gone"
+  cmp game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end changed"
+  cmp game/TarvikMan.ini before.ini || fail "TarvikMan.ini changed"
+  ls -A game/FrontEnd2 | grep -q '\.new-' && fail "a new file was left in FrontEnd2"
+  stop_tool
+  echo "the error box, nothing saved, both files as they were"
   ;;
 
 KeysPressOnlyTheFocusedButton)

@@ -11,6 +11,7 @@
 #include "catalogue/car_list.h"
 #include "catalogue/description_store.h"
 #include "dataset/model.h"
+#include "ui/folder_chooser.h"
 #include "ui/jpeg.h"
 #include "platform/file_system.h"
 #include "ui/message_box.h"
@@ -28,6 +29,7 @@ struct AppServices {
   MessageBoxes& messages;
   Shell& shell;
   SystemMetrics& metrics;
+  ui::FolderChooser& folders;
 };
 
 struct AppState {
@@ -40,9 +42,15 @@ struct AppState {
   MessageBoxes& messages;
   Shell& shell;
   SystemMetrics& metrics;
+  ui::FolderChooser& folders;
 
   // The game folder named on the command line (tarvikman GAMEDIR); empty when none was.
   std::string startFolder;
+  // Without a game folder named, the player picks one in the folder chooser first
+  // (tarvikman --choose-folder, as the menu starts it); the last one picked is kept in the
+  // user's configuration folder, configFolder.
+  bool chooseFolder = false;
+  std::string configFolder;
   std::string GameDir;  // fixed once during start-up
   DataSet ds;           // the front end, loaded once and edited by every "Apply changes"
   CarList cars;

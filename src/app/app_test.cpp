@@ -19,8 +19,8 @@
 #include "catalogue/car_scan.h"
 #include "cli/apply.h"
 #include "dataset/reader.h"
-#include "dataset/test_bytes.h"
 #include "demo/demo_game.h"
+#include "support/byte_builder.h"
 #include "ui/application.h"
 #include "ui/gui_testing.h"
 
@@ -178,7 +178,7 @@ TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetA
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Error");
   EXPECT_EQ(messages->shown[0].text,
-            "\"FrontEnd2\\FrontEnd.ds\" can't be read to its end: unknown value tag 3 at offset 136 "
+            "\"FrontEnd2/FrontEnd.ds\" can't be read to its end: unknown value tag 3 at offset 136 "
             "(table 1, row 1, value 2).\n\nTarvik Manager ends here; the front-end file and the settings file "
             "are unchanged.");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
@@ -223,9 +223,9 @@ TEST_F(StartUpTest, ACarFileTheStoreCannotHoldEndsTheProgramNamingTheFile) {
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Error");
   EXPECT_EQ(messages->shown[0].text, "Car file \"" + fs::canonical(dir).string() +
-                                         "\\Autos\\Bora\\EditCar.car\" cannot be read: it counts 4 tables (at "
-                                         "offset 8), and a car file may have at most 3.\n\nTarvik Manager ends "
-                                         "here; the front-end file and the settings file are unchanged.");
+                                         "/Autos/Bora/EditCar.car\" cannot be read at offset 8: it counts 4 tables, "
+                                         "and a car file may have at most 3.\n\nTarvik Manager ends here; the "
+                                         "front-end file and the settings file are unchanged.");
   EXPECT_TRUE(state->Form1->Closed());
 }
 
@@ -237,7 +237,8 @@ TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
   EXPECT_EQ(messages->shown[0].title, "Application Error");
   EXPECT_TRUE(messages->shown[0].errorIcon);
   EXPECT_EQ(messages->shown[0].text,
-            "Exception EInOutError in module tarvikman.\nRead beyond end of file.\nFile: FrontEnd2\\FrontEnd.ds");
+            "Exception EInOutError in module tarvikman.\nRead beyond end of file.\nFile: FrontEnd2/FrontEnd.ds at "
+            "offset 99 (table 1, row 1: 4 bytes of a condition text needed, 1 left)");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
   EXPECT_FALSE(state->Form1->Showing());
 }
@@ -427,13 +428,39 @@ TEST_F(MainWindowTest, AWriteProtectedFrontEndFileStopsApplyAndRunWithTheErrorBo
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
   EXPECT_TRUE(messages->shown[0].errorIcon);
-  EXPECT_EQ(messages->shown[0].text, "File access denied.\nFile: FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(messages->shown[0].text,
+            "File access denied.\nFile: FrontEnd2/FrontEnd.ds\n\n"
+            "Nothing was saved: \"FrontEnd2/FrontEnd.ds\" and \"TarvikMan.ini\" are as they were.");
   EXPECT_EQ(messages->shown[0].owner, form);
   EXPECT_FALSE(form->Closed());
   EXPECT_TRUE(form->Showing());
   EXPECT_TRUE(shell->opened.empty());
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+// Both new files are written before either replaces its old one: a ticks file that can't be
+// written stops "Apply changes" with the front end untouched, and the box says so.
+TEST_F(MainWindowTest, AWriteProtectedTicksFileStopsApplyChangesBeforeEitherFileChanges) {
+  const std::string ticks = Ini({Folder(2)});
+  std::ofstream(dir / "TarvikMan.ini", std::ios::binary) << ticks;
+  fs::permissions(dir / "TarvikMan.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  form->SAll->Click();
+  form->Show();
+  ASSERT_TRUE(ui::guitest::ClickInForm(*form, 2 + 315 + 100, 16 + 296 + 20));  // Apply changes
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
+  EXPECT_TRUE(messages->shown[0].errorIcon);
+  const std::string& text = messages->shown[0].text;
+  EXPECT_EQ(text.rfind("File access denied.\nFile: ", 0), 0u) << text;
+  EXPECT_NE(text.find("TarvikMan.ini\n\nNothing was saved: \"FrontEnd2\\FrontEnd.ds\" and \"TarvikMan.ini\" are as "
+                      "they were."),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(form->Showing());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), ticks);
+  EXPECT_EQ(FilesUnder(dir / "FrontEnd2"), (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
 }
 
 TEST_F(MainWindowTest, TheButtonsAndTheListAnswerTheRealPointerAtTheirLaidOutPlaces) {

@@ -1,11 +1,8 @@
 #include "app/app_testing.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include "app/splash_form.h"
 #include "demo/demo_game.h"
+#include "support/files.h"
 #include "ui/gui_testing.h"
 
 namespace tarvik::app::testing {
@@ -24,9 +21,6 @@ void RecordingMessages::Record(ui::Form* owner, const std::string& text, const s
 
 void AppFixture::SetUp() {
   ui::guitest::RequireDisplay();
-  root = fs::temp_directory_path() /
-         ("app_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(root);
   dir = root / "Brennvale";
   fs::create_directories(dir);
   MakeState();
@@ -34,12 +28,6 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
   state.reset();
-  std::error_code ec;
-  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto& e : fs::recursive_directory_iterator(root, ec)) {
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(root, ec);
 }
 
 void AppFixture::MakeState(int captionHeight) {
@@ -49,7 +37,8 @@ void AppFixture::MakeState(int captionHeight) {
   messages = std::make_unique<RecordingMessages>(&statePtr);
   shell = std::make_unique<RecordingShell>();
   metrics = std::make_unique<FixedMetrics>(captionHeight);
-  state = std::make_unique<AppState>(AppServices{*fs, *messages, *shell, *metrics});
+  chooser = std::make_unique<ScriptedChooser>();
+  state = std::make_unique<AppState>(AppServices{*fs, *messages, *shell, *metrics, *chooser});
   statePtr = state.get();
 }
 
@@ -58,15 +47,11 @@ void AppFixture::WriteDemo(int cars) {
   demo::WriteDemoGame(layer, dir.string(), cars);
 }
 
-std::vector<std::uint8_t> AppFixture::ReadBytes(const fs::path& p) const {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<std::uint8_t> AppFixture::ReadBytes(const fs::path& p) const { return tarvik::testing::ReadFileBytes(p); }
 
 void AppFixture::WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) const {
   fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  tarvik::testing::WriteFileBytes(p, bytes);
 }
 
 std::vector<std::string> AppFixture::FilesUnder(const fs::path& p) const {

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "platform/disk_file_system.h"
+#include "support/temp_folder.h"
 #include "ui/form.h"
 
 namespace tarvik::app::testing {
@@ -71,6 +73,25 @@ class RecordingShell : public Shell {
   }
 };
 
+// A folder chooser that answers from a script, one answer per showing (nothing: the player
+// cancels), and notes where each showing opened.
+class ScriptedChooser : public ui::FolderChooser {
+ public:
+  struct Shown {
+    std::string title, startFolder;
+  };
+  std::vector<std::optional<std::string>> answers;
+  std::vector<Shown> shown;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override {
+    shown.push_back({title, startFolder});
+    if (shown.size() > answers.size()) {
+      ADD_FAILURE() << "the chooser was shown more often than the script says";
+      return std::nullopt;
+    }
+    return answers[shown.size() - 1];
+  }
+};
+
 class FixedMetrics : public SystemMetrics {
  public:
   explicit FixedMetrics(int caption) : caption_(caption) {}
@@ -80,8 +101,9 @@ class FixedMetrics : public SystemMetrics {
   int caption_;
 };
 
-// A fresh folder per test under the system's temporary folder, a file layer started in it
-// (as if the program were started there), and an AppState over recording services.
+// A fresh folder per test under the system's temporary folder (removed with all in it), a
+// file layer started in it (as if the program were started there), and an AppState over
+// recording services.
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -96,12 +118,14 @@ class AppFixture : public ::testing::Test {
   // Every file under the folder, as paths relative to it.
   std::vector<std::string> FilesUnder(const std::filesystem::path& p) const;
 
-  std::filesystem::path root;  // the test's own temporary folder
-  std::filesystem::path dir;   // the folder the program is started in
+  tarvik::testing::TempFolder temp_{"app_test"};
+  const std::filesystem::path root = temp_.path();  // the test's own temporary folder
+  std::filesystem::path dir;                        // the folder the program is started in
   std::unique_ptr<DiskFileSystem> fs;
   std::unique_ptr<RecordingMessages> messages;
   std::unique_ptr<RecordingShell> shell;
   std::unique_ptr<FixedMetrics> metrics;
+  std::unique_ptr<ScriptedChooser> chooser;
   std::unique_ptr<AppState> state;
   AppState* statePtr = nullptr;
 };

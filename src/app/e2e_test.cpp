@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "ui/gui_testing.h"
 
 extern char** environ;
@@ -27,13 +29,9 @@ namespace fs = std::filesystem;
 using ui::guitest::RunProgram;
 
 const std::string kBinaryDir = TARVIK_BINARY_DIR;
+const std::string kSourceDir = TARVIK_SOURCE_DIR;
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tarvik::testing::ReadFileText;
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -44,20 +42,8 @@ std::vector<std::string> Words(const std::string& s) {
 
 class TarvikManRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ui::guitest::RequireDisplay();
-    root = fs::temp_directory_path() /
-           ("e2e_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    game = root / "game";
-  }
-  void TearDown() override {
-    Stop();
-    std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(root, ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
-  }
+  void SetUp() override { ui::guitest::RequireDisplay(); }
+  void TearDown() override { Stop(); }
 
   void Demo(const fs::path& where, int cars) {
     std::string out;
@@ -112,33 +98,23 @@ class TarvikManRun : public ::testing::Test {
     }
   }
 
-  // A visible window found by xdotool's search (its one pattern), whose name is `name` and
-  // whose size is `geometry` when given; "" if none appears within seconds.
-  std::string FindWindow(const std::vector<std::string>& search, const std::string& name,
-                         const std::string& geometry = "", double seconds = 15) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      std::string ids;
-      std::vector<std::string> argv{"xdotool", "search", "--onlyvisible"};
-      argv.insert(argv.end(), search.begin(), search.end());
-      RunProgram(argv, 5, &ids, true);
-      for (const std::string& id : Words(ids)) {
-        // A window may go while we look: xdotool's complaints about it are not ours.
-        std::string n, g;
-        RunProgram({"xdotool", "getwindowname", id}, 5, &n, true);
-        RunProgram({"xdotool", "getwindowgeometry", id}, 5, &g, true);
-        if (!name.empty() && n != name + "\n") continue;
-        if (!geometry.empty() && g.find("Geometry: " + geometry) == std::string::npos) continue;
-        return id;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return {};
+  // A visible window named `name`, of class `windowClass` and size `geometry` when given
+  // (scripts/find-window.sh); "" if none appears within seconds.
+  std::string FindWindow(const std::string& name, const std::string& windowClass = "", const std::string& geometry = "",
+                         double seconds = 15) {
+    std::vector<std::string> argv{kSourceDir + "/scripts/find-window.sh", "--seconds", std::to_string(seconds)};
+    if (!windowClass.empty()) argv.insert(argv.end(), {"--class", windowClass});
+    if (!geometry.empty()) argv.insert(argv.end(), {"--size", geometry});
+    argv.push_back(name);
+    std::string id;
+    if (RunProgram(argv, seconds + 30, &id) != 0) return {};
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
   }
-  std::string MainWindow() { return FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager", "544x443"); }
+  std::string MainWindow() { return FindWindow("Tarvik Manager", "", "544x443"); }
   // A message box of the program: its windows have the class TarvikMessage.
   std::string MessageBox(const std::string& title, double seconds = 15) {
-    return FindWindow({"--class", "^TarvikMessage$"}, title, "", seconds);
+    return FindWindow(title, "TarvikMessage", "", seconds);
   }
 
   // A click with the real pointer at x, y of a control on the main window's panel.
@@ -154,13 +130,15 @@ class TarvikManRun : public ::testing::Test {
   bool AwaitChange(const fs::path& p, const std::string& before, double seconds = 15) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-      if (fs::exists(p) && Read(p) != before) return true;
+      if (fs::exists(p) && ReadFileText(p) != before) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
 
-  fs::path root, game, stderrFile;
+  tarvik::testing::TempFolder temp_{"e2e"};
+  const fs::path root = temp_.path(), game = root / "game";
+  fs::path stderrFile;
   pid_t pid = -1;
 };
 
@@ -173,10 +151,10 @@ TEST_F(TarvikManRun, SelectAllThenApplyChangesWritesWhatTheHeadlessApplyWritesFo
   Demo(game, 50);  // more than 42 cars, so both excepted list places are in play
   fs::path twin = root / "twin";
   Demo(twin, 50);
-  std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   Start(game);
   std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
   ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
   ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
@@ -188,11 +166,11 @@ TEST_F(TarvikManRun, SelectAllThenApplyChangesWritesWhatTheHeadlessApplyWritesFo
   std::string out;
   ASSERT_EQ(RunProgram(apply, 60, &out), 0) << out;
 
-  std::string written = Read(game / "FrontEnd2/FrontEnd.ds");
+  std::string written = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   EXPECT_NE(written, before);
-  EXPECT_TRUE(written == Read(twin / "FrontEnd2/FrontEnd.ds")) << "the two front-end files differ";
-  EXPECT_EQ(Read(game / "TarvikMan.ini"), Read(twin / "TarvikMan.ini"));
-  EXPECT_EQ(Read(game / "FrontEnd2/FrontEnd.bak"), before);
+  EXPECT_TRUE(written == ReadFileText(twin / "FrontEnd2/FrontEnd.ds")) << "the two front-end files differ";
+  EXPECT_EQ(ReadFileText(game / "TarvikMan.ini"), ReadFileText(twin / "TarvikMan.ini"));
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.bak"), before);
 }
 
 // Under a window manager a minimised window is unmapped; the program must go on until the
@@ -201,10 +179,10 @@ TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAn
   ui::guitest::WindowManager wm;
   ASSERT_TRUE(wm.Running());
   Demo(game, 5);
-  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   Start(game);
-  const std::string window = FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager");
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  const std::string window = FindWindow("Tarvik Manager");
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));  // ticks not yet saved
 
   ASSERT_EQ(RunProgram({"xdotool", "windowminimize", "--sync", window}, 10), 0);
@@ -213,12 +191,12 @@ TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAn
   EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
 
   ASSERT_EQ(RunProgram({"xdotool", "windowactivate", "--sync", window}, 10), 0);
-  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << "not restored";
+  ASSERT_FALSE(FindWindow("Tarvik Manager").empty()) << "not restored";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the frame settles
   ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
   ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
-  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
-  EXPECT_EQ(Words(Read(game / "TarvikMan.ini")).size(), 5u + 5u) << Read(game / "TarvikMan.ini");  // header words and five cars
+  EXPECT_NE(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(Words(ReadFileText(game / "TarvikMan.ini")).size(), 5u + 5u) << ReadFileText(game / "TarvikMan.ini");  // header words and five cars
   EXPECT_TRUE(Running());
 }
 
@@ -226,18 +204,18 @@ TEST_F(TarvikManRun, ApplyAndRunAppliesEndsAndStartsTheGameInItsFolder) {
   Demo(game, 5);
   // The stand-in game notes where it was started; the shell's "open" runs it with sh.
   std::ofstream(game / "Kalvora.exe") << "#!/bin/sh\npwd > \"" << (root / "game-started").string() << "\"\n";
-  std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   Start(game, {"TARVIK_OPEN_WITH=/bin/sh"});
   std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
   ASSERT_TRUE(ClickPanel(window, kApplyAndRun[0], kApplyAndRun[1]));
-  EXPECT_EQ(WaitForExit(15), 0) << Read(stderrFile);
+  EXPECT_EQ(WaitForExit(15), 0) << ReadFileText(stderrFile);
   ASSERT_TRUE(AwaitChange(root / "game-started", ""));
-  EXPECT_EQ(Read(root / "game-started"), fs::canonical(game).string() + "\n");
-  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(ReadFileText(root / "game-started"), fs::canonical(game).string() + "\n");
+  EXPECT_NE(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
   for (const char* car : {"Alpha", "Bora", "Cirrus", "Delta", "Etna"}) {
-    EXPECT_NE(Read(game / "TarvikMan.ini").find(std::string("\r\n") + car + "\r\n"), std::string::npos) << car;
+    EXPECT_NE(ReadFileText(game / "TarvikMan.ini").find(std::string("\r\n") + car + "\r\n"), std::string::npos) << car;
   }
 }
 
@@ -253,11 +231,11 @@ TEST_F(TarvikManRun, ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts
                         << "fi\n"
                         << "exec /bin/sh \"$1\"\n";
   fs::permissions(opener, fs::perms::owner_all);
-  const std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   const std::string gameFile = (fs::canonical(game) / "Kalvora.exe").string();
   Start(game, {"TARVIK_OPEN_WITH=" + opener.string()});
   std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
 
   struct Refusal {
@@ -280,40 +258,40 @@ TEST_F(TarvikManRun, ApplyAndRunSaysWhyTheGameDidNotStartAndEndsOnlyOnceItStarts
     r.arrange();
     ASSERT_TRUE(ClickPanel(window, kApplyAndRun[0], kApplyAndRun[1]));
     std::string box = MessageBox("Error");
-    ASSERT_FALSE(box.empty()) << Read(stderrFile);
+    ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
     ASSERT_TRUE(Key(box, "Return"));
     EXPECT_TRUE(MessageBox("Error", 0).empty()) << "the box is dismissed";
-    std::string log = Read(stderrFile);
+    std::string log = ReadFileText(stderrFile);
     std::string text = "[Error] Can't start the game \"" + gameFile + "\": " + r.cause + ".\n\nThe changes are applied.";
     std::size_t at = log.find(text, shown);
     ASSERT_NE(at, std::string::npos) << log;
     shown = at + text.size();
     EXPECT_TRUE(Running());
     EXPECT_FALSE(MainWindow().empty());
-    EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
-    EXPECT_NE(Read(game / "TarvikMan.ini").find("\r\nEtna\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+    EXPECT_NE(ReadFileText(game / "TarvikMan.ini").find("\r\nEtna\r\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(root / "game-started"));
   }
 
   // The opener opens it now: the game starts in its folder and the tool ends.
   fs::remove(root / "refuse");
   ASSERT_TRUE(ClickPanel(window, kApplyAndRun[0], kApplyAndRun[1]));
-  EXPECT_EQ(WaitForExit(15), 0) << Read(stderrFile);
+  EXPECT_EQ(WaitForExit(15), 0) << ReadFileText(stderrFile);
   ASSERT_TRUE(AwaitChange(root / "game-started", ""));
-  EXPECT_EQ(Read(root / "game-started"), fs::canonical(game).string() + "\n");
+  EXPECT_EQ(ReadFileText(root / "game-started"), fs::canonical(game).string() + "\n");
 }
 
 TEST_F(TarvikManRun, AFolderWithoutTheFrontEndFileShowsTheErrorAndCreatesNothing) {
   fs::create_directories(game);
   Start(game);
   std::string box = MessageBox("Error");
-  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(box, "Return"));
   EXPECT_EQ(WaitForExit(10), 1);
-  EXPECT_NE(Read(stderrFile).find(
+  EXPECT_NE(ReadFileText(stderrFile).find(
                 "[Error] \"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder."),
             std::string::npos)
-      << Read(stderrFile);
+      << ReadFileText(stderrFile);
   EXPECT_TRUE(fs::is_empty(game));
 }
 
@@ -321,28 +299,28 @@ TEST_F(TarvikManRun, AWriteProtectedFrontEndFileShowsTheErrorBoxAndKeepsWindowAn
   Demo(game, 5);
   std::ofstream(game / "Kalvora.exe") << "#!/bin/sh\ntouch \"" << (root / "game-started").string() << "\"\n";
   fs::path frontEnd = game / "FrontEnd2/FrontEnd.ds";
-  std::string before = Read(frontEnd);
+  std::string before = ReadFileText(frontEnd);
   fs::permissions(frontEnd, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Start(game, {"TARVIK_OPEN_WITH=/bin/sh"});
   std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
 
   for (const int* button : {kApplyChanges, kApplyAndRun}) {
     ASSERT_TRUE(ClickPanel(window, button[0], button[1]));
     std::string box = MessageBox("Tarvik Manager");
-    ASSERT_FALSE(box.empty()) << Read(stderrFile);
+    ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
     ASSERT_TRUE(Key(box, "Return"));
     EXPECT_TRUE(MessageBox("Tarvik Manager", 0).empty()) << "the box is dismissed";
     EXPECT_TRUE(Running());
     EXPECT_FALSE(MainWindow().empty());
   }
-  std::string log = Read(stderrFile);
-  std::string shown = "[Tarvik Manager] File access denied.\nFile: FrontEnd2\\FrontEnd.ds";
+  std::string log = ReadFileText(stderrFile);
+  std::string shown = "[Tarvik Manager] File access denied.\nFile: FrontEnd2/FrontEnd.ds";
   std::size_t first = log.find(shown);
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_NE(log.find(shown, first + 1), std::string::npos) << log;
-  EXPECT_EQ(Read(frontEnd), before);
+  EXPECT_EQ(ReadFileText(frontEnd), before);
   EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
   EXPECT_FALSE(fs::exists(root / "game-started"));
 }
@@ -353,17 +331,17 @@ TEST_F(TarvikManRun, AWriteProtectedFrontEndFileShowsTheErrorBoxAndKeepsWindowAn
 TEST_F(TarvikManRun, AGameFolderOnTheCommandLineIsTheOneWorkedOn) {
   Demo(game, 3);
   std::ofstream(root / "vexel.dev") << "";
-  std::string before = Read(game / "FrontEnd2/FrontEnd.ds");
+  std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   Start(root, {"WINEPREFIX=" + (root / "no-wine").string()}, {"game"});
   std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << Read(stderrFile);
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
   ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
   ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
-  EXPECT_EQ(Read(game / "FrontEnd2/FrontEnd.bak"), before);
-  EXPECT_NE(Read(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.bak"), before);
+  EXPECT_NE(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
   for (const char* car : {"Alpha", "Bora", "Cirrus"}) {
-    EXPECT_NE(Read(game / "TarvikMan.ini").find(std::string("\r\n") + car + "\r\n"), std::string::npos) << car;
+    EXPECT_NE(ReadFileText(game / "TarvikMan.ini").find(std::string("\r\n") + car + "\r\n"), std::string::npos) << car;
   }
   Stop();
   std::vector<std::string> top;
@@ -376,15 +354,102 @@ TEST_F(TarvikManRun, AGameFolderOnTheCommandLineThatCannotBeOpenedIsAnError) {
   fs::create_directories(game);
   Start(game, {}, {(root / "nowhere").string()});
   std::string box = MessageBox("Error");
-  ASSERT_FALSE(box.empty()) << Read(stderrFile);
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(box, "Return"));
   EXPECT_EQ(WaitForExit(10), 1);
-  EXPECT_NE(Read(stderrFile).find("[Error] Can't open the game folder \"" + (root / "nowhere").string() +
+  EXPECT_NE(ReadFileText(stderrFile).find("[Error] Can't open the game folder \"" + (root / "nowhere").string() +
                                   "\": File not found.\n\nTarvik Manager ends here;"),
             std::string::npos)
-      << Read(stderrFile);
+      << ReadFileText(stderrFile);
   EXPECT_TRUE(fs::is_empty(game));
   EXPECT_FALSE(fs::exists(root / "nowhere"));
+}
+
+// The menu's start: the folder chooser (GTK's, through FLTK's native chooser), opened at the
+// game folder picked last; a folder that is no game folder gets the tool's message and the
+// chooser again; the folder picked is the game the windows work on, and is remembered.
+TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) {
+  Demo(game, 3);
+  const fs::path home = root / "home", downloads = root / "home/Downloads", config = root / "config";
+  fs::create_directories(downloads);
+  fs::create_directories(config / "TarvikMan");
+  const fs::path remembered = config / "TarvikMan/LastGameFolder.txt";
+  std::ofstream(remembered) << downloads.string() << "\n";
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
+  const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.string()};
+  auto chooser = [&] {
+    return FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  };
+
+  Start(home, env, {"--choose-folder"});
+  std::string window = chooser();
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+  // "Open" with nothing picked takes the folder the chooser shows: the one picked last.
+  ASSERT_TRUE(Key(window, "alt+o"));
+  std::string box = MessageBox("Error");
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
+  EXPECT_NE(ReadFileText(stderrFile).find("[Error] \"FrontEnd2\\FrontEnd.ds\" not found in \"" + downloads.string() +
+                                  "\".\n\nChoose the Brennvale folder: the one that holds FrontEnd2."),
+            std::string::npos)
+      << ReadFileText(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << "the chooser again";
+  ASSERT_TRUE(Key(window, "ctrl+l"));
+  ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
+  ASSERT_TRUE(Key(window, "Return"));
+  std::string main = MainWindow();
+  ASSERT_FALSE(main.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(ClickPanel(main, kSelectAll[0], kSelectAll[1]));
+  ASSERT_TRUE(ClickPanel(main, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  EXPECT_NE(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_EQ(ReadFileText(remembered), game.string() + "\n");
+  EXPECT_TRUE(fs::is_empty(downloads));
+  Stop();
+
+  // The next start opens at the game: "Open" starts on it at once.
+  Start(home, env, {"--choose-folder"});
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(Key(window, "alt+o"));
+  EXPECT_FALSE(MainWindow().empty()) << ReadFileText(stderrFile);
+  Stop();
+
+  // Cancelled: the tool ends, having read and written nothing.
+  const std::string applied = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
+  Start(home, env, {"--choose-folder"});
+  window = chooser();
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(Key(window, "Escape"));
+  EXPECT_EQ(WaitForExit(10), 0) << ReadFileText(stderrFile);
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(ReadFileText(remembered), game.string() + "\n");
+}
+
+// Under a window manager, as on a player's desktop: the chooser and the tool's message come
+// up framed, and the folder typed in the chooser is the game worked on.
+TEST_F(TarvikManRun, TheChooserPicksTheGameUnderAWindowManager) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  Demo(game, 2);
+  const fs::path home = root / "home";
+  fs::create_directories(home);
+  Start(home, {"XDG_CONFIG_HOME=" + (root / "config").string()}, {"--choose-folder"});
+  std::string window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(Key(window, "alt+o"));  // the home folder, where the menu starts the tool
+  std::string box = MessageBox("Error");
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  ASSERT_FALSE(window.empty()) << "the chooser again";
+  ASSERT_TRUE(Key(window, "ctrl+l"));
+  ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
+  ASSERT_TRUE(Key(window, "Return"));
+  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << ReadFileText(stderrFile);
+  EXPECT_NE(ReadFileText(stderrFile).find("not found in \"" + home.string() + "\"."), std::string::npos) << ReadFileText(stderrFile);
+  EXPECT_EQ(ReadFileText(root / "config/TarvikMan/LastGameFolder.txt"), game.string() + "\n");
 }
 
 TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {
@@ -393,7 +458,7 @@ TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {
   EXPECT_EQ(out, std::string("tarvikman ") + TARVIK_VERSION + "\n");
   out.clear();
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--help"}, 10, &out), 0);
-  EXPECT_EQ(out.rfind("usage: tarvikman [GAMEDIR]\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("usage: tarvikman [--choose-folder] [GAMEDIR]\n", 0), 0u) << out;
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--frobnicate"}, 10, &out, true), 2);
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "a", "b"}, 10, &out, true), 2);
 }

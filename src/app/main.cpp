@@ -3,47 +3,36 @@
 //   tarvikman            works on the current folder (or on the developer's game folder
 //                        when the current one holds the developer marker)
 //   tarvikman GAMEDIR    works on GAMEDIR, so a launcher or a Wine user needs no cd
+//   tarvikman --choose-folder [GAMEDIR]
+//                        without GAMEDIR, the player picks the game folder in the desktop's
+//                        folder chooser first (the menu entry starts the tool so)
 
 #include <iostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/pictures.h"
 #include "app/program.h"
 #include "platform/platform.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: tarvikman [GAMEDIR]\n"
-    "Starts Tarvik Manager on the game folder GAMEDIR (the one holding FrontEnd2/FrontEnd.ds),\n"
-    "or on the current folder when none is given.\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  std::string gameDir;
-  if (argc > 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  if (argc == 2) {
-    std::string arg = argv[1];
-    if (arg == "--version") {
+  const tarvik::app::CommandLine line = tarvik::app::ParseCommandLine({argv + 1, argv + argc});
+  switch (line.action) {
+    case tarvik::app::CommandLine::Action::kVersion:
       std::cout << "tarvikman " << TARVIK_VERSION << "\n";
       return 0;
-    }
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+    case tarvik::app::CommandLine::Action::kHelp:
+      std::cout << tarvik::app::kUsage;
       return 0;
-    }
-    if (arg.empty() || arg[0] == '-') {
-      std::cerr << "tarvikman: unknown option \"" << arg << "\"\n" << kUsage;
+    case tarvik::app::CommandLine::Action::kWrong:
+      std::cerr << "tarvikman: " << line.wrong << "\n" << tarvik::app::kUsage;
       return 2;
-    }
-    gameDir = arg;
+    case tarvik::app::CommandLine::Action::kRun:
+      break;
   }
+  const std::string& gameDir = line.gameDir;
   // The splash picture decodes while the display is being connected.
   std::future<tarvik::ui::DecodedJpeg> splash = tarvik::app::DecodeSplashInBackground();
   try {
@@ -54,8 +43,11 @@ int main(int argc, char** argv) {
   }
   tarvik::Platform& platform = tarvik::Platform::Default();
   tarvik::ui::Desktop& desktop = tarvik::ui::Desktop::Default();
-  tarvik::app::AppState state({platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics()});
+  tarvik::app::AppState state(
+      {platform.Files(), desktop.Messages(), platform.Programs(), desktop.Metrics(), desktop.Folders()});
   state.startFolder = gameDir;
+  state.chooseFolder = line.chooseFolder;
+  state.configFolder = platform.UserConfigFolder();
   state.splashDecoding = std::move(splash);
   return tarvik::app::ProgramEntry(state);
 }

@@ -1,10 +1,15 @@
 #include "app/program.h"
 
+#include <iostream>
 
 #include "app/about_form.h"
+#include "app/game_folder_choice.h"
 #include "app/main_form.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "platform/file_system.h"
+#include "registration/save_ds.h"
+#include "startup/error_text.h"
 #include "ui/application.h"
 #include "util/errors.h"
 
@@ -12,17 +17,24 @@ namespace tarvik::app {
 
 namespace {
 
-// The file an error concerns, when it knows one.
-std::string FileOf(const std::exception& e) {
-  if (auto* io = dynamic_cast<const InOutError*>(&e)) return io->Path();
-  if (auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) return damaged->Path();
-  return {};
+// The file an error concerns, when it knows one, and where in it: "\nFile: FrontEnd2/FrontEnd.ds
+// at offset 100 (...)".
+std::string FileLine(const std::exception& e) {
+  std::string file;
+  if (auto* io = dynamic_cast<const InOutError*>(&e)) file = io->Path();
+  if (auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) file = damaged->Path();
+  if (auto* range = dynamic_cast<const RangeError*>(&e)) file = range->Path();
+  return file.empty() ? "" : "\nFile: " + ShownPath(file) + PlaceText(e);
 }
 
 }  // namespace
 
 AppState::AppState(AppServices services)
-    : fs(services.fs), messages(services.messages), shell(services.shell), metrics(services.metrics) {}
+    : fs(services.fs),
+      messages(services.messages),
+      shell(services.shell),
+      metrics(services.metrics),
+      folders(services.folders) {}
 
 // The windows go first: they refer to the rest.
 AppState::~AppState() {
@@ -32,17 +44,14 @@ AppState::~AppState() {
 }
 
 std::string ApplicationErrorText(const std::exception& e) {
-  std::string text = "Exception " + ErrorKindName(e) + " in module " + kModuleName + ".\n" +
-                     ui::Application::ErrorBoxText(MessageWithHint(e));
-  std::string file = FileOf(e);
-  if (!file.empty()) text += "\nFile: " + file;
-  return text;
+  return "Exception " + ErrorKindName(e) + " in module " + kModuleName + ".\n" +
+         ui::Application::ErrorBoxText(MessageWithHint(e)) + FileLine(e);
 }
 
 std::string HandlerErrorText(const std::exception& e) {
-  std::string text = ui::Application::ErrorBoxText(MessageWithHint(e));
-  std::string file = FileOf(e);
-  if (!file.empty()) text += "\nFile: " + file;
+  std::string text = ui::Application::ErrorBoxText(MessageWithHint(e)) + FileLine(e);
+  // A failed "Apply changes": what became of the front end and the ticks.
+  if (auto* save = dynamic_cast<const SaveError*>(&e)) text += "\n\n" + SaveOutcomeText(*save);
   return text;
 }
 
@@ -60,6 +69,12 @@ void StartUp(AppState& state) {
 
 int ProgramEntry(AppState& state) {
   try {
+    if (state.chooseFolder && state.startFolder.empty()) {
+      std::optional<std::string> picked =
+          ChooseGameFolder(state.fs, state.folders, state.messages, state.configFolder, std::cerr);
+      if (!picked) return 0;  // the player cancelled: nothing was read or written
+      state.startFolder = *picked;
+    }
     StartUp(state);
   } catch (const std::exception& e) {
     // Nothing of the start-up catches it: the program ends without the main window.

@@ -13,7 +13,9 @@ void StartUp(AppState& state);
 
 // StartUp, then the message loop until the main window is closed. An error that escapes
 // the start-up is shown in the "Application Error" box and ends the program without the
-// main window. Returns the exit status: 0, or 1 when the start-up failed.
+// main window. Returns the exit status: 0, or 1 when the start-up failed. When the state
+// asks for it, the game folder is first picked in the folder chooser; a player who cancels
+// it ends the program (status 0) before anything is read.
 int ProgramEntry(AppState& state);
 
 // The "Application Error" box's text for an error that escaped the start-up.

@@ -13,7 +13,7 @@ namespace tarvik {
 namespace {
 
 [[noreturn]] void TooLarge(const std::string& fileName, std::uint64_t size) {
-  throw DamagedFileError("car file \"" + fileName + "\" is too large: " + std::to_string(size) + " bytes, at most " +
+  throw DamagedFileError("car file \"" + ShownPath(fileName) + "\" is too large: " + std::to_string(size) + " bytes, at most " +
                              std::to_string(kDSBufferSize) + " can be read",
                          fileName, static_cast<std::int64_t>(kDSBufferSize));
 }
@@ -56,13 +56,20 @@ class CarWalk {
             CountOf(n, "byte") + " needed, " + std::to_string(bytes_.size() - pos_) + " left");
   }
 
+  // A count past what the store holds: the range error, naming the file and where the
+  // count stands, and saying what is over ("it counts 4 tables, and a car file may have at
+  // most 3").
+  [[noreturn]] [[gnu::cold]] void OverLimit(std::size_t offset, const std::string& count, const std::string& limit) const {
+    throw RangeError(file_, FilePlace{static_cast<std::int64_t>(offset), count + ", and " + limit});
+  }
+
   [[noreturn]] [[gnu::cold]] void Damaged(const std::string& what, std::size_t offset, const std::string& detail = {}) const {
     std::string where;
     if (table > 0) where += "table " + std::to_string(table);
     if (row > 0) where += ", row " + std::to_string(row);
     if (value > 0) where += ", value " + std::to_string(value);
     if (!detail.empty()) where += (where.empty() ? "" : "; ") + detail;
-    throw DamagedFileError("damaged car file \"" + file_ + "\": " + what + " at offset " + std::to_string(offset) +
+    throw DamagedFileError("damaged car file \"" + ShownPath(file_) + "\": " + what + " at offset " + std::to_string(offset) +
                                (where.empty() ? "" : " (" + where + ")"),
                            file_, static_cast<std::int64_t>(offset));
   }
@@ -104,6 +111,19 @@ void ReadValue(CarWalk& in, TDSValue& value, ModelArena& arena) {
 
 }  // namespace
 
+void ThrowCarFileError(const std::string& path, std::int32_t car, const std::exception& e) {
+  const std::string file = "car file \"" + ShownPath(path) + "\" cannot be read";
+  if (car > kStoreCars) {
+    throw DamagedFileError(file + ": it is car " + std::to_string(car) + ", and at most " + std::to_string(kStoreCars) +
+                               " cars can be read (" + e.what() + ")",
+                           path, -1);
+  }
+  FilePlace place;
+  if (const auto* range = dynamic_cast<const RangeError*>(&e)) place = range->Place();
+  if (place.offset < 0) throw DamagedFileError(file + ": " + e.what(), path, -1);
+  throw DamagedFileError(file + " at offset " + std::to_string(place.offset) + ": " + place.detail, path, place.offset);
+}
+
 bool CarFilePath(const std::string& gameDir, const std::string& folderName, std::string* path) {
   std::string autos;
   std::string folder;
@@ -144,9 +164,16 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
   std::int32_t tableCount = header[kHeaderTableCount];
   store.AutoTableCount(car) = tableCount;
 
+  // The store's limits are met where the walk comes to them: what came before is kept.
   for (std::int32_t t = 1; t <= tableCount; ++t) {
     in.table = t;
     in.row = 0;
+    in.value = 0;
+    if (t > kStoreTables) {
+      in.OverLimit(kHeaderTableCount, "it counts " + std::to_string(tableCount) + " tables",
+                   "a car file may have at most " + std::to_string(kStoreTables));
+    }
+    const std::size_t tableAt = in.Pos();
     const std::uint8_t* block = in.Take(kTableBlockSize, "table block");
     std::int32_t rowCount = DecodeFixed16(block + kTableRowCount);
     store.AutoRowCount(car, t) = rowCount;
@@ -155,11 +182,21 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
     for (std::int32_t r = 1; r <= rowCount; ++r) {
       in.row = r;
       in.value = 0;
+      if (r > kStoreRows) {
+        in.OverLimit(tableAt + kTableRowCount, "it counts " + std::to_string(rowCount) + " rows in table " + std::to_string(t),
+                     "a table may have at most " + std::to_string(kStoreRows));
+      }
       // Four bytes other than "NDCO" open a "Cond" block; nothing of it is kept, and the
       // row's own tag after it is not checked.
       if (std::memcmp(in.Peek(kTagSize, "row block"), kRowTag, kTagSize) != 0) {
+        const std::size_t condAt = in.Pos();
         std::uint16_t conds = DecodeFixed16(in.Take(kCondHeaderSize, "Cond block") + kCondCount);
-        if (conds > kMaxConds) throw RangeError();
+        if (conds > kMaxConds) {
+          in.OverLimit(condAt + kCondCount,
+                       "it counts " + std::to_string(conds) + " conditions before row " + std::to_string(r) +
+                           " of table " + std::to_string(t),
+                       "a table may have at most " + std::to_string(kMaxConds));
+        }
         for (int c = 0; c < conds; ++c) {
           std::uint16_t len = DecodeFixed16(in.Take(kCondTextLengthSize, "condition text"));
           // a condition text keeps its zero byte even when it is empty

@@ -25,13 +25,21 @@ bool CarFilePath(const std::string& gameDir, const std::string& folderName, std:
 void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
                  DescriptionStore& store);
 
+// A range error or an integer overflow met while the car file at path was read as car
+// number car, raised again as a DamagedFileError that names the file and says what is
+// wrong: "car file \"...\" cannot be read at offset 8: it counts 4 tables, and a car file
+// may have at most 3", or "... cannot be read: it is car 257, and at most 256 cars can be
+// read (Range check error)".
+[[noreturn]] void ThrowCarFileError(const std::string& path, std::int32_t car, const std::exception& e);
+
 // Parses a whole car file already in memory into the store under the car number.
 // fileName only names the file in errors. Errors:
 // - DamagedFileError for a file larger than the 1,024,000-byte scratch buffer, a piece
 //   that runs past the end of the file, a negative text length or a value tag other than
 //   1, 2 and 16; the message names the file, the fault and its offset;
-// - RangeError for a car number outside 1..256, a fourth table, a 513th row or a "Cond"
-//   block of more than 255 texts.
+// - RangeError for a car number outside 1..256, and for a fourth table, a 513th row or a
+//   "Cond" block of more than 255 texts, naming the file and where the count stands, with
+//   the limit in its detail.
 // Slots filled before an error keep what they got.
 void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, DescriptionStore& store,
                          const std::string& fileName);

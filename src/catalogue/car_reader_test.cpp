@@ -4,15 +4,16 @@
 
 #include <string>
 
-#include "catalogue/test_folder.h"
-#include "dataset/test_bytes.h"
 #include "dataset/test_values.h"
 #include "platform/disk_file_system.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {
 
 using testing::Bytes;
+using testing::Shown;
 using testing::TempFolder;
 
 // A table block with a label; the length field may carry bytes above its low one.
@@ -137,7 +138,8 @@ TEST(CarReaderTest, AFileLargerThanTheBufferIsRefusedByName) {
     ParseCarDescription(file.data(), 1, store, "G\\Autos\\Huge\\EditCar.car");
     FAIL() << "no error";
   } catch (const DamagedFileError& e) {
-    EXPECT_STREQ(e.what(), "car file \"G\\Autos\\Huge\\EditCar.car\" is too large: 1024001 bytes, at most 1024000 "
+    EXPECT_EQ(std::string(e.what()), "car file \"" + Shown("G\\Autos\\Huge\\EditCar.car") +
+                                         "\" is too large: 1024001 bytes, at most 1024000 "
                            "can be read");
     EXPECT_EQ(e.Path(), "G\\Autos\\Huge\\EditCar.car");
   }
@@ -217,7 +219,8 @@ TEST(CarReaderTest, DamagedFilesAreReportedWithFileFaultAndOffset) {
       ParseCarDescription(c.bytes, 3, store, "G\\Autos\\X\\EditCar.car");
       ADD_FAILURE() << "no error";
     } catch (const DamagedFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "damaged car file \"G\\Autos\\X\\EditCar.car\": " + c.message);
+      // named in the form the player types on this system
+      EXPECT_EQ(std::string(e.what()), "damaged car file \"" + Shown("G\\Autos\\X\\EditCar.car") + "\": " + c.message);
       EXPECT_EQ(e.Path(), "G\\Autos\\X\\EditCar.car");
       EXPECT_EQ(e.Offset(), c.offset);
     }
@@ -295,7 +298,7 @@ TEST_F(GetAutoInfoTest, ACutShortFileNeverYieldsValuesOfTheFileBeforeIt) {
     FAIL() << "no error";
   } catch (const DamagedFileError& e) {
     EXPECT_EQ(e.Path(), game.Path() + "\\Autos\\Short\\EditCar.car");
-    EXPECT_NE(std::string(e.what()).find("\\Short\\EditCar.car\": cut short in the value at offset 136"),
+    EXPECT_NE(std::string(e.what()).find(Shown("\\Short\\EditCar.car") + "\": cut short in the value at offset 136"),
               std::string::npos)
         << e.what();
   }
@@ -312,9 +315,8 @@ TEST_F(GetAutoInfoTest, AFileLargerThanTheBufferIsRefusedWithItsSize) {
     GetAutoInfo(fs, game.Path(), "Huge", 1, store);
     FAIL() << "no error";
   } catch (const DamagedFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "car file \"" + game.Path() +
-                                         "\\Autos\\Huge\\EditCar.car\" is too large: 1500000 bytes, at most "
-                                         "1024000 can be read");
+    EXPECT_EQ(std::string(e.what()), "car file \"" + Shown(game.Path() + "\\Autos\\Huge\\EditCar.car") +
+                                         "\" is too large: 1500000 bytes, at most 1024000 can be read");
   }
   EXPECT_EQ(store.AutoTableCount(1), 0);
   GetAutoInfo(fs, game.Path(), "Fits", 2, store);  // exactly the buffer's size

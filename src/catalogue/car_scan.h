@@ -46,6 +46,20 @@ void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
 void ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
                         DescriptionStore& store);
 
+// A car unpacked one folder too deep: "Autos\Pack" holds no EditCar.car, but
+// "Autos\Pack\Kestrel" does. The scan does not list it.
+struct NestedCar {
+  std::string folder;  // "Pack"
+  std::string car;     // "Kestrel"
+};
+
+// Every such car, in the order the listings give them. Work folders of installs are passed
+// over. Sets the current directory to gameDir. Errors of the file layer are not caught.
+std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir);
+
+// "\"Autos\Pack\" holds no EditCar.car, but \"Autos\Pack\Kestrel\" does"
+std::string NestedCarText(const NestedCar& nested);
+
 // "3/12 (Alpha)": the car number, the number of cars and the car's folder.
 std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::string& folderName);
 

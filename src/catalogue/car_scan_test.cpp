@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/test_folder.h"
-#include "dataset/test_bytes.h"
 #include "platform/disk_file_system.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -17,6 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::Bytes;
+using testing::Shown;
 using testing::TempFolder;
 
 // Writes down what the splash window would be told, in order.
@@ -136,9 +137,8 @@ TEST_F(SearchAutosTest, ADamagedCarFileEndsTheScanNamingIt) {
     SearchAutos(fs, game.Path(), cars, store, observer);
     FAIL() << "no error";
   } catch (const DamagedFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "damaged car file \"" + game.Path() +
-                                         "\\Autos\\Bad\\EditCar.car\": unknown value tag 4 at offset 131 "
-                                         "(table 1, row 1, value 1)");
+    EXPECT_EQ(std::string(e.what()), "damaged car file \"" + Shown(game.Path() + "\\Autos\\Bad\\EditCar.car") +
+                                         "\": unknown value tag 4 at offset 131 (table 1, row 1, value 1)");
   }
   EXPECT_THAT(observer.events, ElementsAre("show", "caption: 1/1 (Bad)"));
 }
@@ -155,10 +155,10 @@ TEST_F(SearchAutosTest, ACountTheStoreCannotHoldNamesTheCarFileAndTheOffset) {
     std::string what;
   } cases[] = {
       {"a fourth table", Bytes().Header(4).Table(0, 0).Table(0, 0).Table(0, 0).Table(0, 0).data(), 8,
-       "it counts 4 tables (at offset 8), and a car file may have at most 3"},
-      {"a 513th row", rows513.data(), 74, "it counts 513 rows in table 2 (at offset 74), and a table may have at most 512"},
+       "it counts 4 tables, and a car file may have at most 3"},
+      {"a 513th row", rows513.data(), 74, "it counts 513 rows in table 2, and a table may have at most 512"},
       {"300 conditions", Bytes().Header(1).Table(1, 0).Str("Cond").U32(300).data(), 70,
-       "it counts 300 conditions before row 1 of table 1 (at offset 70), and a table may have at most 255"},
+       "it counts 300 conditions before row 1 of table 1, and a table may have at most 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +172,8 @@ TEST_F(SearchAutosTest, ACountTheStoreCannotHoldNamesTheCarFileAndTheOffset) {
       SearchAutos(fs, folder.Path(), list, descriptions, observer);
       ADD_FAILURE() << "no error";
     } catch (const DamagedFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "car file \"" + path + "\" cannot be read: " + c.what);
+      EXPECT_EQ(std::string(e.what()), "car file \"" + Shown(path) + "\" cannot be read at offset " +
+                                           std::to_string(c.offset) + ": " + c.what);
       EXPECT_EQ(e.Path(), path);
       EXPECT_EQ(e.Offset(), c.offset);
     }
@@ -187,7 +188,7 @@ TEST_F(SearchAutosTest, The257thCarIsRefusedNamingItsFileAfter256AreRead) {
   } catch (const DamagedFileError& e) {
     // named after the car file it met, with the store's own message
     const std::string path = game.Path() + "\\Autos\\" + cars.AddonCars[257].FolderName + "\\EditCar.car";
-    EXPECT_EQ(std::string(e.what()), "car file \"" + path +
+    EXPECT_EQ(std::string(e.what()), "car file \"" + Shown(path) +
                                          "\" cannot be read: it is car 257, and at most 256 cars can be read "
                                          "(Range check error)");
   }

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/test_folder.h"
-#include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "platform/fault_injecting_file_system.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAreArray;
 using testing::TempFolder;
 
@@ -115,6 +116,53 @@ TEST(ParseINITest, ListedNamesAreEverySectionsNamesInFileOrder) {
   EXPECT_THAT(ListedNames(AsBytes("x\r\nCars:\r\nNo\r\nCars:\r\nB\r\nZed\r\n\r\nother\ncars:\nX\nCars:\nA")),
               ::testing::ElementsAre("B", "Zed", "A"));
   EXPECT_THAT(ListedNames(AsBytes("Cars:\r\nA\r\n")), ::testing::IsEmpty());
+}
+
+// Every line that says something but ticks nothing is found, with its number and why;
+// what the tool writes itself is not.
+TEST(ParseINITest, UnusedLinesAreTheOnesTheNextSaveDrops) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> unused;  // "line: text: why"
+  };
+  const std::string head = "Tarvik Manager INI file\r\n\r\n";
+  const Case cases[] = {
+      {"as written", head + "Cars:\r\nAlpha\r\nBora\r\n", {}},
+      {"an empty line ends the section",
+       head + "Cars:\r\nAlpha\r\n\r\nBora\r\nVega\r\n",
+       {"6: Bora: it stands outside a car section: the empty line 5 ended the section",
+        "7: Vega: it stands outside a car section: the empty line 5 ended the section"}},
+      {"no header lines",
+       "Cars:\r\nAlpha\r\nBora\r\n",
+       {"1: Cars:: the first two lines of the file are never read",
+        "2: Alpha: the first two lines of the file are never read",
+        "3: Bora: it stands outside a car section: no line \"Cars:\" comes before it"}},
+      {"letter case and spaces",
+       head + "Cars:\r\nalpha\r\n Alpha \r\nBora\t\r\nZeta\r\n",
+       {"4: alpha: it differs from the car folder \"Alpha\" in letter case or spaces, and names must match exactly",
+        "5:  Alpha : it differs from the car folder \"Alpha\" in letter case or spaces, and names must match exactly",
+        "6: Bora\t: it differs from the car folder \"Bora\" in letter case or spaces, and names must match exactly",
+        "7: Zeta: no car folder has that name"}},
+      {"a section line in another case",
+       head + "cars: \r\nAlpha\r\n",
+       {"3: cars: : it differs from \"Cars:\" in letter case or spaces, so it opens no car section",
+        "4: Alpha: it stands outside a car section: no line \"Cars:\" comes before it"}},
+      {"a second section after junk",
+       "x\r\n\r\nCars:\r\nAlpha\r\n\r\njunk\r\nCars:\r\nBora",
+       {"1: x: the first two lines of the file are never read",
+        "6: junk: it stands outside a car section: the empty line 5 ended the section"}},
+      {"an empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarList cars = Cars({"Alpha", "Bora", "Vega"});
+    std::vector<std::string> found;
+    for (const UnusedLine& u : UnusedLines(AsBytes(c.file), cars)) {
+      found.push_back(std::to_string(u.line) + ": " + u.text + ": " + u.why);
+    }
+    EXPECT_THAT(found, ElementsAreArray(c.unused));
+  }
 }
 
 TEST_F(SelectionFileTest, AFailedWriteKeepsTheOldFileByteForByte) {

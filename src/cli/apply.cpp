@@ -8,6 +8,7 @@
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
+#include "cli/game_commands.h"
 #include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
@@ -34,21 +35,33 @@ class QuietObserver : public LoadObserver {
   std::ostream& err_;
 };
 
-bool TickExactly(CarList& cars, const std::vector<std::string>& names, std::ostream& err) {
+// Ticks the named cars and no other. A name is the folder of that name, or else the one
+// folder whose name differs from it only in letter case; two such folders make it
+// ambiguous. The car keeps its folder's own name, which is what TarvikMan.ini gets.
+bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostream& err) {
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].Selected = false;
   bool allFound = true;
   for (const std::string& name : names) {
-    bool found = false;
+    std::vector<std::int32_t> exact, nearly;
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
-      if (cars.AddonCars[car].FolderName == name) {
-        cars.AddonCars[car].Selected = true;
-        found = true;
-      }
+      const std::string& folder = cars.AddonCars[car].FolderName;
+      if (folder == name) exact.push_back(car);
+      else if (SameIgnoringCase(folder, name)) nearly.push_back(car);
     }
-    if (!found) {
-      err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under \"Autos\\\"" << kNothingWritten
-          << "\n";
+    const std::vector<std::int32_t>& found = exact.empty() ? nearly : exact;
+    if (found.empty()) {
+      err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under " << QuotedPath("Autos\\")
+          << kNothingWritten << "\n";
       allFound = false;
+    } else if (exact.empty() && nearly.size() > 1) {
+      err << kPrefix << "\"" << name << "\" names more than one car folder, in letter case only different:";
+      for (std::size_t i = 0; i < nearly.size(); ++i) {
+        err << (i ? " and " : " ") << "\"" << cars.AddonCars[nearly[i]].FolderName << "\"";
+      }
+      err << "; give the name exactly" << kNothingWritten << "\n";
+      allFound = false;
+    } else {
+      for (std::int32_t car : found) cars.AddonCars[car].Selected = true;
     }
   }
   return allFound;
@@ -69,8 +82,24 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     return 1;
   }
 
-  if (request.pickCars && !TickExactly(cars, request.cars, err)) return 1;
+  if (request.pickCars) {
+    if (!TickNamed(cars, request.cars, err)) return 1;
+  } else {
+    // The ticks the save writes back are the cars ticked now: say which lines go.
+    try {
+      for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; this save drops it")) {
+        err << kPrefix << "warning: " << w << "\n";
+      }
+    } catch (const std::exception& e) {
+      err << kPrefix << DescribeReadError(e, kSelectionFileName) << kNothingWritten << "\n";
+      return 1;
+    }
+  }
 
+  if (loaded.stop.trailingBytes > 0) {
+    err << kPrefix << "note: " << QuotedPath(kFrontEndFile) << " has " << loaded.stop.DescribeTrailing()
+        << "; no table holds them, and the new file is written without them\n";
+  }
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (cars.AddonCars[car].Selected && IsNeverRegistered(car)) {
       err << kPrefix << "note: car " << car << " (" << cars.AddonCars[car].FolderName
@@ -81,28 +110,36 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
   try {
     SaveDS(fs, gameDir, ds, cars, store);
   } catch (const SaveBusyError& e) {
-    err << kPrefix << e.what() << " (the lock on \"" << e.LockFile() << "\" is held)\n";
+    err << kPrefix << e.what() << " (the lock on " << QuotedPath(e.LockFile()) << " is held)\n";
     return 1;
   } catch (const RangeError& e) {
     std::string why = FrontEndShortfall(ds);
-    err << kPrefix << "registering the cars in \"" << kFrontEndFile << "\": " << e.what();
+    err << kPrefix << "registering the cars in " << QuotedPath(kFrontEndFile) << ": " << e.what();
     if (!why.empty()) err << " (" << why << ")";
     err << kNothingWritten << "\n";
     return 1;
-  } catch (const InOutError& e) {
-    // Say which of the two files failed and what became of it.
-    if (e.Path().find(kSaveLockFile) != std::string::npos) {
-      err << kPrefix << "taking the save lock \"" << e.Path() << "\": " << e.what() << kNothingWritten << "\n";
-    } else if (e.Path().find(kSelectionFileName) != std::string::npos) {
-      err << kPrefix << "writing \"" << kSelectionFileName << "\": " << e.what() << "; \"" << kFrontEndFile
-          << "\" was written, the ticks were not saved\n";
+  } catch (const SaveError& e) {
+    // Say which file failed, and what became of the two.
+    if (e.Path().ends_with(kSaveLockFile)) {
+      err << kPrefix << "taking the save lock " << QuotedPath(e.Path()) << ": " << e.what();
+    } else if (e.Path().ends_with(kSelectionFileName)) {
+      err << kPrefix << (e.FrontEndSaved() ? "replacing " : "writing ") << QuotedPath(kSelectionFileName) << ": "
+          << e.what();
+    } else if (e.Path() == kFrontEndFile) {
+      err << kPrefix << "writing " << QuotedPath(kFrontEndFile) << ": " << e.what();
     } else {
-      err << kPrefix << "writing \"" << kFrontEndFile << "\": " << MessageWithHint(e)
-          << "; the file was left as it was\n";
+      err << kPrefix << "entering the game folder " << QuotedPath(e.Path()) << ": " << e.what();
+    }
+    if (!e.Hint().empty()) err << " (" << e.Hint() << ")";
+    if (e.FrontEndSaved()) {
+      err << "; " << QuotedPath(kFrontEndFile) << " was saved, but " << QuotedPath(kSelectionFileName)
+          << " still names the cars ticked before: the two disagree until the next apply\n";
+    } else {
+      err << kNothingWritten << "\n";
     }
     return 1;
   } catch (const std::exception& e) {
-    err << kPrefix << "\"" << kFrontEndFile << "\": " << e.what() << "\n";
+    err << kPrefix << DescribeReadError(e, kFrontEndFile) << "\n";
     return 1;
   }
 
@@ -115,22 +152,30 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
 
 int RunApply(const Args& args, std::ostream& out, std::ostream& err) {
   ApplyRequest request;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--cars") {
+  std::string wrong;
+  for (std::size_t i = 0; i < args.size() && wrong.empty(); ++i) {
+    const std::string& a = args[i];
+    if (request.pickCars) {
+      // every word after --cars is a folder name, but a second --cars is a slip
+      if (a == "--cars") wrong = "\"--cars\" is given twice; name all the cars after one \"--cars\"";
+      else request.cars.push_back(NameFromArgument(a));  // list --json's \xNN back to bytes
+    } else if (a == "--cars") {
+      if (request.gameDir.empty()) wrong = "GAMEDIR comes before \"--cars\"";
       request.pickCars = true;
-      request.cars.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-      break;
-    }
-    if (request.gameDir.empty() && !args[i].empty() && args[i][0] != '-') {
-      request.gameDir = args[i];
+    } else if (!a.empty() && a[0] == '-') {
+      wrong = "unknown option \"" + a + "\"";
+    } else if (a.empty()) {
+      wrong = "the game folder named is empty";
+    } else if (request.gameDir.empty()) {
+      request.gameDir = a;
     } else {
-      err << kPrefix << "unexpected argument \"" << args[i] << "\"\n";
-      request.gameDir.clear();
-      break;
+      wrong = "one game folder at a time, not \"" + request.gameDir + "\" and \"" + a +
+              "\" (car names come after \"--cars\")";
     }
   }
-  if (request.gameDir.empty()) {
-    err << "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
+  if (wrong.empty() && request.gameDir.empty()) wrong = "no GAMEDIR given";
+  if (!wrong.empty()) {
+    err << kPrefix << wrong << "\nusage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
     return 2;
   }
   std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "cli/commands.h"
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
@@ -30,6 +32,8 @@ namespace tarvik::cli {
 namespace {
 
 namespace stdfs = std::filesystem;
+using tarvik::testing::InQuotes;
+using tarvik::testing::Shown;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Slurp(const stdfs::path& p) {
@@ -57,6 +61,9 @@ Bytes IntValueBytes(std::int32_t x) {
   return {1, static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
           static_cast<std::uint8_t>(u >> 24)};
 }
+
+Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -174,13 +181,26 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          Patch(g / "FrontEnd2/FrontEnd.ds", from, to);
        },
        {"Alpha"},
-       {"\"FrontEnd2\\FrontEnd.ds\" cannot be read to its end: unknown value tag 3 at offset ",
+       {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) + " cannot be read to its end: unknown value tag 3 at offset ",
         "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end cut short",
        [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); },
        {"Alpha"},
-       {"\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; FrontEnd.ds and TarvikMan.ini were left "
-        "unchanged"}},
+       {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
+        ": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 left); "
+        "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+      {"front end with three bytes changed",
+       [](const stdfs::path& g) {
+         Bytes bytes = Slurp(g / "FrontEnd2/FrontEnd.ds");
+         const std::string tag = "NDCOVAEn";
+         auto at = std::find_end(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+         std::copy_n("XYZ", 3, at);
+         Spit(g / "FrontEnd2/FrontEnd.ds", bytes);
+       },
+       {"Alpha"},
+       {"tarvik-ds apply: \"" + Shown("FrontEnd2\\FrontEnd.ds") + "\": Range check error at offset ",
+        " counts 16726 condition texts, and a table may have at most 255); FrontEnd.ds and TarvikMan.ini were left "
+        "unchanged\n"}},
       {"damaged car file",
        [](const stdfs::path& g) {
          Bytes from = IntValueBytes(demo::CarInt(2, 2, 50, 2));
@@ -189,10 +209,13 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          Patch(g / "Autos/Bora/EditCar.car", from, to);
        },
        {"Alpha"},
-       {"Bora", "EditCar.car", "offset", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+       // the car file in one path form, as the player types it
+       {"tarvik-ds apply: damaged car file \"" + Shown(game_.string() + "\\Autos\\Bora\\EditCar.car") +
+            "\": unknown value tag 4 at offset ",
+        "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"unknown car", [](const stdfs::path&) {}, {"Alpha", "Nope"},
-       {"no car folder \"Nope\" with an EditCar.car under \"Autos\\\"; FrontEnd.ds and TarvikMan.ini were left "
-        "unchanged"}},
+       {"no car folder \"Nope\" with an EditCar.car under \"" + Shown("Autos\\") +
+        "\"; FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"front end too small",
        [](const stdfs::path& g) {
          DiskFileSystem fs;
@@ -201,7 +224,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          demo::WriteDataSetFile(fs, (g / "FrontEnd2/FrontEnd.ds").string(), ds);
        },
        {"Alpha"},
-       {"registering the cars in \"FrontEnd2\\FrontEnd.ds\": Range check error (table 10 has 4 rows; the cars "
+       {"registering the cars in \"" + Shown("FrontEnd2\\FrontEnd.ds") + "\": Range check error (table 10 has 4 rows; the cars "
         "need 5); FrontEnd.ds and TarvikMan.ini were left unchanged"}},
   };
   for (const Case& c : cases) {
@@ -229,22 +252,92 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
   EXPECT_FALSE(stdfs::exists(game_ / "FrontEnd2/FrontEnd.bak"));
 }
 
+// Ticks in TarvikMan.ini that name no car in exactly its letter case are named as the save
+// drops them; the cars ticked exactly are registered and kept.
+TEST_F(ApplyTest, TicksTheSaveDropsAreNamed) {
+  MakeGame(3);
+  Spit(game_ / "TarvikMan.ini", AsBytes("Tarvik Manager INI file\r\n\r\nCars:\r\nalpha\r\n Alpha \r\nBora\t\r\n"
+                                        "Cirrus\r\n\r\nZeta\r\n"));
+  Result r = Apply({}, /*pick=*/false);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tCirrus\n");
+  EXPECT_EQ(Lines(r.err),
+            (std::vector<std::string>{
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 4 \"alpha\" ticks no car: it differs from the car "
+                "folder \"Alpha\" in letter case or spaces, and names must match exactly; this save drops it",
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 5 \" Alpha \" ticks no car: it differs from the car "
+                "folder \"Alpha\" in letter case or spaces, and names must match exactly; this save drops it",
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 6 \"Bora\\x09\" ticks no car: it differs from the car "
+                "folder \"Bora\" in letter case or spaces, and names must match exactly; this save drops it",
+                "tarvik-ds apply: warning: \"TarvikMan.ini\" line 9 \"Zeta\" ticks no car: it stands outside a car "
+                "section: the empty line 8 ended the section; this save drops it"}));
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), AsBytes("Tarvik Manager INI file\r\n\r\nCars:\r\nCirrus\r\n"));
+}
+
+// A name after --cars is the folder of that name, or else the one folder it names in
+// another letter case; the ticks file gets the folder's own name. Two folders that differ
+// only in case make such a name ambiguous.
+TEST_F(ApplyTest, CarNamesAreFoundInAnyLetterCase) {
+  MakeGame(3);
+  Result r = Apply({"alpha", "BORA"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Lines(r.out).size(), 2u);
+  EXPECT_NE(r.out.find("\tAlpha\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\tBora\n"), std::string::npos) << r.out;
+  const std::string ini = AsString(Slurp(game_ / "TarvikMan.ini"));
+  EXPECT_NE(ini.find("\r\nAlpha\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\r\nBora\r\n"), std::string::npos) << ini;
+
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
+  stdfs::copy(game_ / "Autos/Alpha", game_ / "Autos/ALPHA");
+  const Bytes written = FrontEnd();
+  const Bytes ticks = Slurp(game_ / "TarvikMan.ini");
+  Result ambiguous = Apply({"alpha"});
+  EXPECT_EQ(ambiguous.code, 1);
+  // the listing's order
+  const bool upperFirst = ambiguous.err.find("\"ALPHA\" and \"Alpha\"") != std::string::npos;
+  EXPECT_NE(ambiguous.err.find(std::string("tarvik-ds apply: \"alpha\" names more than one car folder, in letter case "
+                                           "only different: ") +
+                               (upperFirst ? "\"ALPHA\" and \"Alpha\"" : "\"Alpha\" and \"ALPHA\"") +
+                               "; give the name exactly; FrontEnd.ds and TarvikMan.ini were left unchanged\n"),
+            std::string::npos)
+      << ambiguous.err;
+  EXPECT_EQ(FrontEnd(), written);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
+
+  Result exact = Apply({"ALPHA"});  // an exact name is never ambiguous
+  ASSERT_EQ(exact.code, 0) << exact.err;
+  EXPECT_EQ(exact.out, "1\tALPHA\n");
+#endif
+}
+
+// Each misuse of the command line says what was wrong, then the usage; nothing is read.
 TEST_F(ApplyTest, CommandLineErrors) {
+  const std::string usage = "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
   struct Case {
     Args args;
-    int code;
-    const char* message;
+    std::string err;
   } cases[] = {
-      {{}, 2, "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]"},
-      {{"--cars", "Alpha"}, 2, "usage"},
-      {{"a", "b"}, 2, "unexpected argument \"b\""},
-      {{(root_ / "nowhere").string()}, 1, "cannot enter the game folder"},
+      {{}, "tarvik-ds apply: no GAMEDIR given\n" + usage},
+      {{"--cars", "Alpha", "G"}, "tarvik-ds apply: GAMEDIR comes before \"--cars\"\n" + usage},
+      {{"G", "--cars", "Alpha", "--cars", "Bora"},
+       "tarvik-ds apply: \"--cars\" is given twice; name all the cars after one \"--cars\"\n" + usage},
+      {{"a", "b"},
+       "tarvik-ds apply: one game folder at a time, not \"a\" and \"b\" (car names come after \"--cars\")\n" +
+           usage},
+      {{"G", "--json"}, "tarvik-ds apply: unknown option \"--json\"\n" + usage},
+      {{""}, "tarvik-ds apply: the game folder named is empty\n" + usage},
   };
   for (const Case& c : cases) {
     std::ostringstream out, err;
-    EXPECT_EQ(RunApply(c.args, out, err), c.code);
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(RunApply(c.args, out, err), 2);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
   }
+  std::ostringstream out, err;
+  EXPECT_EQ(RunApply({(root_ / "nowhere").string()}, out, err), 1);
+  EXPECT_NE(err.str().find("cannot enter the game folder"), std::string::npos) << err.str();
 }
 
 // All twenty cars ticked: the 16th of the list is left out, and the player is told.
@@ -259,27 +352,52 @@ TEST_F(ApplyTest, TheSixteenthCarIsLeftOutAndSaidSo) {
   EXPECT_NE(r.err.find("never registered"), std::string::npos) << r.err;
 }
 
-TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+// Both new files are written before either replaces its old one: a failure writing either
+// leaves both as they were, and only a failed second rename leaves them apart. The message
+// names the file and says which it was.
+TEST_F(ApplyTest, AFailedWriteIsReportedAndKeepsBothFilesOrSaysWhichChanged) {
   MakeGame(3);
   Spit(game_ / "FrontEnd2/FrontEnd.bak", old_);  // so the front end's write is the first one
-  FaultInjectingFileSystem faulty(posix_);
-  faulty.FailOn(FileOp::Write, ENOSPC);
-  Result r = Apply({"Alpha"}, true, &faulty);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "tarvik-ds apply: writing \"FrontEnd2\\FrontEnd.ds\": Disk full; the file was left as it was\n");
-  EXPECT_EQ(FrontEnd(), old_);
-  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
-
-  // the ticks are written after the front end
-  faulty.Clear();
-  faulty.FailOn(FileOp::Write, ENOSPC, /*skip=*/1);
-  r = Apply({"Alpha"}, true, &faulty);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err,
-            "tarvik-ds apply: writing \"TarvikMan.ini\": Disk full; \"FrontEnd2\\FrontEnd.ds\" was written, the "
-            "ticks were not saved\n");
-  EXPECT_NE(FrontEnd(), old_);
-  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+  const Bytes ticks = {'C', 'a', 'r', 's', ':', '\r', '\n'};
+  const std::string kFrontEndQ = InQuotes(Shown("FrontEnd2\\FrontEnd.ds"));
+  struct Case {
+    FileOp op;
+    int skip;
+    int err;
+    bool frontEndSaved;
+    std::string message;
+  } cases[] = {
+      {FileOp::Write, 0, ENOSPC, false,
+       "tarvik-ds apply: writing " + kFrontEndQ + ": Disk full; FrontEnd.ds and TarvikMan.ini were left "
+       "unchanged\n"},
+      {FileOp::Write, 1, ENOSPC, false,
+       "tarvik-ds apply: writing \"TarvikMan.ini\": Disk full; FrontEnd.ds and TarvikMan.ini were left unchanged\n"},
+      {FileOp::Flush, 1, EIO, false,
+       "tarvik-ds apply: writing \"TarvikMan.ini\": I/O error 1005; FrontEnd.ds and TarvikMan.ini were left "
+       "unchanged\n"},
+      {FileOp::Rename, 0, EACCES, false,
+       "tarvik-ds apply: writing " + kFrontEndQ + ": File access denied; FrontEnd.ds and TarvikMan.ini were "
+       "left unchanged\n"},
+      {FileOp::Rename, 1, EIO, true,
+       "tarvik-ds apply: replacing \"TarvikMan.ini\": I/O error 1005; " + kFrontEndQ + " was saved, but "
+       "\"TarvikMan.ini\" still names the cars ticked before: the two disagree until the next apply\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Spit(game_ / "FrontEnd2/FrontEnd.ds", old_);
+    Spit(game_ / "TarvikMan.ini", ticks);
+    FaultInjectingFileSystem faulty(posix_);
+    faulty.FailOn(c.op, c.err, c.skip);
+    Result r = Apply({"Alpha"}, true, &faulty);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(FrontEnd() != old_, c.frontEndSaved);
+    EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
+    for (const auto& e : stdfs::recursive_directory_iterator(game_)) {
+      EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path() << " left behind";
+    }
+  }
 }
 
 // The windows (or another apply) saving the same game: this apply waits a short while,

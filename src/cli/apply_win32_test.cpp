@@ -7,7 +7,10 @@
 #include <iterator>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/apply.h"
+#include "cli/commands.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
 
@@ -50,6 +53,27 @@ class ApplyWin32Test : public ::testing::Test {
   DiskFileSystem fs_;
 };
 
+// TarvikMan.ini made read-only (attrib +r), the usual way a Windows player meets it: the
+// apply refuses before either file changes, and says so.
+TEST_F(ApplyWin32Test, AReadOnlyTicksFileChangesNeitherFile) {
+  const stdfs::path ticks = game_ / "TarvikMan.ini";
+  std::ofstream(ticks, std::ios::binary) << "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n";
+  const Bytes oldTicks = Slurp(ticks);
+  ASSERT_TRUE(::SetFileAttributesW(ticks.c_str(), FILE_ATTRIBUTE_READONLY));
+  Result r = Apply({"Alpha"});
+  ::SetFileAttributesW(ticks.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "tarvik-ds apply: writing \"TarvikMan.ini\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
+            "unchanged\n");
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  EXPECT_EQ(Slurp(ticks), oldTicks);
+  for (const auto& e : stdfs::recursive_directory_iterator(game_)) {
+    EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path() << " left behind";
+  }
+}
+
 // The game running (its front end open without sharing delete) refuses the save after
 // the retries; the message says so, and the user's files are as they were.
 TEST_F(ApplyWin32Test, TheGameHoldingTheFrontEndRefusesTheSaveWithAHint) {
@@ -61,7 +85,7 @@ TEST_F(ApplyWin32Test, TheGameHoldingTheFrontEndRefusesTheSaveWithAHint) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err,
             "tarvik-ds apply: writing \"FrontEnd2\\FrontEnd.ds\": File access denied (it is in use by another "
-            "program; the game may still be running); the file was left as it was\n");
+            "program; the game may still be running); FrontEnd.ds and TarvikMan.ini were left unchanged\n");
   EXPECT_EQ(Slurp(frontEnd()), old_);
   std::vector<std::string> left;
   for (const auto& e : stdfs::directory_iterator(game_ / "FrontEnd2")) left.push_back(e.path().filename().string());
@@ -111,6 +135,33 @@ TEST_F(ApplyWin32Test, ACarFolderTheCodePageCannotHoldIsTickedAndRemembered) {
   EXPECT_EQ(again.out, first.out);
   EXPECT_EQ(Slurp(frontEnd()), written);
   EXPECT_TRUE(stdfs::exists(game_ / "Autos" / foreign / "EditCar.car"));  // the folder itself is untouched
+}
+
+// A name from list --json is UTF-8; a script hands it back on a command line, which
+// arrives in the ANSI code page the names are kept in; apply --cars then registers that car.
+TEST_F(ApplyWin32Test, AJsonNameFromListRegistersItsCarThroughApply) {
+  const std::wstring wide = L"B\u00F6ra & Co";
+  stdfs::rename(game_ / "Autos" / "Bora", game_ / "Autos" / wide);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunTarvikDs({"list", "--json", game_.string()}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\"name\":\"B\xC3\xB6ra & Co\""), std::string::npos) << out.str();  // UTF-8
+  std::string name;
+  for (const nlohmann::json& car : nlohmann::json::parse(out.str())) {
+    if (car["name"].get<std::string>().starts_with("B\xC3\xB6ra")) name = car["name"];
+  }
+  ASSERT_FALSE(name.empty()) << out.str();
+
+  // the command line's way: UTF-8 to UTF-16 to the code page
+  const std::wstring arg = stdfs::path(std::u8string(name.begin(), name.end())).wstring();
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, arg.data(), static_cast<int>(arg.size()), nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, arg.data(), static_cast<int>(arg.size()), ansi.data(), n, nullptr, nullptr);
+
+  std::ostringstream applied, applyErr;
+  ASSERT_EQ(RunTarvikDs({"apply", game_.string(), "--cars", ansi}, applied, applyErr), 0) << applyErr.str();
+  EXPECT_EQ(applied.str(), "1\t" + ansi + "\n");
+  const Bytes ini = Slurp(game_ / "TarvikMan.ini");
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("\r\n" + ansi + "\r\n"), std::string::npos);
 }
 
 }  // namespace

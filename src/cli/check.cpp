@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <ostream>
-#include <set>
 #include <vector>
 
 #include "catalogue/car_list.h"
@@ -53,22 +52,23 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 // Reads the front end as the tool does at start-up. Returns whether all of it was read.
 bool CheckFrontEnd(FileSystem& fs, DataSet& ds, Report& report) {
   if (!fs.FileExists(kFrontEndFile)) {
-    report.Problem(Quote(kFrontEndFile) + " not found: the tool does not start in this folder");
+    report.Problem(QuotedPath(kFrontEndFile) + " not found: the tool does not start in this folder");
     return false;
   }
-  std::vector<std::uint8_t> bytes;
   try {
-    bytes = fs.ReadWholeFile(kFrontEndFile);
-    EarlyStop stop = ParseDS(bytes, ds, kFrontEndFile);
-    if (!stop.stopped) return true;
-    report.Problem(Quote(kFrontEndFile) + " cannot be read to its end: " + stop.Describe());
-  } catch (const InOutError& e) {
-    std::string text = DescribeReadError(e, kFrontEndFile);
-    // The file ends inside a piece: its end is where the reader gave up.
-    if (e.Code() == kReadBeyondEnd) text += " at offset " + std::to_string(bytes.size()) + ", the end of the file";
-    report.Problem(text);
-  } catch (const RangeError& e) {
-    report.Problem(Quote(kFrontEndFile) + ": " + e.what() + " (a condition block of more than 255 texts)");
+    EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndFile), ds, kFrontEndFile);
+    if (!stop.stopped) {
+      if (stop.trailingBytes > 0) {
+        // The game read them, perhaps; the model has no place for them.
+        report.Warning(QuotedPath(kFrontEndFile) + " has " + stop.DescribeTrailing() +
+                       ": no table holds them, and the next save does not keep them" +
+                       (fs.FileExists(kFrontEndBackup) ? ""
+                                                       : " (the one-time back-up " + QuotedPath(kFrontEndBackup) +
+                                                             " it makes first does)"));
+      }
+      return true;
+    }
+    report.Problem(QuotedPath(kFrontEndFile) + " cannot be read to its end: " + stop.Describe());
   } catch (const std::exception& e) {
     report.Problem(DescribeReadError(e, kFrontEndFile));
   }
@@ -90,19 +90,11 @@ void CheckCars(FileSystem& fs, const std::string& gameDir, const std::vector<std
     }
     std::string path;
     CarFilePath(gameDir, folders[i], &path);
-    std::string text;
     try {
       ReadCarDescription(fs, gameDir, folders[i], car, *into);
-      continue;
     } catch (const std::exception& e) {
-      text = DescribeReadError(e, path);
+      report.Problem(DescribeReadError(e, path));
     }
-    // The file as the player's own system names it, not in the program's backslash form.
-    const std::string native = fs.NativePath(path);
-    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + native.size())) {
-      text.replace(at, path.size(), native);
-    }
-    report.Problem(text);
   }
 }
 
@@ -122,11 +114,19 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       report.Warning(std::string(kAutosMissingMessage) + ": the tool starts with no cars");
     }
   } catch (const std::exception& e) {
+    report.Problem("listing the car folders: " + DescribeReadError(e, "Autos\\"));
+  }
+  try {
+    for (const NestedCar& nested : FindNestedCars(fs, gameDir)) {
+      report.Warning(NestedCarText(nested) + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\" +
+                     nested.folder + "\" moves it up)");
+    }
+  } catch (const std::exception& e) {
     report.Problem("listing \"Autos\\\": " + DescribeReadError(e, "Autos"));
   }
   const std::int32_t carCount = static_cast<std::int32_t>(folders.size());
   if (carCount > kStoreCars) {
-    report.Problem(std::to_string(carCount) + " car folders under \"Autos\\\" hold an " + kCarFileName +
+    report.Problem(std::to_string(carCount) + " car folders under " + QuotedPath("Autos\\") + " hold an " + kCarFileName +
                    "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
                    std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) + ")");
   }
@@ -138,19 +138,8 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   cars.AddonCarCount = std::min(carCount, kAddonCarCapacity);
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
   try {
-    fs.SetCurrentDir(gameDir);
-    if (fs.FileExists(kSelectionFileName)) {
-      std::vector<std::uint8_t> ini = fs.ReadWholeFile(kSelectionFileName);
-      ParseINI(ini, cars);
-      const std::set<std::string> present(folders.begin(), folders.end());
-      std::set<std::string> told;
-      for (const std::string& name : ListedNames(ini)) {
-        if (present.count(name) == 0 && told.insert(name).second) {
-          report.Warning(Quote(kSelectionFileName) + " ticks " + Quote(name) +
-                         ", which is no car folder with an EditCar.car under \"Autos\\\"; the next apply drops it");
-        }
-      }
-    }
+    ReadINI(fs, gameDir, cars);
+    for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; the next save drops it")) report.Warning(w);
   } catch (const std::exception& e) {
     report.Problem(DescribeReadError(e, kSelectionFileName));
   }
@@ -167,7 +156,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   // What "Apply changes" writes must be writable; what restore puts back must be readable.
   for (const char* file : {kFrontEndFile, kSelectionFileName}) {
     if (fs.IsWriteProtected(file)) {
-      report.Problem(Quote(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
+      report.Problem(QuotedPath(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
     }
   }
   if (fs.FileExists(kFrontEndBackup)) {
@@ -175,7 +164,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       DataSet backup;
       EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndBackup), backup, kFrontEndBackup);
       if (stop.stopped) {
-        report.Warning(Quote(kFrontEndBackup) + " cannot be read to its end: " + stop.Describe() +
+        report.Warning(QuotedPath(kFrontEndBackup) + " cannot be read to its end: " + stop.Describe() +
                        "; tarvik-ds restore would refuse it");
       }
     } catch (const std::exception& e) {
@@ -190,7 +179,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       AddTracksToDS(trial, cars, store);
     } catch (const std::exception& e) {
       std::string why = FrontEndShortfall(ds);
-      report.Problem("registering the ticked cars in " + Quote(kFrontEndFile) + " would fail: " + e.what() +
+      report.Problem("registering the ticked cars in " + QuotedPath(kFrontEndFile) + " would fail: " + e.what() +
                      (why.empty() ? "" : " (" + why + ")"));
     }
   }

@@ -47,12 +47,12 @@ TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
   Result r = Check(game_);
   EXPECT_EQ(r.code, 1);
   for (const std::string& line : std::vector<std::string>{
-           "problem: \"FrontEnd2\\FrontEnd.ds\" cannot be read to its end: unknown value tag 3 at offset " +
+           "problem: " + kFrontEndQ + " cannot be read to its end: unknown value tag 3 at offset " +
                std::to_string(frontEndAt) + " (table 6, row 2, value 1)\n",
            "problem: damaged car file \"" + CarFile("Bora") + "\": unknown value tag 4 at offset " +
                std::to_string(boraAt),
-                      "warning: \"TarvikMan.ini\" ticks \"Zeta\", which is no car folder with an EditCar.car under \"Autos\\\"; "
-           "the next apply drops it\n",
+           "warning: \"TarvikMan.ini\" line 5 \"Zeta\" ticks no car: no car folder has that name; the next save drops "
+           "it\n",
            "warning: car 16 (\"" + car16 + "\") is ticked, but the cars at list positions 16 and 42 are never "
            "registered\n",
            std::string("20 cars, 2 ticked: 3 problems, 2 warnings\n")}) {
@@ -85,8 +85,8 @@ TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
   std::size_t at = BreakIntValue(game_ / "Autos/Car258/EditCar.car", demo::CarInt(258, 2, 50, 2), 4);
   Result r = Check(game_);
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("problem: 258 car folders under \"Autos\\\" hold an EditCar.car; the tool starts with at "
-                       "most 256 (the 257th is \""),
+  EXPECT_NE(r.out.find("problem: 258 car folders under " + kAutosQ +
+                       " hold an EditCar.car; the tool starts with at most 256 (the 257th is \""),
             std::string::npos)
       << r.out;
   // Appended piece by piece: the one expression of + sets off a known false -Wrestrict of
@@ -98,6 +98,48 @@ TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
   EXPECT_NE(r.out.find(unknownTag), std::string::npos) << r.out;
 }
 
+// Hand-edited ticks that the reading rules pass over: each line is named with its number,
+// its text and why it ticks nothing; the game is still clean, and nothing is written.
+TEST_F(CheckTest, WarnsOfEveryLineOfTheTicksThatTicksNothing) {
+  MakeGame(3);
+  const std::string head = "Tarvik Manager INI file\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::string summary;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"an empty line ends the section", head + "Cars:\r\nAlpha\r\n\r\nBora\r\nCirrus\r\n",
+       "3 cars, 1 ticked: the tool would start and apply cleanly, 2 warnings\n",
+       {"warning: \"TarvikMan.ini\" line 6 \"Bora\" ticks no car: it stands outside a car section: the empty line 5 "
+        "ended the section; the next save drops it\n",
+        "warning: \"TarvikMan.ini\" line 7 \"Cirrus\" ticks no car: it stands outside a car section: the empty line "
+        "5 ended the section; the next save drops it\n"}},
+      {"no header lines", "Cars:\r\nAlpha\r\n",
+       "3 cars, 0 ticked: the tool would start and apply cleanly, 2 warnings\n",
+       {"warning: \"TarvikMan.ini\" line 1 \"Cars:\" ticks no car: the first two lines of the file are never read; "
+        "the next save drops it\n",
+        "warning: \"TarvikMan.ini\" line 2 \"Alpha\" ticks no car: the first two lines of the file are never read; "
+        "the next save drops it\n"}},
+      {"letter case and spaces", head + "Cars:\r\nalpha\r\n Alpha \r\nBora\t\r\nCirrus\r\n",
+       "3 cars, 1 ticked: the tool would start and apply cleanly, 3 warnings\n",
+       {"warning: \"TarvikMan.ini\" line 4 \"alpha\" ticks no car: it differs from the car folder \"Alpha\" in letter "
+        "case or spaces, and names must match exactly; the next save drops it\n",
+        "warning: \"TarvikMan.ini\" line 5 \" Alpha \" ticks no car: it differs from the car folder \"Alpha\"",
+        "warning: \"TarvikMan.ini\" line 6 \"Bora\\x09\" ticks no car: it differs from the car folder \"Bora\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpitText(game_ / "TarvikMan.ini", c.ini);
+    const auto before = Snapshot();
+    Result r = Check(game_);
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const std::string& w : c.warnings) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\nnot in:\n" << r.out;
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
 TEST_F(CheckTest, OtherProblemsAndWarnings) {
   struct Case {
     const char* name;
@@ -106,10 +148,11 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
     std::vector<std::string> lines;
   } cases[] = {
       {"front end missing", [](const stdfs::path& g) { stdfs::remove(g / "FrontEnd2/FrontEnd.ds"); }, 1,
-       {"problem: \"FrontEnd2\\FrontEnd.ds\" not found: the tool does not start in this folder\n",
+       {"problem: " + kFrontEndQ + " not found: the tool does not start in this folder\n",
         "3 cars, 0 ticked: 1 problem\n"}},
       {"front end cut short", [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); }, 1,
-       {"problem: \"FrontEnd2\\FrontEnd.ds\": Read beyond end of file at offset 5000, the end of the file\n"}},
+       {"problem: " + kFrontEndQ +
+        ": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 left)\n"}},
       {"front end too small for the ticked car",
        [](const stdfs::path& g) {
          DiskFileSystem fs;
@@ -119,7 +162,7 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
          SpitText(g / "TarvikMan.ini", IniWith({"Bora"}));
        },
        1,
-       {"problem: registering the ticked cars in \"FrontEnd2\\FrontEnd.ds\" would fail: Range check error (table 10 "
+       {"problem: registering the ticked cars in " + kFrontEndQ + " would fail: Range check error (table 10 "
         "has 4 rows; the cars need 5)\n",
         "3 cars, 1 ticked: 1 problem\n"}},
       {"write-protected front end",
@@ -127,12 +170,14 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
          stdfs::permissions(g / "FrontEnd2/FrontEnd.ds", stdfs::perms::owner_read | stdfs::perms::group_read);
        },
        1,
-       {"problem: \"FrontEnd2\\FrontEnd.ds\" is write-protected: \"Apply changes\" would fail with \"File access "
+       {"problem: " + kFrontEndQ + " is write-protected: \"Apply changes\" would fail with \"File access "
         "denied\"\n"}},
       {"a back-up restore would refuse",
        [](const stdfs::path& g) { SpitText(g / "FrontEnd2/FrontEnd.bak", "not a data set"); },
        0,
-       {"warning: \"FrontEnd2\\FrontEnd.bak\": Read beyond end of file; tarvik-ds restore would refuse it\n",
+       {"warning: " + kBackUpQ +
+            ": Read beyond end of file at offset 0 (33 bytes of the file header needed, 14 left); tarvik-ds restore "
+            "would refuse it\n",
         "3 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"}},
       {"no Autos folder", [](const stdfs::path& g) { stdfs::remove_all(g / "Autos"); }, 0,
        {"warning: \"Autos\\\" not found: the tool starts with no cars\n",
@@ -168,9 +213,22 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
   Result limits = Check(game_);
   EXPECT_EQ(limits.code, 1);
   EXPECT_NE(limits.out.find("problem: car file \"" + CarFile("Alpha") +
-                            "\" cannot be read: it counts 4 tables (at offset 8), and a car file may have at most 3\n"),
+                            "\" cannot be read at offset 8: it counts 4 tables, and a car file may have at most 3\n"),
             std::string::npos)
       << limits.out;
+
+  // Three bytes changed in the front end: the count over its limit, where it stands.
+  stdfs::remove_all(game_);
+  MakeGame(2);
+  const std::size_t countAt = BreakLastRowTag(game_ / "FrontEnd2/FrontEnd.ds");
+  Result changed = Check(game_);
+  EXPECT_EQ(changed.code, 1);
+  EXPECT_NE(changed.out.find("problem: " + kFrontEndQ + ": Range check error at offset " + std::to_string(countAt) +
+                             " (the \"Cond\" block of table "),
+            std::string::npos)
+      << changed.out;
+  EXPECT_NE(changed.out.find(" counts 16726 condition texts, and a table may have at most 255)\n"), std::string::npos)
+      << changed.out;
 
   Result missing = Check(root_ / "nowhere");
   EXPECT_EQ(missing.code, 1);

@@ -2,6 +2,7 @@
 // The sub-commands of tarvik-ds. Each takes its own arguments (after the command name),
 // prints to out and err, and returns the process exit code.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ class FileSystem;
 namespace tarvik::cli {
 
 using Args = std::vector<std::string>;
+
+// The whole command line after the program's name: picks the command and runs it. An error
+// leaving the command is printed as "tarvik-ds COMMAND: " and what is wrong. Returns the
+// exit code.
+int RunTarvikDs(const Args& args, std::ostream& out, std::ostream& err);  // run.cpp
 
 int RunDump(const Args& args, std::ostream& out, std::ostream& err);     // dump.cpp
 int RunRewrite(const Args& args, std::ostream& out, std::ostream& err);  // dump.cpp
@@ -26,6 +32,22 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err);     // diff
 int RestoreGame(FileSystem& fs, const std::string& gameDir, std::ostream& out, std::ostream& err);
 int CheckGame(FileSystem& fs, const std::string& gameDir, std::ostream& out, std::ostream& err);
 int ListGame(FileSystem& fs, const std::string& gameDir, bool json, std::ostream& out, std::ostream& err);
+
+int RunInstall(const Args& args, std::ostream& out, std::ostream& err);  // install.cpp
+int RunRemove(const Args& args, std::ostream& out, std::ostream& err);   // install.cpp
+
+// tarvik-ds install's arguments.
+struct InstallArgs {
+  std::string gameDir;
+  std::vector<std::string> sources;  // archives and folders, as named
+  bool replace = false;
+  bool tick = false;
+  bool json = false;
+  std::uint64_t sizeLimit = 0;  // 0: the engine's own
+};
+int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std::ostream& err);
+int RemoveGameCars(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& names, bool json,
+                   std::ostream& out, std::ostream& err);
 
 int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err);  // dump_car.cpp
 

@@ -54,7 +54,7 @@ int RunDemo(const Args& args, std::ostream& out, std::ostream& err) {
   try {
     demo::WriteDemoGame(fs, dir, cars);
   } catch (const InOutError& e) {
-    err << "tarvik-ds demo: \"" << e.Path() << "\": " << e.what() << "\n";
+    err << "tarvik-ds demo: \"" << ShownPath(e.Path()) << "\": " << e.what() << "\n";
     return 1;
   } catch (const std::exception& e) {
     err << "tarvik-ds demo: " << e.what() << "\n";

@@ -96,9 +96,16 @@ struct Difference {
   Side b = {};
 };
 
+// A data set as read, and the bytes after its last table, which no table holds.
+struct Loaded {
+  DataSet ds;
+  std::int64_t trailingOffset = 0;
+  std::vector<std::uint8_t> trailing;
+};
+
 class Differ {
  public:
-  Differ(const DataSet& a, const DataSet& b) : a_(a), b_(b) {}
+  Differ(const Loaded& a, const Loaded& b) : a_(a.ds), b_(b.ds), aFile_(a), bFile_(b) {}
 
   std::vector<Difference> Run() {
     // Byte 8 is the table count, reported as such below.
@@ -118,6 +125,7 @@ class Differ {
       }
       CompareTable(t);
     }
+    CompareTrailing();
     return std::move(found_);
   }
 
@@ -156,6 +164,28 @@ class Differ {
     where.a = Text(a);
     where.b = Text(b);
     Add(std::move(where));
+  }
+
+  static Side Trailing(const Loaded& file) {
+    if (file.trailing.empty()) return Absent();
+    const std::string n = std::to_string(file.trailing.size());
+    const std::string at = std::to_string(file.trailingOffset);
+    return {true, n + (file.trailing.size() == 1 ? " byte" : " bytes") + " at offset " + at,
+            "{\"offset\":" + at + ",\"bytes\":" + n + "}"};
+  }
+
+  // Bytes after the last table: their count, and whether they are the same bytes.
+  void CompareTrailing() {
+    const std::vector<std::uint8_t>& a = aFile_.trailing;
+    const std::vector<std::uint8_t>& b = bFile_.trailing;
+    if (a == b) return;
+    Difference d{.field = "bytes after the last table", .a = Trailing(aFile_), .b = Trailing(bFile_)};
+    if (a.size() == b.size()) {
+      const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+      d.b.text += ", other bytes from offset " + std::to_string(bFile_.trailingOffset + at);
+      d.b.json.insert(d.b.json.size() - 1, ",\"differFrom\":" + std::to_string(bFile_.trailingOffset + at));
+    }
+    Add(std::move(d));
   }
 
   void CompareTable(std::int32_t t) {
@@ -215,6 +245,8 @@ class Differ {
 
   const DataSet& a_;
   const DataSet& b_;
+  const Loaded& aFile_;
+  const Loaded& bFile_;
   std::vector<Difference> found_;
 };
 
@@ -255,12 +287,18 @@ void PrintJson(const std::vector<Difference>& found, std::ostream& out) {
   out << (found.empty() ? "]}\n" : "\n]}\n");
 }
 
-// Reads a whole data set; false, with the reason on err, when it cannot be read to its end.
-bool Load(FileSystem& fs, const std::string& file, DataSet& ds, std::ostream& err) {
+// Reads a whole data set and the bytes after its last table; false, with the reason on err,
+// when it cannot be read to its end.
+bool Load(FileSystem& fs, const std::string& file, Loaded& loaded, std::ostream& err) {
   try {
-    EarlyStop stop = OpenDS(fs, ds, file);
-    if (!stop.stopped) return true;
-    err << kPrefix << "\"" << file << "\" cannot be read to its end: " << stop.Describe() << "\n";
+    const std::vector<std::uint8_t> bytes = fs.ReadWholeFile(file);
+    EarlyStop stop = ParseDS(bytes, loaded.ds, file);
+    if (!stop.stopped) {
+      loaded.trailingOffset = stop.trailingOffset;
+      loaded.trailing.assign(bytes.begin() + static_cast<std::ptrdiff_t>(stop.trailingOffset), bytes.end());
+      return true;
+    }
+    err << kPrefix << QuotedPath(file) << " cannot be read to its end: " << stop.Describe() << "\n";
   } catch (const std::exception& e) {
     err << kPrefix << DescribeReadError(e, file) << "\n";
   }
@@ -284,7 +322,7 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err) {
     return 2;
   }
   std::unique_ptr<FileSystem> disk = Platform::Default().NewFiles();  // starts in our working folder
-  DataSet a, b;
+  Loaded a, b;
   if (!Load(*disk, files[0], a, err) || !Load(*disk, files[1], b, err)) return 2;
   std::vector<Difference> found = Differ(a, b).Run();
   if (json) {

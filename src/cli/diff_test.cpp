@@ -5,7 +5,7 @@
 #include "cli/apply.h"
 #include "cli/commands.h"
 #include "cli/game_test.h"
-#include "dataset/test_bytes.h"
+#include "support/byte_builder.h"
 
 namespace tarvik::cli {
 namespace {

@@ -58,6 +58,7 @@ void PrintText(const DataSet& ds, const std::string& name, std::ostream& out) {
 }
 
 void PrintJson(const DataSet& ds, const EarlyStop& stop, std::ostream& out) {
+  // the header, the tables, and how the reading ended: an early stop or bytes after the last table
   out << "{\"header\":\"" << HexBytes(ds.DSHeader.data(), ds.DSHeader.size()) << "\",\"tables\":[";
   for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
     const TDSTable& table = ds.DSTables[t];
@@ -97,13 +98,27 @@ void PrintJson(const DataSet& ds, const EarlyStop& stop, std::ostream& out) {
   } else {
     out << "null";
   }
+  out << ",\"trailing\":";
+  if (stop.trailingBytes > 0) {
+    out << "{\"offset\":" << stop.trailingOffset << ",\"bytes\":" << stop.trailingBytes << "}";
+  } else {
+    out << "null";
+  }
   out << "}\n";
 }
 
-std::string EarlyStopWarning(const std::string& file, const EarlyStop& stop) {
-  return "warning: \"" + file + "\" stopped early: " + stop.Describe() +
+std::string EarlyStopWarning(const char* command, const std::string& file, const EarlyStop& stop) {
+  return std::string("tarvik-ds ") + command + ": warning: \"" + file + "\" stopped early: " + stop.Describe() +
          "; what follows that point was not read\n";
 }
+
+// Bytes after the last table are no part of any table: the tool does not keep them.
+std::string TrailingWarning(const char* command, const std::string& file, const EarlyStop& stop) {
+  return std::string("tarvik-ds ") + command + ": warning: \"" + file + "\" has " + stop.DescribeTrailing() +
+         "; no table holds them, and the tool does not keep them\n";
+}
+
+constexpr const char* kDumpUsage = "usage: tarvik-ds dump [--json] FILE | tarvik-ds dump --car FILE\n";
 
 }  // namespace
 
@@ -116,15 +131,22 @@ int RunDump(const Args& args, std::ostream& out, std::ostream& err) {
       json = true;
     } else if (a == "--car") {
       car = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      err << "tarvik-ds dump: unknown option \"" << a << "\"\n" << kDumpUsage;
+      return 2;
     } else if (file.empty()) {
       file = a;
     } else {
-      err << "tarvik-ds dump: one file at a time\n";
+      err << "tarvik-ds dump: one file at a time, not \"" << file << "\" and \"" << a << "\"\n" << kDumpUsage;
       return 2;
     }
   }
   if (file.empty()) {
-    err << "usage: tarvik-ds dump [--json] FILE | tarvik-ds dump --car FILE\n";
+    err << "tarvik-ds dump: no FILE given\n" << kDumpUsage;
+    return 2;
+  }
+  if (car && json) {
+    err << "tarvik-ds dump: --car prints text only; it does not go with --json\n" << kDumpUsage;
     return 2;
   }
   if (car) return RunDumpCar(file, out, err);
@@ -137,10 +159,17 @@ int RunDump(const Args& args, std::ostream& out, std::ostream& err) {
     PrintJson(ds, stop, out);
   } else {
     PrintText(ds, file, out);
+    if (stop.trailingBytes > 0) {
+      out << "after the last table: " << stop.trailingBytes << " bytes at offset " << stop.trailingOffset << "\n";
+    }
   }
   out.flush();
   if (stop.stopped) {
-    err << EarlyStopWarning(file, stop);
+    err << EarlyStopWarning("dump", file, stop);
+    return 1;
+  }
+  if (stop.trailingBytes > 0) {
+    err << TrailingWarning("dump", file, stop);
     return 1;
   }
   return 0;
@@ -148,7 +177,8 @@ int RunDump(const Args& args, std::ostream& out, std::ostream& err) {
 
 int RunRewrite(const Args& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) {
-    err << "usage: tarvik-ds rewrite IN OUT\n";
+    err << "tarvik-ds rewrite: it takes two files, IN and OUT, not " << args.size() << "\n"
+        << "usage: tarvik-ds rewrite IN OUT\n";
     return 2;
   }
   std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
@@ -156,7 +186,13 @@ int RunRewrite(const Args& args, std::ostream& out, std::ostream& err) {
   DataSet ds;
   EarlyStop stop = OpenDS(fs, ds, args[0]);
   if (stop.stopped) {
-    err << EarlyStopWarning(args[0], stop) << "nothing written: writing it back would lose the rest of the file\n";
+    err << EarlyStopWarning("rewrite", args[0], stop)
+        << "tarvik-ds rewrite: nothing written: writing it back would lose the rest of the file\n";
+    return 1;
+  }
+  if (stop.trailingBytes > 0) {
+    err << TrailingWarning("rewrite", args[0], stop)
+        << "tarvik-ds rewrite: nothing written: writing it back would lose them\n";
     return 1;
   }
   WriteDS(fs, ds, args[1]);

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/text_format.h"
 #include "platform/platform.h"
+#include "startup/error_text.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -58,16 +59,15 @@ int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err) {
     std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
     FileSystem& fs = *files;
     std::vector<std::uint8_t> bytes = fs.ReadWholeFile(file);
-    ParseCarDescription(bytes, kDumpCar, store, file);
-  } catch (const InOutError& e) {
-    err << "tarvik-ds: \"" << file << "\": " << e.what() << "\n";
-    return 1;
-  } catch (const DamagedFileError& e) {
-    err << "tarvik-ds: " << e.what() << "\n";
-    return 1;
-  } catch (const RangeError& e) {
-    err << "tarvik-ds: \"" << file << "\": " << e.what()
-        << ": the car reader keeps at most 3 tables of 512 rows, with at most 255 texts in a \"Cond\" block\n";
+    try {
+      ParseCarDescription(bytes, kDumpCar, store, file);
+    } catch (const RangeError& e) {
+      ThrowCarFileError(file, kDumpCar, e);
+    } catch (const IntOverflowError& e) {
+      ThrowCarFileError(file, kDumpCar, e);
+    }
+  } catch (const std::exception& e) {
+    err << "tarvik-ds dump: " << ErrorText(e, file) << "\n";
     return 1;
   }
   PrintStore(store, file, out);

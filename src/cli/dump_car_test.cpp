@@ -2,14 +2,15 @@
 
 #include <sstream>
 
-#include "catalogue/test_folder.h"
 #include "cli/commands.h"
-#include "dataset/test_bytes.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {
 
 using testing::Bytes;
+using testing::Shown;
 using testing::TempFolder;
 
 struct DumpResult {
@@ -53,12 +54,11 @@ TEST(DumpCarTest, RefusedFilesPrintOnlyTheReason) {
     std::string err;
   };
   const Case cases[] = {
-      {dir / "tag4.car", "tarvik-ds: damaged car file \"" + dir / "tag4.car" +
+      {dir / "tag4.car", "tarvik-ds dump: damaged car file \"" + Shown(dir / "tag4.car") +
                              "\": unknown value tag 4 at offset 131 (table 1, row 1, value 1)\n"},
-      {dir / "four.car", "tarvik-ds: \"" + dir / "four.car" +
-                             "\": Range check error: the car reader keeps at most 3 tables of 512 rows, with at most "
-                             "255 texts in a \"Cond\" block\n"},
-      {dir / "missing.car", "tarvik-ds: \"" + dir / "missing.car" + "\": File not found\n"},
+      {dir / "four.car", "tarvik-ds dump: car file \"" + Shown(dir / "four.car") +
+                             "\" cannot be read at offset 8: it counts 4 tables, and a car file may have at most 3\n"},
+      {dir / "missing.car", "tarvik-ds dump: \"" + Shown(dir / "missing.car") + "\": File not found\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

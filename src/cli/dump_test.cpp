@@ -1,35 +1,37 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "cli/commands.h"
-#include "dataset/test_bytes.h"
+#include "support/byte_builder.h"
+#include "support/temp_folder.h"
 
 namespace tarvik::cli {
 namespace {
 
 using tarvik::testing::Bytes;
+using tarvik::testing::InQuotes;
+using tarvik::testing::Shown;
+
+// The start of a text file, as a user may hand it to dump by mistake.
+const std::string kPasswd =
+    "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+    "bin:x:2:2:bin:/bin:/usr/sbin/nologin\n";
 
 class DumpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-dump-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
+  // The file under the test's folder, and its path.
   std::string Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return path;
+    temp_.WriteFile(name, bytes);
+    return (dir_ / name).string();
   }
 
-  std::filesystem::path dir_;
+  tarvik::testing::TempFolder temp_{"tarvik-dump"};
+  const std::filesystem::path dir_ = temp_.path();
   std::ostringstream out_, err_;
 };
 
@@ -71,6 +73,50 @@ TEST_F(DumpTest, WarnsOfAnEarlyStopAndRewriteWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(outPath));
 }
 
+// A data set with three bytes changed, and a file that is no data set at all: every
+// command that reads them says which file, where in it and what is wrong, after its own
+// name.
+TEST_F(DumpTest, EveryCommandNamesTheFileTheOffsetAndTheFault) {
+  Bytes file;
+  file.Header(1).Table(1, 5).Row(1, 7).Int(1);
+  std::vector<std::uint8_t> bytes = file.data();
+  std::copy_n("XYZ", 3, bytes.begin() + 66);  // the row's "NDCO": a "Cond" block counting "VAEn" texts
+  const std::string changed = Put("changed.ds", bytes);
+  const std::string text = Put("passwd", std::vector<std::uint8_t>(kPasswd.begin(), kPasswd.end()));
+  const std::string good = Put("good.ds", file);
+  const std::string out = (dir_ / "out.ds").string();
+  const std::string range = InQuotes(Shown(changed)) +
+                            ": Range check error at offset 70 (the \"Cond\" block of table 1 counts 16726 condition "
+                            "texts, and a table may have at most 255)\n";
+  const std::string cut = InQuotes(Shown(text)) +
+                          ": Read beyond end of file at offset 114 (table 1, row 1: 4 bytes of the row block needed, "
+                          "3 left)\n";
+  struct Case {
+    Args args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"dump", changed}, 1, "tarvik-ds dump: " + range},
+      {{"dump", "--json", changed}, 1, "tarvik-ds dump: " + range},
+      {{"rewrite", changed, out}, 1, "tarvik-ds rewrite: " + range},
+      {{"diff", good, changed}, 2, "tarvik-ds diff: " + range},
+      {{"dump", text}, 1, "tarvik-ds dump: " + cut},
+      {{"rewrite", text, out}, 1, "tarvik-ds rewrite: " + cut},
+      {{"dump", "--car", changed}, 1,
+       "tarvik-ds dump: car file \"" + Shown(changed) +
+           "\" cannot be read at offset 70: it counts 16726 conditions before row 1 of table 1, and a table may have "
+           "at most 255\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::ostringstream o, e;
+    EXPECT_EQ(RunTarvikDs(c.args, o, e), c.code);
+    EXPECT_EQ(e.str(), c.err);
+    EXPECT_EQ(o.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
 TEST_F(DumpTest, RewriteGivesTheWritersBytes) {
   Bytes odd;  // a foreign tag and an opaque payload, both written the standard way
   odd.Header(1).Str("XXXXVAEn").U32(1).Str("VAId").U32(5).Str("VAiC").Raw({0}).Str("VALb").U32(0)
@@ -80,9 +126,7 @@ TEST_F(DumpTest, RewriteGivesTheWritersBytes) {
   std::string in = Put("in.ds", odd);
   std::string outPath = (dir_ / "out.ds").string();
   ASSERT_EQ(RunRewrite({in, outPath}, out_, err_), 0) << err_.str();
-  std::ifstream back(outPath, std::ios::binary);
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(bytes, standard.data());
+  EXPECT_EQ(tarvik::testing::ReadFileBytes(outPath), standard.data());
 }
 
 }  // namespace

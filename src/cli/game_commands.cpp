@@ -2,7 +2,10 @@
 
 #include <ostream>
 
+#include "catalogue/selection_file.h"
 #include "cli/help.h"
+#include "cli/text_format.h"
+#include "startup/error_text.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -20,30 +23,51 @@ bool EnterGameFolder(FileSystem& fs, const std::string& dir, std::string_view pr
 }
 
 bool ParseGameArgs(const Args& args, std::string_view command, bool allowJson, std::ostream& err, GameArgs* out) {
+  const std::string prefix = "tarvik-ds " + std::string(command) + ": ";
+  bool ok = true;
   for (const std::string& a : args) {
     if (allowJson && a == "--json") {
       out->json = true;
-    } else if (out->gameDir.empty() && !a.empty() && a[0] != '-') {
+    } else if (!a.empty() && a[0] == '-') {
+      err << prefix << "unknown option \"" << a << "\"\n";
+      ok = false;
+      break;
+    } else if (a.empty()) {
+      err << prefix << "the game folder named is empty\n";
+      ok = false;
+      break;
+    } else if (out->gameDir.empty()) {
       out->gameDir = a;
     } else {
-      err << "tarvik-ds " << command << ": unexpected argument \"" << a << "\"\n";
-      out->gameDir.clear();
+      err << prefix << "one game folder at a time, not \"" << out->gameDir << "\" and \"" << a << "\"\n";
+      ok = false;
       break;
     }
   }
-  if (out->gameDir.empty()) {
-    err << "usage: " << CommandUsage(command) << "\n";
-    return false;
+  if (ok && out->gameDir.empty()) {
+    err << prefix << "no GAMEDIR given\n";
+    ok = false;
   }
-  return true;
+  if (!ok) {
+    out->gameDir.clear();
+    err << "usage: " << CommandUsage(command) << "\n";
+  }
+  return ok;
 }
 
-std::string DescribeReadError(const std::exception& e, const std::string& file) {
-  if (dynamic_cast<const DamagedFileError*>(&e) != nullptr) return e.what();
-  if (const auto* io = dynamic_cast<const InOutError*>(&e)) {
-    return "\"" + (io->Path().empty() ? file : io->Path()) + "\": " + e.what();
+std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& gameDir, const CarList& cars,
+                                            std::string_view tail) {
+  std::string path;
+  JoinChild(gameDir, kSelectionFileName, &path);
+  std::vector<std::string> warnings;
+  if (!fs.FileExists(path)) return warnings;
+  for (const UnusedLine& u : UnusedLines(fs.ReadWholeFile(path), cars)) {
+    warnings.push_back(QuotedPath(kSelectionFileName) + " line " + std::to_string(u.line) + " " +
+                       QuotedLine(u.text) + " ticks no car: " + u.why + std::string(tail));
   }
-  return "\"" + file + "\": " + e.what();
+  return warnings;
 }
+
+std::string DescribeReadError(const std::exception& e, const std::string& file) { return ErrorText(e, file); }
 
 }  // namespace tarvik::cli

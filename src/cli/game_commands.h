@@ -1,15 +1,18 @@
 #pragma once
-// What the tarvik-ds commands that work on a game folder without loading all of it share
-// (restore, check, list): entering the folder named on the command line, their arguments,
-// and how a reader's error is put into words.
+// What the tarvik-ds commands that work on a game folder share: entering the folder named
+// on the command line, their arguments, the ticks TarvikMan.ini holds in vain, and how a
+// reader's error is put into words.
 
 #include <exception>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "catalogue/car_list.h"
 #include "cli/commands.h"
 #include "platform/file_system.h"
+#include "startup/error_text.h"
 
 namespace tarvik::cli {
 
@@ -29,8 +32,17 @@ struct GameArgs {
 // prints it and the command's usage on err and returns false.
 bool ParseGameArgs(const Args& args, std::string_view command, bool allowJson, std::ostream& err, GameArgs* out);
 
-// A reader's error in words, naming the file: a damaged file's own message (it names the
-// file and the offset), "\"path\": Read beyond end of file", "\"file\": Range check error".
+// A warning for each line of gameDir's TarvikMan.ini that ticks none of the cars, ending
+// in tail: "\"TarvikMan.ini\" line 6 \"Bora\" ticks no car: it stands outside a car
+// section: the empty line 5 ended the section" + tail. None when there is no such file.
+// Errors of the file layer are raised.
+std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& gameDir, const CarList& cars,
+                                            std::string_view tail);
+
+// A reader's error in words, naming the file (ErrorText): a damaged file's own message,
+// "\"path\": Read beyond end of file at offset 5000 (...)", "\"file\": Range check error
+// at offset 99 (...)".
 std::string DescribeReadError(const std::exception& e, const std::string& file);
+
 
 }  // namespace tarvik::cli

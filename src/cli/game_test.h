@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
 
@@ -54,6 +56,28 @@ inline std::size_t BreakIntValue(const stdfs::path& p, std::int32_t x, std::uint
   *at = tag;
   Spit(p, bytes);
   return static_cast<std::size_t>(at - bytes.begin());
+}
+
+using tarvik::testing::Shown;
+
+// The game's files in double quotes, as the messages name them.
+inline const std::string kFrontEndQ = "\"" + Shown("FrontEnd2\\FrontEnd.ds") + "\"";
+inline const std::string kBackUpQ = "\"" + Shown("FrontEnd2\\FrontEnd.bak") + "\"";
+inline const std::string kAutosQ = "\"" + Shown("Autos\\") + "\"";
+
+// Changes three bytes of the last row tag "NDCO" of a data set, so that the reader takes
+// the row for a "Cond" block counting 16726 texts. Returns the offset of that count.
+inline std::size_t BreakLastRowTag(const stdfs::path& p) {
+  Bytes bytes = Slurp(p);
+  const std::string tag = "NDCOVAEn";
+  auto at = std::find_end(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+  if (at == bytes.end()) {
+    ADD_FAILURE() << "no row tag in " << p;
+    return 0;
+  }
+  std::copy_n("XYZ", 3, at);
+  Spit(p, bytes);
+  return static_cast<std::size_t>(at - bytes.begin()) + 4;
 }
 
 inline std::string IniWith(const std::vector<std::string>& names) {

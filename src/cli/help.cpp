@@ -51,6 +51,21 @@ constexpr CommandHelp kCommands[] = {
      "Compares the data sets A and B: header bytes, tables, rows and values, with ids,\n"
      "labels, texts, kinds and floats bit for bit. One line per difference (--json: one\n"
      "object each). Exit 0 when they are equal, 1 when they differ, 2 on an error.\n"},
+    {"install", "tarvik-ds install GAMEDIR ARCHIVE|FOLDER... [--replace] [--tick] [--max-size SIZE] [--json]",
+     "put the cars of archives (zip, 7z, rar, tar.gz, tar.xz, tar.bz2) or folders into Autos",
+     "A car is a folder holding EditCar.car, at any depth; a car at an archive's top takes\n"
+     "the archive's name. Every entry is checked before any car goes in: names that climb\n"
+     "out or that Windows cannot hold, links, devices, encrypted entries, case twins, damaged\n"
+     "car files and archives that unpack to more than --max-size (default 4G) or look like\n"
+     "bombs refuse the whole archive, and nothing of it is installed. A car already in Autos\n"
+     "is refused; --replace puts the new one in its place and the old one in the desktop's\n"
+     "trash. A folder in Autos holding cars one level too deep has them moved up. --tick\n"
+     "also ticks the new cars and saves, as apply does. Exit 0 when every archive went in,\n"
+     "1 otherwise, 2 on wrong arguments.\n"},
+    {"remove", "tarvik-ds remove GAMEDIR CAR... [--json]", "take cars out of Autos, into the desktop's trash",
+     "Saves the front end and TarvikMan.ini without the named cars (folder names, any letter\n"
+     "case), then moves their folders to the desktop's trash. A name that is no car changes\n"
+     "nothing. Exit 0 when all went, 1 otherwise.\n"},
     {"help", "tarvik-ds help [COMMAND]", "this overview, or one command's help",
      "Also: tarvik-ds COMMAND --help, and tarvik-ds --version.\n"},
 };

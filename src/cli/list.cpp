@@ -52,7 +52,7 @@ void PrintJson(const std::vector<Line>& lines, std::ostream& out) {
   out << "[";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
-    out << (i ? ",\n" : "\n") << "{\"position\":" << l.position << ",\"name\":" << JsonString(l.name)
+    out << (i ? ",\n" : "\n") << "{\"position\":" << l.position << ",\"name\":" << JsonUtf8(NameAsUtf8(l.name))
         << ",\"ticked\":" << (l.ticked ? "true" : "false") << ",\"registered\":" << (l.k > 0 ? "true" : "false")
         << ",\"k\":" << (l.k > 0 ? std::to_string(l.k) : "null")
         << ",\"reason\":" << (l.k > 0 ? "null" : JsonString(l.reason)) << "}";
@@ -66,7 +66,7 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
   std::string gameDir;
   if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
   if (!fs.FileExists(kFrontEndFile)) {
-    err << kPrefix << "\"" << kFrontEndFile << "\" not found in \"" << gameDir << "\": not a game folder\n";
+    err << kPrefix << QuotedPath(kFrontEndFile) << " not found in " << QuotedPath(gameDir) << ": not a game folder\n";
     return 1;
   }
 
@@ -76,7 +76,7 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
     std::vector<std::string> folders;
     if (!FindCarFolders(fs, gameDir, &folders)) err << kPrefix << "warning: " << kAutosMissingMessage << "\n";
     if (folders.size() > static_cast<std::size_t>(kAddonCarCapacity)) {
-      err << kPrefix << folders.size() << " car folders under \"Autos\\\"; the tool's list holds at most "
+      err << kPrefix << folders.size() << " car folders under " << QuotedPath("Autos\\") << "; the tool's list holds at most "
           << kAddonCarCapacity << "\n";
       return 1;
     }
@@ -85,7 +85,14 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
           << " (tarvik-ds check says more)\n";
     }
     for (std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = std::move(name);
+    for (const NestedCar& nested : FindNestedCars(fs, gameDir)) {
+      err << kPrefix << "note: " << NestedCarText(nested) << "; it is not listed (tarvik-ds install GAMEDIR \"Autos\\"
+          << nested.folder << "\" moves it up)\n";
+    }
     ReadINI(fs, gameDir, cars);
+    for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; the next save drops it")) {
+      err << kPrefix << "warning: " << w << "\n";
+    }
   } catch (const std::exception& e) {
     err << kPrefix << DescribeReadError(e, kSelectionFileName) << "\n";
     return 1;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "catalogue/car_scan.h"
 #include "cli/commands.h"
 #include "cli/game_test.h"
@@ -33,7 +35,9 @@ TEST_F(ListTest, OneLinePerCarWithItsTickAndRegistration) {
 
   Result text = List(false, game_);
   ASSERT_EQ(text.code, 0) << text.err;
-  EXPECT_EQ(text.err, "");
+  // the tick of no car is named: the next save drops it
+  EXPECT_EQ(text.err, "tarvik-ds list: warning: \"TarvikMan.ini\" line 5 \"Zeta\" ticks no car: no car folder has "
+                      "that name; the next save drops it\n");
   std::istringstream in(text.out);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -87,6 +91,38 @@ TEST_F(ListTest, TakesAWinePathAndNamesInAnyCase) {
 }
 #endif
 
+#ifndef _WIN32  // folder names of any bytes, as only Linux has them
+// Names go out as UTF-8 text, and a name whose bytes are not UTF-8 in the documented
+// \xNN form; each, handed back to apply --cars, registers its car.
+TEST_F(ListTest, JsonNamesAreUtf8AndComeBackThroughApply) {
+  MakeGame(3);
+  const std::string utf8 = "B\xC3\xB6ra & Co", latin1 = "Vel\xF6" "x";
+  stdfs::copy(game_ / "Autos/Alpha", game_ / "Autos" / utf8);
+  stdfs::copy(game_ / "Autos/Alpha", game_ / "Autos" / latin1);
+  auto run = [&](const Args& args) {
+    return Capture([&](std::ostream& out, std::ostream& err) { return RunTarvikDs(args, out, err); });
+  };
+  Result list = run({"list", "--json", game_.string()});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_NE(list.out.find("\"name\":\"B\xC3\xB6ra & Co\""), std::string::npos) << list.out;  // not \u00C3\u00B6
+  EXPECT_NE(list.out.find("\"name\":\"Vel\\\\xF6x\""), std::string::npos) << list.out;
+  std::map<std::string, std::string> names;  // as a script reads them, by the folder's bytes
+  for (const nlohmann::json& car : nlohmann::json::parse(list.out)) {  // throws on text that is not UTF-8
+    const std::string name = car["name"];
+    names[name == "Vel\\xF6x" ? latin1 : name] = name;
+  }
+  for (const std::string& folder : {utf8, latin1}) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(names.count(folder), 1u);
+    Result apply = run({"apply", game_.string(), "--cars", names[folder]});
+    ASSERT_EQ(apply.code, 0) << apply.err;
+    EXPECT_EQ(apply.out, "1\t" + folder + "\n");
+    const std::string ini = IniWith({folder});
+    EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), Bytes(ini.begin(), ini.end()));
+  }
+}
+#endif
+
 TEST_F(ListTest, EmptyAndMissingThings) {
   MakeGame(0);
   Result none = List(true, game_);
@@ -102,7 +138,7 @@ TEST_F(ListTest, EmptyAndMissingThings) {
   stdfs::remove(game_ / "FrontEnd2/FrontEnd.ds");
   Result notAGame = List(false, game_);
   EXPECT_EQ(notAGame.code, 1);
-  EXPECT_NE(notAGame.err.find("\"FrontEnd2\\FrontEnd.ds\" not found in "), std::string::npos) << notAGame.err;
+  EXPECT_NE(notAGame.err.find(kFrontEndQ + " not found in "), std::string::npos) << notAGame.err;
 
   Result missing = List(false, root_ / "nowhere");
   EXPECT_EQ(missing.code, 1);

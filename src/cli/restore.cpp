@@ -27,8 +27,8 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
   std::string gameDir;
   if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
   if (!fs.FileExists(kFrontEndBackup)) {
-    err << kPrefix << "no back-up \"" << kFrontEndBackup << "\" in the game folder \"" << gameDir
-        << "\" (the tool makes it the first time it runs there)" << kNothingChanged << "\n";
+    err << kPrefix << "no back-up " << QuotedPath(kFrontEndBackup) << " in the game folder " << QuotedPath(gameDir)
+        << " (the tool makes it the first time it runs there)" << kNothingChanged << "\n";
     return 1;
   }
 
@@ -40,7 +40,7 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
     DataSet ds;
     EarlyStop stop = ParseDS(bytes, ds, kFrontEndBackup);
     if (stop.stopped) {
-      err << kPrefix << "\"" << kFrontEndBackup << "\" cannot be read to its end: " << stop.Describe()
+      err << kPrefix << QuotedPath(kFrontEndBackup) << " cannot be read to its end: " << stop.Describe()
           << kNothingChanged << "\n";
       return 1;
     }
@@ -56,30 +56,33 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
   try {
     lock.emplace(fs, gameDir);
   } catch (const SaveBusyError& e) {
-    err << kPrefix << e.what() << " (the lock on \"" << e.LockFile() << "\" is held)\n";
+    err << kPrefix << e.what() << " (the lock on " << QuotedPath(e.LockFile()) << " is held)\n";
     return 1;
   } catch (const std::exception& e) {
     err << kPrefix << "taking the save lock: " << DescribeReadError(e, kSaveLockFile) << kNothingChanged << "\n";
     return 1;
   }
-  try {
-    fs.SetCurrentDir(gameDir);
-    ReplaceFileContents(fs, kFrontEndFile, bytes);
-  } catch (const std::exception& e) {
-    err << kPrefix << "writing \"" << kFrontEndFile << "\": " << e.what() << kNothingChanged << "\n";
-    return 1;
-  }
-  // No car is ticked now: the next start shows the list as the game now is.
+  // No car is ticked now: the next start shows the list as the game now is. Both files are
+  // written before either replaces its old one, so a refusal changes nothing.
   CarList none;
   try {
-    WriteINI(fs, gameDir, none);
-  } catch (const std::exception& e) {
-    err << kPrefix << "\"" << kFrontEndFile << "\" was restored, but writing \"" << kSelectionFileName
-        << "\" failed: " << e.what() << "; it still names the cars ticked before\n";
+    SaveFrontEndAndTicks(fs, gameDir, [&](const ByteWriter& write) { write(bytes.data(), bytes.size()); }, none);
+  } catch (const SaveError& e) {
+    std::string why = e.what();
+    if (!e.Hint().empty()) why += " (" + e.Hint() + ")";
+    if (e.FrontEndSaved()) {
+      err << kPrefix << QuotedPath(kFrontEndFile) << " was restored, but replacing " << QuotedPath(kSelectionFileName)
+          << " failed: " << why << "; it still names the cars ticked before\n";
+    } else if (e.Path().ends_with(kSelectionFileName) || e.Path() == kFrontEndFile) {
+      const char* failed = e.Path() == kFrontEndFile ? kFrontEndFile : kSelectionFileName;
+      err << kPrefix << "writing " << QuotedPath(failed) << ": " << why << kNothingChanged << "\n";
+    } else {
+      err << kPrefix << "entering the game folder " << QuotedPath(e.Path()) << ": " << why << kNothingChanged << "\n";
+    }
     return 1;
   }
-  out << "restored \"" << kFrontEndFile << "\" from \"" << kFrontEndBackup << "\" (" << bytes.size()
-      << " bytes); \"" << kSelectionFileName << "\" now ticks no car\n";
+  out << "restored " << QuotedPath(kFrontEndFile) << " from " << QuotedPath(kFrontEndBackup) << " (" << bytes.size()
+      << " bytes); " << QuotedPath(kSelectionFileName) << " now ticks no car\n";
   return 0;
 }
 

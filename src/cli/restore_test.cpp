@@ -37,7 +37,7 @@ TEST_F(RestoreTest, AfterAnApplyGivesBackTheOriginalBytesAndClearsTheTicks) {
   Result r = Restore();
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "restored \"FrontEnd2\\FrontEnd.ds\" from \"FrontEnd2\\FrontEnd.bak\" (" +
+  EXPECT_EQ(r.out, "restored " + kFrontEndQ + " from " + kBackUpQ + " (" +
                        std::to_string(original.size()) + " bytes); \"TarvikMan.ini\" now ticks no car\n");
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), original);
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), original) << "the back-up stays";
@@ -66,24 +66,26 @@ TEST_F(RestoreTest, RefusesAndChangesNothing) {
     std::vector<std::string> messages;
   } cases[] = {
       {"no back-up", [](const stdfs::path&) {},
-       {"tarvik-ds restore: no back-up \"FrontEnd2\\FrontEnd.bak\" in the game folder ", "; nothing was changed\n"}},
+       {"tarvik-ds restore: no back-up " + kBackUpQ + " in the game folder ", "; nothing was changed\n"}},
       {"back-up with an unknown value tag",
        [](const stdfs::path& g) {
          stdfs::copy_file(g / "FrontEnd2/FrontEnd.ds", g / "FrontEnd2/FrontEnd.bak");
          BreakIntValue(g / "FrontEnd2/FrontEnd.bak", -demo::FrontEndCode(6, 2, 1), 3);
        },
-       {"\"FrontEnd2\\FrontEnd.bak\" cannot be read to its end: unknown value tag 3 at offset ",
+       {kBackUpQ + " cannot be read to its end: unknown value tag 3 at offset ",
         "(table 6, row 2, value 1); nothing was changed"}},
       {"back-up cut short",
        [](const stdfs::path& g) {
          stdfs::copy_file(g / "FrontEnd2/FrontEnd.ds", g / "FrontEnd2/FrontEnd.bak");
          stdfs::resize_file(g / "FrontEnd2/FrontEnd.bak", 3000);
        },
-       {"the back-up does not read as a data set: \"FrontEnd2\\FrontEnd.bak\": Read beyond end of file; nothing was "
-        "changed"}},
+       {"the back-up does not read as a data set: " + kBackUpQ +
+        ": Read beyond end of file at offset 3000 (table 2, row 12, value 12: 1 byte of the value needed, 0 left); "
+        "nothing was changed"}},
       {"back-up that is no data set at all",
        [](const stdfs::path& g) { SpitText(g / "FrontEnd2/FrontEnd.bak", "hello"); },
-       {"\"FrontEnd2\\FrontEnd.bak\": Read beyond end of file; nothing was changed"}},
+       {kBackUpQ + ": Read beyond end of file at offset 0 (33 bytes of the file header needed, 5 left); nothing was "
+        "changed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,17 +122,37 @@ TEST_F(RestoreTest, AFailedWriteNamesTheFileAndLeavesItWhole) {
   faulty.FailOn(FileOp::Write, ENOSPC);
   Result full = Restore(&faulty);
   EXPECT_EQ(full.code, 1);
-  EXPECT_EQ(full.err, "tarvik-ds restore: writing \"FrontEnd2\\FrontEnd.ds\": Disk full; nothing was changed\n");
+  EXPECT_EQ(full.err, "tarvik-ds restore: writing " + kFrontEndQ + ": Disk full; nothing was changed\n");
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), applied);
   EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
+
+  // Both files are written before either is replaced: a settings file that can't be
+  // written changes nothing, as the help promises.
+  faulty.Clear();
+  faulty.FailOn(FileOp::Write, ENOSPC, /*skip: the front end's*/ 1);
+  Result ticks = Restore(&faulty);
+  EXPECT_EQ(ticks.code, 1);
+  EXPECT_EQ(ticks.err, "tarvik-ds restore: writing \"TarvikMan.ini\": Disk full; nothing was changed\n");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
+
+  stdfs::permissions(game_ / "TarvikMan.ini", stdfs::perms::owner_read | stdfs::perms::group_read);
+  Result protectedTicks = Restore();
+  EXPECT_EQ(protectedTicks.code, 1);
+  EXPECT_EQ(protectedTicks.err,
+            "tarvik-ds restore: writing \"TarvikMan.ini\": File access denied; nothing was changed\n");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), applied);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
+  stdfs::permissions(game_ / "TarvikMan.ini", stdfs::perms::owner_write, stdfs::perm_options::add);
 
   faulty.Clear();
   faulty.FailOn(FileOp::Rename, EIO, /*skip=*/1);  // the front end goes through, the settings file fails
   Result half = Restore(&faulty);
   EXPECT_EQ(half.code, 1);
   EXPECT_EQ(half.err,
-            "tarvik-ds restore: \"FrontEnd2\\FrontEnd.ds\" was restored, but writing \"TarvikMan.ini\" failed: I/O "
-            "error 1005; it still names the cars ticked before\n");
+            "tarvik-ds restore: " + kFrontEndQ +
+                " was restored, but replacing \"TarvikMan.ini\" failed: I/O error 1005; it still names the cars ticked "
+                "before\n");
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), original);
   EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
   for (const auto& e : stdfs::recursive_directory_iterator(game_)) {

@@ -10,8 +10,10 @@
 
 namespace tarvik {
 
-// Where the reader stopped at a value tag byte that does not belong to the format.
-// The model then holds only what came before; writing it back would lose the rest.
+// Where the reading ended short of the file's end. Either the reader stopped at a value tag
+// byte that does not belong to the format (the model then holds only what came before, and
+// writing it back would lose the rest), or it read every table and bytes follow the last
+// one, which no table holds: writing the model back would lose them as well.
 struct EarlyStop {
   bool stopped = false;
   std::int64_t offset = 0;  // of the tag byte
@@ -20,8 +22,14 @@ struct EarlyStop {
   std::int32_t value = 0;
   std::uint8_t tag = 0;
 
+  // Bytes after the last table (never set after a stop): how many, and where they start.
+  std::int64_t trailingBytes = 0;
+  std::int64_t trailingOffset = 0;
+
   // "unknown value tag 3 at offset 1234 (table 2, row 5, value 1)"
   std::string Describe() const;
+  // "12 bytes after the last table, at offset 5000"
+  std::string DescribeTrailing() const;
 };
 
 // Reads the file into ds (which is emptied first). Errors: InOutError with the platform

@@ -1,16 +1,16 @@
 #include "dataset/reader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
-#include "dataset/test_bytes.h"
 #include "dataset/writer.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "support/byte_builder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -49,11 +49,30 @@ TEST(ReaderTest, LoadsTheSmallestFileWithOneValue) {
 TEST(ReaderTest, HeaderWithoutTablesLoadsEmpty) {
   Bytes file;
   file.Header(0);
-  file.Str("trailing bytes are never looked at");
   DataSet ds;
-  EXPECT_FALSE(ParseDS(file.data(), ds, "t.ds").stopped);
+  EarlyStop end = ParseDS(file.data(), ds, "t.ds");
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.trailingBytes, 0);
   EXPECT_EQ(ds.DSTableCount, 0);
   EXPECT_EQ(ds.DSTables.Length(), 1);
+}
+
+// Bytes after the last table belong to no table: the model is read whole and the result
+// says how many there are and where they start, so that no one writes them away unawares.
+TEST(ReaderTest, BytesAfterTheLastTableAreCountedWithTheirOffset) {
+  Bytes file = SmallestFile();
+  file.Str("tail").Raw({0, 1});
+  DataSet ds;
+  EarlyStop end = ParseDS(file.data(), ds, "t.ds");
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.trailingBytes, 6);
+  EXPECT_EQ(end.trailingOffset, 136);
+  EXPECT_EQ(end.DescribeTrailing(), "6 bytes after the last table, at offset 136");
+  EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 42);
+
+  Bytes one = SmallestFile();
+  one.Raw({0});
+  EXPECT_EQ(ParseDS(one.data(), ds, "t.ds").DescribeTrailing(), "1 byte after the last table, at offset 136");
 }
 
 TEST(ReaderTest, TakesOnlyTheLowBitsOfCountsIdsAndLengths) {
@@ -104,11 +123,19 @@ TEST(ReaderTest, ReadsACondBlockWhateverItsTagSays) {
   EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 9);
 }
 
-TEST(ReaderTest, CondCountAbove255IsARangeError) {
+TEST(ReaderTest, CondCountAbove255IsARangeErrorNamingTheFileAndWhereTheCountStands) {
   Bytes file;
-  file.Header(1).Table(1, 1).Str("Cond").U32(256);
+  file.Header(2).Table(0, 1).Table(1, 1).Str("Cond").U32(256);
   DataSet ds;
-  EXPECT_THROW(ParseDS(file.data(), ds, "t.ds"), RangeError);
+  try {
+    ParseDS(file.data(), ds, "t.ds");
+    FAIL() << "no error";
+  } catch (const RangeError& e) {
+    EXPECT_STREQ(e.what(), "Range check error");
+    EXPECT_EQ(e.Path(), "t.ds");
+    EXPECT_EQ(e.Place().offset, 33 + 33 + 33 + 4);
+    EXPECT_EQ(e.Place().detail, "the \"Cond\" block of table 2 counts 256 condition texts, and a table may have at most 255");
+  }
 }
 
 TEST(ReaderTest, TableWithoutRowsIsFollowedDirectlyByTheNextTable) {
@@ -180,12 +207,24 @@ TEST(ReaderTest, ACutFileIsReadBeyondEndAndKeepsWhatWasRead) {
   Bytes file;
   file.Header(2).Table(1, 4).Row(1, 1).Int(5).Table(1, 6).Row(2, 1).Int(7).Int(8);
   const std::vector<std::uint8_t>& full = file.data();
-  // cut in the header, in a table block, in a row block, in a value and just before the end
-  for (std::size_t cut : {std::size_t{0}, std::size_t{20}, std::size_t{50}, std::size_t{100}, std::size_t{133},
-                          full.size() - 1}) {
-    SCOPED_TRACE(cut);
+  // cut in the header, in a table block, in a row block, in a value and just before the end:
+  // the piece that runs past the end, where it starts and how much of it there is
+  struct Cut {
+    std::size_t at;
+    std::int64_t offset;
+    const char* detail;
+  } cuts[] = {
+      {0, 0, "33 bytes of the file header needed, 0 left"},
+      {20, 0, "33 bytes of the file header needed, 20 left"},
+      {50, 33, "table 1: 33 bytes of the table block needed, 17 left"},
+      {100, 94, "table 1, row 1: 13 bytes of the row texts needed, 6 left"},
+      {133, 131, "table 1, row 1, value 1: 5 bytes of the value needed, 2 left"},
+      {full.size() - 1, 239, "table 2, row 1, value 2: 5 bytes of the value needed, 4 left"},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.at);
     DataSet ds;
-    std::vector<std::uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+    std::vector<std::uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut.at));
     try {
       ParseDS(part, ds, "cut.ds");
       FAIL() << "no error";
@@ -193,8 +232,10 @@ TEST(ReaderTest, ACutFileIsReadBeyondEndAndKeepsWhatWasRead) {
       EXPECT_EQ(e.Code(), kReadBeyondEnd);
       EXPECT_STREQ(e.what(), "Read beyond end of file");
       EXPECT_EQ(e.Path(), "cut.ds");
+      EXPECT_EQ(e.Place().offset, cut.offset);
+      EXPECT_EQ(e.Place().detail, cut.detail);
     }
-    if (cut > 136) {
+    if (cut.at > 136) {
       EXPECT_EQ(ds.DSTables[1].Id, 4);
       EXPECT_EQ(ds.DSValues[1][1][1].IntValue(), 5);
     }
@@ -212,7 +253,12 @@ TEST(ReaderTest, ValueTextLengthThatCannotFitIsADamagedFile) {
       FAIL() << "no error";
     } catch (const DamagedFileError& e) {
       EXPECT_EQ(e.Offset(), 33 + 33 + 65 + 1);
+      // the path in the form the player types on this system
+#ifdef _WIN32
       EXPECT_NE(std::string(e.what()).find("damaged data set \"FrontEnd2\\FrontEnd.ds\""), std::string::npos);
+#else
+      EXPECT_NE(std::string(e.what()).find("damaged data set \"FrontEnd2/FrontEnd.ds\""), std::string::npos);
+#endif
       EXPECT_NE(std::string(e.what()).find("offset 132"), std::string::npos) << e.what();
     }
   }
@@ -234,9 +280,6 @@ TEST(ReaderTest, LargestTextThatFitsTheBufferIsRead) {
 class OpenDSTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-reader-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     fs_.SetCurrentDir(dir_.string());
 
     const std::string longest(kDSBufferSize - 1, 'x');
@@ -251,14 +294,13 @@ class OpenDSTest : public ::testing::Test {
     file_.Table(1, 9).Row(1, 1).Text("last");
     ASSERT_GT(file_.size(), 3 * (kDSBufferSize - 1));
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
+  // The file's first length bytes, as t.ds.
   void WriteFile(std::size_t length) {
-    std::ofstream(dir_ / "t.ds", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file_.data().data()), static_cast<std::streamsize>(length));
+    testing::WriteFileBytes(dir_ / "t.ds", {file_.data().begin(), file_.data().begin() + static_cast<std::ptrdiff_t>(length)});
   }
 
-  std::filesystem::path dir_;
+  testing::TempFolder temp_{"tarvik-reader"};
+  const std::filesystem::path dir_ = temp_.path();
   DiskFileSystem fs_;
   Bytes file_;
 };
@@ -278,8 +320,7 @@ TEST_F(OpenDSTest, AFileReadInPiecesGivesTheModelOfItsBytes) {
   const std::size_t tagAt = bytes.size() - 10;  // the tag of "last"
   ASSERT_EQ(bytes[tagAt], 16);
   bytes[tagAt] = 3;
-  std::ofstream(dir_ / "t.ds", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  testing::WriteFileBytes(dir_ / "t.ds", bytes);
   EarlyStop stop = OpenDS(fs_, fromDisk, "t.ds");
   EXPECT_TRUE(stop.stopped);
   EXPECT_EQ(stop.offset, static_cast<std::int64_t>(tagAt));
@@ -304,6 +345,20 @@ TEST_F(OpenDSTest, AFileCutAnywhereKeepsWhatWasReadWhereverThePiecesEnd) {
     }
     EXPECT_TRUE(fromDisk == fromMemory);
   }
+}
+
+// Read from the disk a piece at a time, bytes after the last table are counted to the
+// file's end, however far beyond the reader's buffer it lies.
+TEST_F(OpenDSTest, BytesAfterTheLastTableAreCountedToTheEnd) {
+  const std::size_t whole = file_.size();
+  file_.Zeros(5 * kDSBufferSize + 7);
+  WriteFile(file_.size());
+  DataSet ds;
+  EarlyStop end = OpenDS(fs_, ds, "t.ds");
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.trailingOffset, static_cast<std::int64_t>(whole));
+  EXPECT_EQ(end.trailingBytes, static_cast<std::int64_t>(5 * kDSBufferSize + 7));
+  EXPECT_EQ(ds.DSValues[2][1][1].StrValue(), "last");
 }
 
 TEST_F(OpenDSTest, AReadThatFailsPartWayIsTheIoErrorNamingTheFile) {

@@ -1,18 +1,18 @@
 #include "dataset/writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "dataset/reader.h"
-#include "dataset/test_bytes.h"
 #include "dataset/test_values.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "support/byte_builder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -214,27 +214,15 @@ TEST(WriterTest, NonStandardBytesBecomeStandardOnRewrite) {
 class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-writer-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     std::filesystem::create_directory(dir_ / "FrontEnd2");
     Bytes old;
     old.Header(1).Table(1, 5).Row(1, 7).Int(42);
     oldBytes_ = old.data();
-    WriteRaw(file(), oldBytes_);
+    testing::WriteFileBytes(file(), oldBytes_);
     fs_.SetCurrentDir(dir_.string());
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path file() const { return dir_ / "FrontEnd2" / "FrontEnd.ds"; }
-  static void WriteRaw(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
-  }
-  static std::vector<std::uint8_t> ReadRaw(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_ / "FrontEnd2")) names.push_back(e.path().filename().string());
@@ -246,21 +234,22 @@ class SaveTest : public ::testing::Test {
     return OneRow({text, text, text, text, text, text, text, text, text, text});
   }
 
-  std::filesystem::path dir_;
+  testing::TempFolder temp_{"tarvik-writer"};
+  const std::filesystem::path dir_ = temp_.path();
   std::vector<std::uint8_t> oldBytes_;
   DiskFileSystem fs_;
 };
 
 TEST_F(SaveTest, ReplacesTheFileAndLeavesNothingElse) {
   DataSet ds = OneRow({testing::IntValue(1)});
-  ::chmod(file().c_str(), 0640);
+  using std::filesystem::perms;
+  const perms mode = perms::owner_read | perms::owner_write | perms::group_read;  // 0640
+  std::filesystem::permissions(file(), mode);
   WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
-  EXPECT_EQ(ReadRaw(file()), SerializeDS(ds));
+  EXPECT_EQ(testing::ReadFileBytes(file()), SerializeDS(ds));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
 #ifndef _WIN32  // Windows keeps attributes, not modes: the file layer's own tests check them
-  struct stat st;
-  ASSERT_EQ(::stat(file().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the user's permissions are kept
+  EXPECT_EQ(std::filesystem::status(file()).permissions(), mode);  // the user's permissions are kept
 #endif
 }
 
@@ -269,23 +258,23 @@ TEST_F(SaveTest, FindsTheFileWhateverTheCaseOfItsName) {
   std::filesystem::rename(dir_ / "frontend2" / "FrontEnd.ds", dir_ / "frontend2" / "FRONTEND.DS");
   DataSet ds = OneRow({testing::IntValue(1)});
   WriteDS(fs_, ds, "FrontEnd2\\FrontEnd.ds");
-  EXPECT_EQ(ReadRaw(dir_ / "frontend2" / "FRONTEND.DS"), SerializeDS(ds));
+  EXPECT_EQ(testing::ReadFileBytes(dir_ / "frontend2" / "FRONTEND.DS"), SerializeDS(ds));
 #ifndef _WIN32  // on Windows both spellings name the one folder
   EXPECT_FALSE(std::filesystem::exists(dir_ / "FrontEnd2"));
 #endif
 }
 
 TEST_F(SaveTest, WriteProtectedFileIsRefusedAndKept) {
-  ::chmod(file().c_str(), 0444);
+  using std::filesystem::perms;
+  std::filesystem::permissions(file(), perms::owner_read | perms::group_read | perms::others_read);
   try {
     WriteDS(fs_, NewModel(), "FrontEnd2\\FrontEnd.ds");
     FAIL() << "no error";
   } catch (const InOutError& e) {
     EXPECT_STREQ(e.what(), "File access denied");
   }
-  EXPECT_EQ(ReadRaw(file()), oldBytes_);
+  EXPECT_EQ(testing::ReadFileBytes(file()), oldBytes_);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
-  ::chmod(file().c_str(), 0644);  // Windows removes no read-only file
 }
 
 TEST_F(SaveTest, AnyFailedStepKeepsTheOldFileAndRemovesTheNewOne) {
@@ -312,7 +301,7 @@ TEST_F(SaveTest, AnyFailedStepKeepsTheOldFileAndRemovesTheNewOne) {
     } catch (const InOutError& e) {
       EXPECT_STREQ(e.what(), c.text);
     }
-    EXPECT_EQ(ReadRaw(file()), oldBytes_);
+    EXPECT_EQ(testing::ReadFileBytes(file()), oldBytes_);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
     faulty.Clear();
   }
@@ -320,13 +309,13 @@ TEST_F(SaveTest, AnyFailedStepKeepsTheOldFileAndRemovesTheNewOne) {
   faulty.FailOn(FileOp::Write, ENOSPC, 1);
   EXPECT_THROW(WriteDS(faulty, NewModel(), "FrontEnd2\\FrontEnd.ds"), InOutError);
   EXPECT_EQ(faulty.Calls(FileOp::Write), 2);
-  EXPECT_EQ(ReadRaw(file()), oldBytes_);
+  EXPECT_EQ(testing::ReadFileBytes(file()), oldBytes_);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FrontEnd.ds"});
 
   // and then a save that succeeds
   faulty.Clear();
   WriteDS(faulty, NewModel(), "FrontEnd2\\FrontEnd.ds");
-  EXPECT_EQ(ReadRaw(file()), SerializeDS(NewModel()));
+  EXPECT_EQ(testing::ReadFileBytes(file()), SerializeDS(NewModel()));
   EXPECT_GT(faulty.Calls(FileOp::Write), 0);
 }
 

@@ -1,74 +1,58 @@
 #include "demo/demo_game.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "cli/commands.h"
 #include "dataset/reader.h"
 #include "dataset/writer.h"
 #include "platform/disk_file_system.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace tarvik::demo {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (stdfs::temp_directory_path() / "demo-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { stdfs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFileBytes;
+using testing::TempFolder;
 
 TEST(DemoGameTest, SameCarCountGivesSameBytes) {
-  TempDir a, b;
+  TempFolder a, b;
   DiskFileSystem fs;
-  WriteDemoGame(fs, a.path() + "/g", 9);
-  WriteDemoGame(fs, b.path() + "/g", 9);
+  WriteDemoGame(fs, a.Path() + "/g", 9);
+  WriteDemoGame(fs, b.Path() + "/g", 9);
   std::vector<stdfs::path> files;
-  for (const auto& e : stdfs::recursive_directory_iterator(a.path() + "/g")) {
-    if (e.is_regular_file()) files.push_back(stdfs::relative(e.path(), a.path()));
+  for (const auto& e : stdfs::recursive_directory_iterator(a.Path() + "/g")) {
+    if (e.is_regular_file()) files.push_back(stdfs::relative(e.path(), a.Path()));
   }
   ASSERT_EQ(files.size(), 10u);  // the front end and nine cars, nothing else (no temp files)
   for (const stdfs::path& rel : files) {
-    EXPECT_EQ(Slurp(a.path() / rel), Slurp(b.path() / rel)) << rel;
+    EXPECT_EQ(ReadFileBytes(a.Path() / rel), ReadFileBytes(b.Path() / rel)) << rel;
   }
 }
 
 TEST(DemoGameTest, CarFoldersHaveReadableNames) {
-  TempDir dir;
+  TempFolder dir;
   DiskFileSystem fs;
-  WriteDemoGame(fs, dir.path() + "/g", 26);
+  WriteDemoGame(fs, dir.Path() + "/g", 26);
   for (const char* name : {"Alpha", "Bora", "Pavo", "Zephyr", "Car025", "Car026"}) {
-    EXPECT_TRUE(stdfs::is_regular_file(stdfs::path(dir.path()) / "g/Autos" / name / "EditCar.car")) << name;
+    EXPECT_TRUE(stdfs::is_regular_file(stdfs::path(dir.Path()) / "g/Autos" / name / "EditCar.car")) << name;
   }
-  EXPECT_FALSE(stdfs::exists(stdfs::path(dir.path()) / "g/Autos/Car027"));
+  EXPECT_FALSE(stdfs::exists(stdfs::path(dir.Path()) / "g/Autos/Car027"));
 }
 
 // The car tables have the shape the registration works on, and the file is realistic:
 // it reads back without an early stop and writes back to the same bytes.
 TEST(DemoGameTest, FrontEndHasTheCarTablesAndRoundTrips) {
-  TempDir dir;
+  TempFolder dir;
   DiskFileSystem fs;
-  WriteDemoGame(fs, dir.path() + "/g", 0);
-  std::vector<std::uint8_t> bytes = Slurp(dir.path() + "/g/FrontEnd2/FrontEnd.ds");
+  WriteDemoGame(fs, dir.Path() + "/g", 0);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(dir.Path() + "/g/FrontEnd2/FrontEnd.ds");
   EXPECT_GT(bytes.size(), 20000u);
   EXPECT_LT(bytes.size(), 500000u);
 
@@ -108,11 +92,11 @@ TEST(DemoGameTest, FrontEndHasTheCarTablesAndRoundTrips) {
 }
 
 TEST(DemoGameTest, CarFilesCarryTheirOwnNumbers) {
-  TempDir dir;
+  TempFolder dir;
   DiskFileSystem fs;
-  WriteDemoGame(fs, dir.path() + "/g", 7);
+  WriteDemoGame(fs, dir.Path() + "/g", 7);
   for (std::int32_t car : {1, 5, 7}) {
-    std::vector<std::uint8_t> bytes = Slurp(dir.path() + "/g/Autos/" + DemoCarName(car) + "/EditCar.car");
+    std::vector<std::uint8_t> bytes = ReadFileBytes(dir.Path() + "/g/Autos/" + DemoCarName(car) + "/EditCar.car");
     EXPECT_LT(bytes.size(), 128000u);  // the car reader loads no more
     DataSet ds;
     ASSERT_FALSE(ParseDS(bytes, ds, "EditCar.car").stopped);
@@ -139,50 +123,50 @@ TEST(DemoGameTest, CarFilesCarryTheirOwnNumbers) {
 }
 
 TEST(DemoCommandTest, WritesTheFolderAndSaysSo) {
-  TempDir dir;
+  TempFolder dir;
   std::ostringstream out, err;
-  EXPECT_EQ(cli::RunDemo({dir.path() + "/g", "--cars", "3"}, out, err), 0) << err.str();
+  EXPECT_EQ(cli::RunDemo({dir.Path() + "/g", "--cars", "3"}, out, err), 0) << err.str();
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("3 cars"), std::string::npos);
-  EXPECT_TRUE(stdfs::is_regular_file(dir.path() + "/g/Autos/Cirrus/EditCar.car"));
-  EXPECT_FALSE(stdfs::exists(dir.path() + "/g/Autos/Delta"));
+  EXPECT_TRUE(stdfs::is_regular_file(dir.Path() + "/g/Autos/Cirrus/EditCar.car"));
+  EXPECT_FALSE(stdfs::exists(dir.Path() + "/g/Autos/Delta"));
 }
 
 TEST(DemoCommandTest, DefaultsToTwentyFourCars) {
-  TempDir dir;
+  TempFolder dir;
   std::ostringstream out, err;
-  ASSERT_EQ(cli::RunDemo({dir.path() + "/g"}, out, err), 0) << err.str();
-  EXPECT_TRUE(stdfs::exists(dir.path() + "/g/Autos/Zephyr"));
-  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.path() + "/g/Autos"), stdfs::directory_iterator()), 24);
+  ASSERT_EQ(cli::RunDemo({dir.Path() + "/g"}, out, err), 0) << err.str();
+  EXPECT_TRUE(stdfs::exists(dir.Path() + "/g/Autos/Zephyr"));
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.Path() + "/g/Autos"), stdfs::directory_iterator()), 24);
 }
 
 // Bad arguments and a folder that already holds something: a message, a non-zero exit,
 // and the folder as it was.
 TEST(DemoCommandTest, RefusesBadArgumentsAndLeavesFilesAlone) {
-  TempDir dir;
-  stdfs::create_directories(dir.path() + "/full/FrontEnd2");
-  { std::ofstream(dir.path() + "/full/FrontEnd2/FrontEnd.ds") << "the player's own"; }
+  TempFolder dir;
+  stdfs::create_directories(dir.Path() + "/full/FrontEnd2");
+  testing::WriteFileText(dir.Path() + "/full/FrontEnd2/FrontEnd.ds", "the player's own");
 
   struct Case {
     cli::Args args;
     const char* message;
   } cases[] = {
       {{}, "usage"},
-      {{dir.path() + "/g", "--cars"}, "--cars needs a number"},
-      {{dir.path() + "/g", "--cars", "many"}, "not \"many\""},
-      {{dir.path() + "/g", "--cars", "-1"}, "not \"-1\""},
-      {{dir.path() + "/g", "--cars", "1025"}, "not \"1025\""},
-      {{dir.path() + "/g", "extra"}, "unexpected argument \"extra\""},
-      {{dir.path() + "/full"}, "is not empty"},
+      {{dir.Path() + "/g", "--cars"}, "--cars needs a number"},
+      {{dir.Path() + "/g", "--cars", "many"}, "not \"many\""},
+      {{dir.Path() + "/g", "--cars", "-1"}, "not \"-1\""},
+      {{dir.Path() + "/g", "--cars", "1025"}, "not \"1025\""},
+      {{dir.Path() + "/g", "extra"}, "unexpected argument \"extra\""},
+      {{dir.Path() + "/full"}, "is not empty"},
   };
   for (const Case& c : cases) {
     std::ostringstream out, err;
     EXPECT_NE(cli::RunDemo(c.args, out, err), 0);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
-  EXPECT_FALSE(stdfs::exists(dir.path() + "/g"));
-  EXPECT_EQ(Slurp(dir.path() + "/full/FrontEnd2/FrontEnd.ds").size(), 16u);
-  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.path() + "/full"), stdfs::directory_iterator()), 1);
+  EXPECT_FALSE(stdfs::exists(dir.Path() + "/g"));
+  EXPECT_EQ(ReadFileBytes(dir.Path() + "/full/FrontEnd2/FrontEnd.ds").size(), 16u);
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.Path() + "/full"), stdfs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class DiskFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_->DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_->IsWriteProtected(path); }
+  void MakeDirectory(const std::string& path) override { inner_->MakeDirectory(path); }
   std::vector<DirEntry> ListDirectory(const std::string& path) override { return inner_->ListDirectory(path); }
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override { return inner_->ReadWholeFile(path); }
   ReadingFile OpenForReading(const std::string& path) override { return inner_->OpenForReading(path); }
@@ -41,6 +42,17 @@ class DiskFileSystem : public FileSystem {
   }
   void Unlock(LockedFile& lock) noexcept override { inner_->Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_->NativePath(path); }
+  std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) override {
+    return inner_->SeekReading(file, offset, whence);
+  }
+  std::string CreateWorkFolder(const std::string& parent) override { return inner_->CreateWorkFolder(parent); }
+  TempFile CreateNewFile(const std::string& path) override { return inner_->CreateNewFile(path); }
+  void StartFlush(TempFile& file) override { inner_->StartFlush(file); }
+  void FlushFolder(const std::string& path) override { inner_->FlushFolder(path); }
+  void RemoveTree(const std::string& path) noexcept override { inner_->RemoveTree(path); }
+  void RemoveLeftoverWorkFolders(const std::string& parent) noexcept override { inner_->RemoveLeftoverWorkFolders(parent); }
+  void MoveToTrash(const std::string& path) override { inner_->MoveToTrash(path); }
+  std::string NameFromUtf8(const std::string& utf8) override { return inner_->NameFromUtf8(utf8); }
 
  private:
   std::unique_ptr<FileSystem> inner_;

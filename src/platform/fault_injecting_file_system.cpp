@@ -83,6 +83,11 @@ void FaultInjectingFileSystem::Close(TempFile& file) {
   if (err) ThrowIoErrno(err, file.target);
 }
 
+void FaultInjectingFileSystem::MakeDirectory(const std::string& path) {
+  if (int err = Tick(FileOp::MakeDirectory)) ThrowIoErrno(err, path);
+  inner_.MakeDirectory(path);
+}
+
 void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
   inner_.Rename(from, to);
@@ -107,6 +112,35 @@ bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedF
     ThrowIoErrno(err, path);
   }
   return inner_.TryLockExclusive(path, lock);
+}
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+std::uint64_t FaultInjectingFileSystem::SeekReading(ReadingFile& file, std::int64_t offset, int whence) {
+  if (int err = Tick(FileOp::Seek)) ThrowIoErrno(err, file.path);
+  return inner_.SeekReading(file, offset, whence);
+}
+
+std::string FaultInjectingFileSystem::CreateWorkFolder(const std::string& parent) {
+  if (int err = Tick(FileOp::CreateWorkFolder)) ThrowIoErrno(err, parent);
+  return inner_.CreateWorkFolder(parent);
+}
+
+TempFile FaultInjectingFileSystem::CreateNewFile(const std::string& path) {
+  if (int err = Tick(FileOp::CreateNewFile)) ThrowIoErrno(err, path);
+  return inner_.CreateNewFile(path);
+}
+
+void FaultInjectingFileSystem::FlushFolder(const std::string& path) {
+  if (int err = Tick(FileOp::FlushFolder)) ThrowIoErrno(err, path);
+  inner_.FlushFolder(path);
+}
+
+void FaultInjectingFileSystem::MoveToTrash(const std::string& path) {
+  if (int err = Tick(FileOp::Trash)) ThrowIoErrno(err, path);
+  inner_.MoveToTrash(path);
 }
 
 }  // namespace tarvik

@@ -23,6 +23,12 @@ enum class FileOp : std::size_t {
   Rename,
   Link,  // EPERM, EOPNOTSUPP or ENOSYS stand for a file system without hard links
   Lock,  // EWOULDBLOCK (EAGAIN) stands for a lock another process holds
+  Seek,
+  CreateWorkFolder,
+  MakeDirectory,
+  CreateNewFile,
+  FlushFolder,
+  Trash,
   kCount
 };
 
@@ -40,6 +46,7 @@ class FaultInjectingFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  void MakeDirectory(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
   ReadingFile OpenForReading(const std::string& path) override;
@@ -53,6 +60,15 @@ class FaultInjectingFileSystem : public FileSystem {
   void Rename(const std::string& from, const std::string& to) override;
   bool LinkNoReplace(const std::string& from, const std::string& to) override;
   void RenameNoReplace(const std::string& from, const std::string& to) override;
+  std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) override;
+  std::string CreateWorkFolder(const std::string& parent) override;
+  TempFile CreateNewFile(const std::string& path) override;
+  void StartFlush(TempFile& file) override { inner_.StartFlush(file); }
+  void FlushFolder(const std::string& path) override;
+  void RemoveTree(const std::string& path) noexcept override { inner_.RemoveTree(path); }
+  void RemoveLeftoverWorkFolders(const std::string& parent) noexcept override { inner_.RemoveLeftoverWorkFolders(parent); }
+  void MoveToTrash(const std::string& path) override;
+  std::string NameFromUtf8(const std::string& utf8) override { return inner_.NameFromUtf8(utf8); }
   void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
   void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override;

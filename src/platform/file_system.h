@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvik {
@@ -72,6 +73,10 @@ class FileSystem {
   // Exists and has no write permission at all (checked on the mode, whoever runs us).
   virtual bool IsWriteProtected(const std::string& path) = 0;
 
+  // Makes the folder in an existing one; a folder already there is left as it is. Throws
+  // InOutError (a file in its place, no such parent, no right to make it).
+  virtual void MakeDirectory(const std::string& path) = 0;
+
   // Every entry of the folder, hidden ones included, in the order the platform lists them.
   virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;
 
@@ -118,7 +123,40 @@ class FileSystem {
 
   // The platform's own path for a program path, for handing to other programs.
   virtual std::string NativePath(const std::string& path) = 0;
+
+  // Where a reading continues: offset bytes from the start, from the current position or
+  // from the end (whence as for fseek). Returns the new position. Throws InOutError.
+  virtual std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) = 0;
+
+  // Folders of new files, for installing cars. A work folder is a new empty folder inside
+  // parent with a name of this layer's own (kWorkFolderPrefix and a few letters and digits);
+  // new files and folders are made inside it, and whole folders of it are then renamed
+  // into place with RenameNoReplace. Each throws InOutError.
+  virtual std::string CreateWorkFolder(const std::string& parent) = 0;
+  // A new file at path, which must not exist yet, written with Write and ended with Close.
+  virtual TempFile CreateNewFile(const std::string& path) = 0;
+  // Starts putting a new file's bytes on the disk without waiting for it; FlushFolder waits.
+  virtual void StartFlush(TempFile& file) = 0;
+  // Returns when every file written under path is on the disk itself.
+  virtual void FlushFolder(const std::string& path) = 0;
+  // Removes a folder and everything in it; links inside are removed, never followed.
+  // Best effort: what cannot be removed stays.
+  virtual void RemoveTree(const std::string& path) noexcept = 0;
+  // Removes the work folders that killed installs left in parent. The caller holds the
+  // game's save lock, under which every install of the game works.
+  virtual void RemoveLeftoverWorkFolders(const std::string& parent) noexcept = 0;
+  // Moves a file or folder to the desktop's trash, from where the user can restore it.
+  // Throws InOutError when it cannot go there; then it is left as it was.
+  virtual void MoveToTrash(const std::string& path) = 0;
+  // A name in UTF-8 (as archives name their entries) in the form program paths take.
+  // Throws InOutError (kInvalidFilename) when this system cannot name a file so.
+  virtual std::string NameFromUtf8(const std::string& utf8) = 0;
 };
+
+// Work folders are named kWorkFolderPrefix and six letters and digits; a folder scan passes
+// over them.
+inline constexpr const char* kWorkFolderPrefix = ".tarvik-work-";
+bool IsWorkFolderName(const std::string& name);
 
 inline ReadingFileCloser::~ReadingFileCloser() { fs_.CloseReading(file_); }
 
@@ -130,17 +168,45 @@ void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<cons
 
 // Receives the new file's bytes piece by piece.
 using ByteWriter = std::function<void(const std::uint8_t* data, std::size_t size)>;
+using ByteProducer = std::function<void(const ByteWriter&)>;
 
 // The same safe replace, with the bytes handed over by produce as it makes them, so a
 // large file never has to be held whole in memory. An error thrown by produce is a
 // failure like any other: the old file stays and the new one is removed.
-void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce);
+void ReplaceFileWith(FileSystem& fs, const std::string& path, const ByteProducer& produce);
+
+// The safe replace cut in two, for files that must change together: all of them are
+// written and flushed before any replaces its old one. Construction writes produce's bytes
+// to a new file beside path, flushes it to disk and closes it; the old file is untouched
+// and any failure is raised as ReplaceFileWith raises it. Commit then renames the new file
+// over the old one. A replace that is never committed, or whose Commit fails, removes its
+// new file.
+class PendingReplace {
+ public:
+  PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce);
+  ~PendingReplace();
+  PendingReplace(const PendingReplace&) = delete;
+  PendingReplace& operator=(const PendingReplace&) = delete;
+
+  void Commit();
+  const std::string& Path() const { return path_; }
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+  TempFile temp_;
+  bool pending_ = false;  // the new file is there and not yet renamed
+};
 
 // CopyFileFailIfExists built on the steps above: the bytes go to a new file beside to,
 // which is flushed and closed and then linked to its name, or renamed to it where the file
 // system has no hard links. Either way to appears whole or not at all, and an existing to
 // is never replaced. False on any failure, with the new file removed.
 bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to);
+
+// The same for bytes already in memory: a new file at to holding them, whole or not at
+// all, never replacing an existing to. False on any failure, with the new file removed.
+bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std::string& to);
 
 // A whole file through the piecewise read, for backends whose ReadWholeFile needs nothing
 // of its own; a file that grows while it is read is read to its new end.
@@ -149,5 +215,19 @@ std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::strin
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined);
+
+// A program path as a message shows it: in the form the player types on this system, with
+// "/" between its parts on Linux and "\\" on Windows. Nothing else of it changes.
+std::string ShownPath(std::string_view path);
+
+// A folder name as UTF-8 text, for JSON and scripts: on Windows converted from the ANSI code
+// page the names are kept in; on Linux the name's bytes, each byte that is not part of valid
+// UTF-8 written as \xNN (Utf8WithByteEscapes), which NameFromArgument reads back.
+std::string NameAsUtf8(std::string_view name);
+
+// A folder name given on the command line, as the file layer names folders: each \xNN of
+// NameAsUtf8 back to its byte. (The command line arrives in the names' own form: bytes on
+// Linux, the ANSI code page on Windows.)
+std::string NameFromArgument(std::string_view argument);
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 // layer's: ui::Desktop::Default().
 
 #include <memory>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/shell.h"
@@ -23,6 +24,10 @@ class Platform {
   // A file layer of its own, with its own current directory (tests use several).
   virtual std::unique_ptr<FileSystem> NewFiles() = 0;
   virtual Shell& Programs() = 0;
+  // The folder where the user's programs keep their settings, each in a folder of its own:
+  // $XDG_CONFIG_HOME, or ~/.config, on Linux; %APPDATA% on Windows. Empty when the system
+  // names none. It may not exist yet.
+  virtual std::string UserConfigFolder() = 0;
 };
 
 }  // namespace tarvik

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "util/errors.h"
+#include "util/utf8.h"
 
 namespace tarvik {
 
@@ -22,20 +24,40 @@ void DiscardTemp(FileSystem& fs, TempFile& temp) {
 }
 }  // namespace
 
-void ReplaceFileWith(FileSystem& fs, const std::string& path, const std::function<void(const ByteWriter&)>& produce) {
+PendingReplace::PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce)
+    : fs_(fs), path_(std::move(path)) {
   // Root may write anywhere; the game's own platform refuses a read-only file, and so do we.
-  if (fs.IsWriteProtected(path)) throw InOutError(kFileAccessDenied, path);
+  if (fs_.IsWriteProtected(path_)) throw InOutError(kFileAccessDenied, path_);
 
-  TempFile temp = fs.CreateTempBeside(path);
+  temp_ = fs_.CreateTempBeside(path_);
   try {
-    produce([&](const std::uint8_t* data, std::size_t size) { fs.Write(temp, data, size); });
-    fs.Flush(temp);
-    fs.Close(temp);
-    fs.Rename(temp.path, path);
+    produce([&](const std::uint8_t* data, std::size_t size) { fs_.Write(temp_, data, size); });
+    fs_.Flush(temp_);
+    fs_.Close(temp_);
   } catch (...) {
-    DiscardTemp(fs, temp);
+    DiscardTemp(fs_, temp_);
     throw;
   }
+  pending_ = true;
+}
+
+PendingReplace::~PendingReplace() {
+  if (pending_) fs_.Remove(temp_.path);
+}
+
+void PendingReplace::Commit() {
+  if (!pending_) return;  // committed already
+  pending_ = false;
+  try {
+    fs_.Rename(temp_.path, path_);
+  } catch (...) {
+    fs_.Remove(temp_.path);
+    throw;
+  }
+}
+
+void ReplaceFileWith(FileSystem& fs, const std::string& path, const ByteProducer& produce) {
+  PendingReplace(fs, path, produce).Commit();
 }
 
 void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -51,7 +73,15 @@ void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<cons
 bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to) {
   if (fs.FileExists(to) || fs.DirectoryExists(to)) return false;
   try {
-    const std::vector<std::uint8_t> bytes = fs.ReadWholeFile(from);
+    return WriteNewFile(fs, fs.ReadWholeFile(from), to);
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
+bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std::string& to) {
+  if (fs.FileExists(to) || fs.DirectoryExists(to)) return false;
+  try {
     TempFile temp = fs.CreateTempBeside(to);
     try {
       fs.Write(temp, bytes.data(), bytes.size());
@@ -75,6 +105,15 @@ bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::stri
   }
 }
 
+bool IsWorkFolderName(const std::string& name) {
+  const std::string_view prefix = kWorkFolderPrefix;
+  if (name.size() != prefix.size() + 6 || !std::string_view(name).starts_with(prefix)) return false;
+  for (char c : std::string_view(name).substr(prefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined) {
   if (name.empty() || name.find_first_of("\\/") != std::string::npos) return false;
   if (name == "." || name == "..") return false;
@@ -83,6 +122,8 @@ bool JoinChild(const std::string& folder, const std::string& name, std::string* 
   *joined += name;
   return true;
 }
+
+std::string NameFromArgument(std::string_view argument) { return BytesFromEscapes(argument); }
 
 std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path) {
   ReadingFile file = fs.OpenForReading(path);

@@ -1,5 +1,8 @@
 #include "registration/save_ds.h"
 
+#include <optional>
+
+#include "catalogue/car_reader.h"
 #include "catalogue/selection_file.h"
 #include "dataset/writer.h"
 #include "registration/add_tracks.h"
@@ -7,19 +10,59 @@
 
 namespace tarvik {
 
+std::string SaveOutcomeText(const SaveError& e) {
+  const std::string frontEnd = "\"" + ShownPath(kFrontEndFile) + "\"";
+  const std::string ticks = std::string("\"") + kSelectionFileName + "\"";
+  if (e.FrontEndSaved()) {
+    return frontEnd + " was saved, but " + ticks +
+           " could not be replaced: it still names the cars ticked before. Apply again to save the ticks.";
+  }
+  return "Nothing was saved: " + frontEnd + " and " + ticks + " are as they were.";
+}
+
 void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
             const DescriptionStore& store) {
   // Before anything changes: a save that finds another one running leaves the model and
   // both files as they are.
-  SaveLock lock(fs, gameDir);
+  std::optional<SaveLock> lock;
+  try {
+    lock.emplace(fs, gameDir);
+  } catch (const InOutError& e) {
+    throw SaveError(e, false);
+  }
+  SaveDSLocked(fs, gameDir, ds, cars, store, *lock);
+}
+
+void SaveDSLocked(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
+                  const DescriptionStore& store, const SaveLock&) {
   AddTracksToDS(ds, cars, store);
-  fs.SetCurrentDir(gameDir);
-  // New files that killed saves left behind; safe to remove while we hold the lock, since
-  // every save of this game writes them under it.
-  fs.RemoveLeftoverTemps(kFrontEndFile);
-  fs.RemoveLeftoverTemps(kSelectionFileName);
-  WriteDS(fs, ds, kFrontEndFile);
-  WriteINI(fs, gameDir, cars);
+  SaveFrontEndAndTicks(fs, gameDir, [&](const ByteWriter& write) { SerializeDS(ds, write); }, cars);
+}
+
+void SaveFrontEndAndTicks(FileSystem& fs, const std::string& gameDir, const ByteProducer& frontEnd,
+                          const CarList& cars) {
+  std::optional<PendingReplace> ticks;
+  try {
+    fs.SetCurrentDir(gameDir);
+    const std::string ticksPath = SelectionFilePath(gameDir);
+    // New files that killed saves left behind, and the work folders of killed installs of
+    // cars; safe to remove while we hold the lock, since every save and every install of this
+    // game writes them under it.
+    fs.RemoveLeftoverTemps(kFrontEndFile);
+    fs.RemoveLeftoverTemps(ticksPath);
+    if (fs.DirectoryExists(kAutosFolder)) fs.RemoveLeftoverWorkFolders(kAutosFolder);
+    PendingReplace frontEndFile(fs, kFrontEndFile, frontEnd);
+    const std::vector<std::uint8_t> ticksBytes = FormatINI(cars);
+    ticks.emplace(fs, ticksPath, [&](const ByteWriter& write) { write(ticksBytes.data(), ticksBytes.size()); });
+    frontEndFile.Commit();
+  } catch (const InOutError& e) {
+    throw SaveError(e, false);
+  }
+  try {
+    ticks->Commit();
+  } catch (const InOutError& e) {
+    throw SaveError(e, true);
+  }
 }
 
 }  // namespace tarvik

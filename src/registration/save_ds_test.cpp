@@ -120,12 +120,63 @@ TEST_F(SaveDSTest, AFailedWriteLeavesTheOldFile) {
   }
 }
 
-// The ticks are written last: when that fails, the front end is already the new one.
-TEST_F(SaveDSTest, AFailedTicksWriteComesAfterTheFrontEnd) {
-  fs_.FailOn(FileOp::CreateTemp, ENOSPC, /*skip=*/1);
-  EXPECT_THROW(SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store), InOutError);
+// Both new files are written and flushed before either replaces its old one: a ticks file
+// that can't be written leaves both files as they were, and no new file behind.
+TEST_F(SaveDSTest, ATicksFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
+  const std::string oldIni = "Tarvik Manager INI file\r\n\r\nCars:\r\nAlpha\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(FaultInjectingFileSystem&, const stdfs::path&)> arrange;
+    const char* message;
+  } cases[] = {
+      // skip 1: the front end's call goes through, the ticks file's fails
+      {"create", [](auto& fs, auto&) { fs.FailOn(FileOp::CreateTemp, ENOSPC, 1); }, "Disk full"},
+      {"write", [](auto& fs, auto&) { fs.FailOn(FileOp::Write, ENOSPC, 1); }, "Disk full"},
+      {"flush", [](auto& fs, auto&) { fs.FailOn(FileOp::Flush, EIO, 1); }, "I/O error 1005"},
+      {"close", [](auto& fs, auto&) { fs.FailOn(FileOp::Close, EIO, 1); }, "I/O error 1005"},
+      {"write-protected", [](auto&, const stdfs::path& dir) { ::chmod((dir / "TarvikMan.ini").c_str(), 0444); },
+       "File access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "TarvikMan.ini", std::ios::binary) << oldIni;
+    fs_.Clear();
+    c.arrange(fs_, dir_);
+    try {
+      SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store);
+      ADD_FAILURE() << "no error";
+    } catch (const SaveError& e) {
+      EXPECT_EQ(e.what(), std::string(c.message));
+      EXPECT_TRUE(e.Path().ends_with("TarvikMan.ini")) << e.Path();
+      EXPECT_FALSE(e.FrontEndSaved());
+      EXPECT_EQ(SaveOutcomeText(e),
+                "Nothing was saved: \"FrontEnd2\\FrontEnd.ds\" and \"TarvikMan.ini\" are as they were.");
+    }
+    EXPECT_EQ(FrontEnd(), old_);
+    EXPECT_EQ(Slurp(dir_ / "TarvikMan.ini"), std::vector<std::uint8_t>(oldIni.begin(), oldIni.end()));
+    EXPECT_EQ(Names(dir_ / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"});
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"FrontEnd2", "TarvikMan.ini", "TarvikMan.lock"}));
+    ::chmod((dir_ / "TarvikMan.ini").c_str(), 0644);
+  }
+}
+
+// The one failure that leaves the two apart: the front end replaced, then the rename of the
+// ticks file refused. The error says so.
+TEST_F(SaveDSTest, OnlyAFailedSecondRenameLeavesTheNewFrontEndBesideTheOldTicks) {
+  fs_.FailOn(FileOp::Rename, EIO, /*skip: the front end's*/ 1);
+  try {
+    SaveDS(fs_, dir_.string(), game_.ds, game_.cars, game_.store);
+    ADD_FAILURE() << "no error";
+  } catch (const SaveError& e) {
+    EXPECT_TRUE(e.FrontEndSaved());
+    EXPECT_TRUE(e.Path().ends_with("TarvikMan.ini")) << e.Path();
+    EXPECT_EQ(SaveOutcomeText(e),
+              "\"FrontEnd2\\FrontEnd.ds\" was saved, but \"TarvikMan.ini\" could not be replaced: it still names "
+              "the cars ticked before. Apply again to save the ticks.");
+  }
   EXPECT_EQ(FrontEnd(), Registered());
   EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"FrontEnd2", "TarvikMan.lock"}));
 }
 
 // New files that killed saves left beside the two files are removed by the next save;

@@ -13,15 +13,15 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "dataset/writer.h"
-#include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "platform/fault_injecting_file_system.h"
 #include "registration/save_ds.h"
 #include "registration/test_game.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -43,25 +43,16 @@ const bool kIsLockHolder = [] {
   const stdfs::path game(folder);
   DiskFileSystem fs;
   SaveLock held(fs, game.string());
-  std::ofstream(game / "holder-ready") << "held";
+  testing::WriteFileText(game / "holder-ready", "held");
   ::Sleep(INFINITE);
   return true;
 }();
 #endif
 
-std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFileBytes;
 
 class SaveLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "save-lock-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    game_ = dir_.string();
-  }
-  void TearDown() override { stdfs::remove_all(dir_); }
 
   // Three cars, the first and the third ticked, and the front end on disk; its bytes.
   std::vector<std::uint8_t> WriteGame(TestGame& game) {
@@ -69,13 +60,13 @@ class SaveLockTest : public ::testing::Test {
     game.Tick({1, 3});
     stdfs::create_directories(dir_ / "FrontEnd2");
     std::vector<std::uint8_t> bytes = SerializeDS(game.ds);
-    std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testing::WriteFileBytes(dir_ / "FrontEnd2/FrontEnd.ds", bytes);
     return bytes;
   }
 
-  stdfs::path dir_;
-  std::string game_;
+  testing::TempFolder temp_{"save-lock"};
+  const stdfs::path dir_ = temp_.path();
+  const std::string game_ = dir_.string();
   DiskFileSystem posix_;
 };
 
@@ -165,8 +156,8 @@ TEST_F(SaveLockTest, TheLockDoesNotOutliveAKilledProcess) {
   TestGame game;
   const std::vector<std::uint8_t> old = WriteGame(game);
   ASSERT_NO_THROW(SaveDS(posix_, game_, game.ds, game.cars, game.store));
-  EXPECT_NE(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), old);
-  EXPECT_EQ(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), SerializeDS(game.ds));
+  EXPECT_NE(ReadFileBytes(dir_ / "FrontEnd2/FrontEnd.ds"), old);
+  EXPECT_EQ(ReadFileBytes(dir_ / "FrontEnd2/FrontEnd.ds"), SerializeDS(game.ds));
   EXPECT_TRUE(stdfs::exists(dir_ / "TarvikMan.ini"));
 }
 #endif
@@ -191,7 +182,7 @@ TEST_F(SaveLockTest, ASaveWhileAnotherRunsWritesNothing) {
   DiskFileSystem other;
   SaveLock running(other, game_);
   EXPECT_THROW(SaveDS(posix_, game_, game.ds, game.cars, game.store), SaveBusyError);
-  EXPECT_EQ(Slurp(dir_ / "FrontEnd2/FrontEnd.ds"), old);
+  EXPECT_EQ(ReadFileBytes(dir_ / "FrontEnd2/FrontEnd.ds"), old);
   EXPECT_EQ(SerializeDS(game.ds), old) << "registration ran before the lock was taken";
   EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));
 }

@@ -4,6 +4,7 @@
 
 #include "catalogue/selection_file.h"
 #include "registration/save_ds.h"
+#include "startup/error_text.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -36,10 +37,9 @@ class ScanRecorder : public ScanObserver {
 std::string FileNamedBy(const std::exception& e, LoadStep step) {
   if (const auto* io = dynamic_cast<const InOutError*>(&e)) return io->Path();
   if (const auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) return damaged->Path();
+  if (const auto* range = dynamic_cast<const RangeError*>(&e); range && !range->Path().empty()) return range->Path();
   return step == LoadStep::kReadFrontEnd ? kFrontEndFile : "";
 }
-
-std::string Quoted(const std::string& file) { return file.empty() ? "" : "\"" + file + "\": "; }
 
 }  // namespace
 
@@ -76,6 +76,7 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 
     begin(LoadStep::kReadFrontEnd);
     EarlyStop stop = OpenDS(fs, game.ds, kFrontEndFile);
+    outcome.stop = stop;
     if (stop.stopped) {
       outcome.problem = LoadProblem::kStoppedEarly;
       outcome.file = kFrontEndFile;
@@ -96,6 +97,7 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
                        ? (request.folder.empty() ? kDeveloperGameDir : request.folder)
                        : FileNamedBy(e, outcome.step);
     outcome.what = MessageWithHint(e);
+    outcome.text = ErrorText(e, outcome.file);
     if (outcome.step == LoadStep::kScanCars) outcome.car = scan.Current();
     outcome.error = std::current_exception();
     return outcome;
@@ -112,7 +114,7 @@ std::string WindowMessage(const LoadOutcome& outcome) {
     case LoadProblem::kMissing:
       return kFrontEndMissing;
     case LoadProblem::kStoppedEarly:
-      return "\"" + outcome.file + "\" can't be read to its end: " + outcome.stop.Describe() + "." + kEndsHere;
+      return QuotedPath(outcome.file) + " can't be read to its end: " + outcome.stop.Describe() + "." + kEndsHere;
     default: {
       std::string text = outcome.what;
       if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -131,7 +133,7 @@ std::string ConsoleMessage(const LoadOutcome& outcome) {
     case LoadProblem::kMissing:
       return std::string(kFrontEndMissing) + " (game folder \"" + outcome.gameDir + "\")";
     case LoadProblem::kStoppedEarly:
-      return "\"" + outcome.file + "\" cannot be read to its end: " + outcome.stop.Describe() + kNothingWritten;
+      return QuotedPath(outcome.file) + " cannot be read to its end: " + outcome.stop.Describe() + kNothingWritten;
     case LoadProblem::kDamaged:
       return outcome.what + kNothingWritten;  // names the file and the offset
     case LoadProblem::kError:
@@ -139,11 +141,11 @@ std::string ConsoleMessage(const LoadOutcome& outcome) {
   }
   std::string text;
   if (outcome.step == LoadStep::kScanCars) {
-    text = "reading the cars under \"Autos\\\"";
+    text = "reading the cars under " + QuotedPath("Autos\\");
     if (!outcome.car.empty()) text += " (car " + outcome.car + ")";
     text += ": ";
   }
-  return text + Quoted(outcome.file) + outcome.what + kNothingWritten;
+  return text + outcome.text + kNothingWritten;
 }
 
 }  // namespace tarvik

@@ -48,8 +48,9 @@ struct LoadOutcome {
   // folder that could not be entered, the folder asked for.
   std::string file;
   std::string what;           // the error's own message, with the file layer's hint (MessageWithHint)
+  std::string text;           // the error as the player reads it (ErrorText): file, offset, what
   std::string car;            // kScanCars: the progress caption of the car being read, if any
-  EarlyStop stop;             // kStoppedEarly: where the reader stopped
+  EarlyStop stop;             // how the front end's reading ended: kStoppedEarly, or bytes after its last table
   std::exception_ptr error;   // kDamaged, kError: the error itself, to raise again
 
   bool Loaded() const { return problem == LoadProblem::kNone; }

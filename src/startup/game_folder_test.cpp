@@ -1,22 +1,25 @@
 #include "startup/game_folder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "demo/demo_game.h"
-#include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "platform/fault_injecting_file_system.h"
+#include "support/demo_game.h"
+#include "support/environment.h"
 
 namespace tarvik {
 namespace {
 
 namespace stdfs = std::filesystem;
+using tarvik::testing::Shown;
 
 // Records what the load shows, in order.
 class Recorder : public LoadObserver {
@@ -28,23 +31,16 @@ class Recorder : public LoadObserver {
   std::vector<std::string> seen;
 };
 
-class GameFolderTest : public ::testing::Test {
+class GameFolderTest : public testing::DemoGameTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "startup-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    game_ = root_ / "game";
-    demo::WriteDemoGame(posix_, game_.string(), 2);
-  }
-  void TearDown() override { stdfs::remove_all(root_); }
+  GameFolderTest() : DemoGameTest("startup") {}
+  void SetUp() override { MakeGame(2); }
 
   LoadOutcome Load(FileSystem& fs, GameFolderRequest request) {
     return LoadGameFolder(fs, request, {gameDir_, ds_, cars_, store_}, recorder_);
   }
-  LoadOutcome Load() { return Load(posix_, {.folder = game_.string()}); }
+  LoadOutcome Load() { return Load(disk_, {.folder = game_.string()}); }
 
-  stdfs::path root_, game_;
-  DiskFileSystem posix_;
   std::string gameDir_;
   DataSet ds_;
   CarList cars_;
@@ -54,7 +50,7 @@ class GameFolderTest : public ::testing::Test {
 
 // Every step in order; the ticks of TarvikMan.ini reach the car list; the back-up is made.
 TEST_F(GameFolderTest, LoadsEveryStepInOrder) {
-  std::ofstream(game_ / "TarvikMan.ini", std::ios::binary) << "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n";
+  testing::WriteFileText(game_ / "TarvikMan.ini", "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n");
   LoadOutcome loaded = Load();
   ASSERT_TRUE(loaded.Loaded()) << ConsoleMessage(loaded);
   EXPECT_EQ(loaded.step, LoadStep::kDone);
@@ -73,23 +69,22 @@ TEST_F(GameFolderTest, LoadsEveryStepInOrder) {
 }
 
 TEST_F(GameFolderTest, TicksAreLeftAloneWhenTheCallerPicks) {
-  std::ofstream(game_ / "TarvikMan.ini", std::ios::binary) << "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n";
-  ASSERT_TRUE(Load(posix_, {.folder = game_.string(), .readTicks = false}).Loaded());
+  testing::WriteFileText(game_ / "TarvikMan.ini", "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n");
+  ASSERT_TRUE(Load(disk_, {.folder = game_.string(), .readTicks = false}).Loaded());
   EXPECT_FALSE(cars_.AddonCars[1].Selected || cars_.AddonCars[2].Selected);
   EXPECT_EQ(recorder_.seen.back(), "hide");
 }
 
 // With no folder asked for: the current one, or C:\Brennvale when the marker is there.
 TEST_F(GameFolderTest, WithoutAFolderTheDeveloperMarkerDecides) {
-  posix_.SetCurrentDir(game_.string());
-  EXPECT_TRUE(Load(posix_, {}).Loaded());
+  disk_.SetCurrentDir(game_.string());
+  EXPECT_TRUE(Load(disk_, {}).Loaded());
   EXPECT_EQ(gameDir_, game_.string());
 
   // The drive maps into the Wine prefix, which is ours for this test.
-  ::setenv("WINEPREFIX", (root_ / "wine").string().c_str(), 1);
-  std::ofstream(game_ / "vexel.dev") << "";
-  LoadOutcome outcome = Load(posix_, {});
-  ::unsetenv("WINEPREFIX");
+  testing::ScopedEnvironment prefix("WINEPREFIX", (root_ / "wine").string());
+  testing::WriteFileText(game_ / "vexel.dev", "");
+  LoadOutcome outcome = Load(disk_, {});
   EXPECT_EQ(outcome.step, LoadStep::kEnterGameFolder);
   EXPECT_EQ(outcome.problem, LoadProblem::kError);
   EXPECT_EQ(outcome.file, "C:\\Brennvale");
@@ -99,7 +94,7 @@ TEST_F(GameFolderTest, WithoutAFolderTheDeveloperMarkerDecides) {
 
 // Each failing step: which step, which problem, which file, and the two programs' texts.
 TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
-  FaultInjectingFileSystem faulty(posix_);
+  FaultInjectingFileSystem faulty(disk_);
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -116,21 +111,21 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
        "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder."},
       {"front end cut short", [&] { stdfs::resize_file(game_ / "FrontEnd2/FrontEnd.ds", 5000); },
        LoadStep::kReadFrontEnd, LoadProblem::kError, "FrontEnd2\\FrontEnd.ds",
-       "\"FrontEnd2\\FrontEnd.ds\": Read beyond end of file; FrontEnd.ds and "
-       "TarvikMan.ini were left unchanged", ""},
+       "\"%F\": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 "
+       "left); FrontEnd.ds and TarvikMan.ini were left unchanged", ""},
       {"car folder unreadable", [&] { faulty.FailOn(FileOp::ListDirectory, EACCES); }, LoadStep::kScanCars,
        LoadProblem::kError, "...game\\Autos",
-       "reading the cars under \"Autos\\\": \"%F\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
+       "reading the cars under \"" + Shown("Autos\\") + "\": \"%F\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
        "unchanged", ""},
       {"car file unreadable", [&] { faulty.FailOn(FileOp::OpenForReading, EIO, 1); }, LoadStep::kScanCars,
        LoadProblem::kError, "...Alpha\\EditCar.car",
-       "reading the cars under \"Autos\\\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; FrontEnd.ds and "
+       "reading the cars under \"" + Shown("Autos\\") + "\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; FrontEnd.ds and "
        "TarvikMan.ini were left unchanged", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     stdfs::remove_all(game_);
-    demo::WriteDemoGame(posix_, game_.string(), 1);
+    demo::WriteDemoGame(disk_, game_.string(), 1);
     faulty.Clear();
     c.arrange();
     LoadOutcome outcome = Load(faulty, {.folder = game_.string()});
@@ -142,7 +137,8 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
       EXPECT_EQ(outcome.file, c.file);
     }
     std::string console = c.console;
-    if (auto at = console.find("%F"); at != std::string::npos) console.replace(at, 2, outcome.file);
+    // the file in the form the player types on this system
+    if (auto at = console.find("%F"); at != std::string::npos) console.replace(at, 2, Shown(outcome.file));
     EXPECT_EQ(ConsoleMessage(outcome), console);
     if (!c.window.empty()) {
       EXPECT_EQ(WindowMessage(outcome), c.window);

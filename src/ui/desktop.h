@@ -1,9 +1,10 @@
 #pragma once
-// The desktop's services for a program with windows: message boxes and the measures window
-// layouts depend on. Default() hands out the running toolkit's; each backend folder defines
+// The desktop's services for a program with windows: message boxes, the folder chooser and
+// the measures window layouts depend on. Default() hands out the running toolkit's; each backend folder defines
 // it. Tests make their own services instead.
 
 #include "platform/system_metrics.h"
+#include "ui/folder_chooser.h"
 #include "ui/message_box.h"
 
 namespace tarvik::ui {
@@ -15,6 +16,7 @@ class Desktop {
   static Desktop& Default();
   virtual MessageBoxes& Messages() = 0;
   virtual SystemMetrics& Metrics() = 0;
+  virtual FolderChooser& Folders() = 0;
 };
 
 }  // namespace tarvik::ui

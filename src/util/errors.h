@@ -8,12 +8,28 @@
 
 namespace tarvik {
 
+// Where in a file's bytes a reader met a fault: the byte offset, and what stands there
+// ("the row block of table 6, row 2: 28 bytes needed, 3 left").
+struct FilePlace {
+  std::int64_t offset = -1;  // -1: no place in a file
+  std::string detail;
+};
+
 // An access by number outside an array, or a count past a fixed capacity. The list
-// controls name the index in their own words ("List index out of bounds (3)").
+// controls name the index in their own words ("List index out of bounds (3)"). A count
+// read from a file that is past a capacity names the file and where the count stands.
 class RangeError : public std::out_of_range {
  public:
   RangeError() : std::out_of_range("Range check error") {}
   explicit RangeError(const std::string& message) : std::out_of_range(message) {}
+  RangeError(std::string path, FilePlace place)
+      : std::out_of_range("Range check error"), path_(std::move(path)), place_(std::move(place)) {}
+  const std::string& Path() const { return path_; }
+  const FilePlace& Place() const { return place_; }
+
+ private:
+  std::string path_;
+  FilePlace place_;
 };
 
 // Checked integer arithmetic that left the 32-bit range.
@@ -40,19 +56,24 @@ std::string IoErrorText(int code);
 // A failed file operation. what() is the platform text alone, as the error box shows it;
 // Path() names the file, for messages and logs that want it; Hint() is what the user may do
 // about it when the file layer knows more than the code says ("the game may still be
-// running"), or empty.
+// running"), or empty; Place() is where in the file a reader was, for a file that ends
+// inside one of its pieces.
 class InOutError : public std::runtime_error {
  public:
   explicit InOutError(int code, std::string path = {}, std::string hint = {})
       : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), hint_(std::move(hint)) {}
+  InOutError(int code, std::string path, FilePlace place)
+      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), place_(std::move(place)) {}
   int Code() const { return code_; }
   const std::string& Path() const { return path_; }
   const std::string& Hint() const { return hint_; }
+  const FilePlace& Place() const { return place_; }
 
  private:
   int code_;
   std::string path_;
   std::string hint_;
+  FilePlace place_;
 };
 
 // A file whose bytes break the container format in a way the format cannot carry on from

@@ -94,7 +94,7 @@ class BadGameTest : public ::testing::Test {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(out.str(), "");
     const std::string message = err.str();
-    const std::string named = file == kFrontEnd ? "FrontEnd2\\FrontEnd.ds" : "EditCar.car";
+    const std::string named = file == kFrontEnd ? "FrontEnd.ds\"" : "EditCar.car\"";
     EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_NE(message.find(fault), std::string::npos) << message;
     EXPECT_NE(message.find("FrontEnd.ds and TarvikMan.ini were left unchanged"), std::string::npos) << message;
@@ -104,7 +104,7 @@ class BadGameTest : public ::testing::Test {
     EXPECT_TRUE(got == want) << SnapshotDifference(got, want);
   }
 
-  testing::TempDir root_{"tarvik-bad-game"};
+  testing::TempFolder root_{"tarvik-bad-game"};
   testing::stdfs::path game_ = root_.path() / "game";
   DiskFileSystem posix_;
   FolderSnapshot good_;

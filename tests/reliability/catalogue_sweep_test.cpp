@@ -96,7 +96,8 @@ TEST(CarReaderSweepTest, CutAtEveryOffsetIsADamagedFileNamedByItsPath) {
     ASSERT_FALSE(o.taken);
     ASSERT_FALSE(o.range) << o.message;
     EXPECT_EQ(o.path, "Autos\\Zeta\\EditCar.car");
-    EXPECT_NE(o.message.find("Autos\\Zeta\\EditCar.car"), std::string::npos) << o.message;
+    EXPECT_NE(o.message.find("Zeta"), std::string::npos) << o.message;
+    EXPECT_NE(o.message.find("EditCar.car\""), std::string::npos) << o.message;
     EXPECT_NE(o.message.find("cut short"), std::string::npos) << o.message;
     EXPECT_GE(o.offset, 0);
     EXPECT_LE(o.offset, static_cast<std::int64_t>(len));

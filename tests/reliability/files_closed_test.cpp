@@ -18,9 +18,9 @@
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "dataset/reader.h"
-#include "dataset/test_bytes.h"
-#include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "platform/fault_injecting_file_system.h"
+#include "support/byte_builder.h"
 #include "tests/reliability/game_folder.h"
 #include "tests/reliability/recording_file_system.h"
 
@@ -28,7 +28,7 @@ namespace tarvik {
 namespace {
 
 using testing::RecordingFileSystem;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::TextBytes;
 using testing::WriteFileBytes;
 namespace stdfs = std::filesystem;
@@ -49,7 +49,7 @@ int OpenDescriptors() {
 #endif
 
 TEST(FilesClosedTest, EveryFileOpenedForReadingIsClosedHoweverTheReadingEnds) {
-  TempDir root("tarvik-files-closed");
+  TempFolder root("tarvik-files-closed");
   const stdfs::path game = root.path();
   stdfs::create_directories(game / "FrontEnd2");
   stdfs::create_directories(game / "Autos/Car");

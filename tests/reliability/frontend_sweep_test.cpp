@@ -7,8 +7,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "dataset/reader.h"
 #include "dataset/writer.h"
 #include "platform/disk_file_system.h"
+#include "support/temp_folder.h"
 #include "tests/reliability/parse_outcome.h"
 #include "tests/reliability/rich_fixture.h"
 
@@ -312,15 +311,11 @@ TEST(FrontEndSweepTest, EveryByteAtItsExtremesGivesAnOutcomeAndReadFilesRoundTri
 
 // Through the file layer the cut file's error names the file it came from.
 TEST(FrontEndSweepTest, ACutFileOnDiskNamesItself) {
-  char tmpl[] = "/tmp/tarvik-sweep-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::filesystem::path dir = tmpl;
-  std::filesystem::create_directory(dir / "FrontEnd2");
+  testing::TempFolder dir("tarvik-sweep");
   const std::vector<std::uint8_t>& full = Fixture().bytes;
-  std::ofstream(dir / "FrontEnd2" / "FrontEnd.ds", std::ios::binary)
-      .write(reinterpret_cast<const char*>(full.data()), static_cast<std::streamsize>(full.size() - 1));
+  dir.WriteFile("FrontEnd2/FrontEnd.ds", testing::FileBytes(full.begin(), full.end() - 1));
   DiskFileSystem fs;
-  fs.SetCurrentDir(dir.string());
+  fs.SetCurrentDir(dir.Path());
   DataSet ds;
   try {
     OpenDS(fs, ds, "FrontEnd2\\FrontEnd.ds");
@@ -330,7 +325,6 @@ TEST(FrontEndSweepTest, ACutFileOnDiskNamesItself) {
     EXPECT_EQ(e.Path(), "FrontEnd2\\FrontEnd.ds");
   }
   EXPECT_TRUE(SameTable(ds, FullModel(), 1));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

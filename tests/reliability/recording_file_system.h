@@ -31,6 +31,12 @@ inline const char* FileOpName(FileOp op) {
     case FileOp::Rename: return "rename";
     case FileOp::Link: return "link";
     case FileOp::Lock: return "lock";
+    case FileOp::Seek: return "seek";
+    case FileOp::CreateWorkFolder: return "create work folder";
+    case FileOp::MakeDirectory: return "create folder";
+    case FileOp::CreateNewFile: return "create new file";
+    case FileOp::FlushFolder: return "flush folder";
+    case FileOp::Trash: return "trash";
     case FileOp::kCount: break;
   }
   return "?";
@@ -51,6 +57,10 @@ class RecordingFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  void MakeDirectory(const std::string& path) override {
+    Note(FileOp::MakeDirectory, path);
+    inner_.MakeDirectory(path);
+  }
   std::vector<DirEntry> ListDirectory(const std::string& path) override {
     Note(FileOp::ListDirectory, path);
     return inner_.ListDirectory(path);
@@ -113,6 +123,30 @@ class RecordingFileSystem : public FileSystem {
   }
   void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
   std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
+  std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) override {
+    Note(FileOp::Seek, file.path);
+    return inner_.SeekReading(file, offset, whence);
+  }
+  std::string CreateWorkFolder(const std::string& parent) override {
+    Note(FileOp::CreateWorkFolder, parent);
+    return inner_.CreateWorkFolder(parent);
+  }
+  TempFile CreateNewFile(const std::string& path) override {
+    Note(FileOp::CreateNewFile, path);
+    return inner_.CreateNewFile(path);
+  }
+  void StartFlush(TempFile& file) override { inner_.StartFlush(file); }
+  void FlushFolder(const std::string& path) override {
+    Note(FileOp::FlushFolder, path);
+    inner_.FlushFolder(path);
+  }
+  void RemoveTree(const std::string& path) noexcept override { inner_.RemoveTree(path); }
+  void RemoveLeftoverWorkFolders(const std::string& parent) noexcept override { inner_.RemoveLeftoverWorkFolders(parent); }
+  void MoveToTrash(const std::string& path) override {
+    Note(FileOp::Trash, path);
+    inner_.MoveToTrash(path);
+  }
+  std::string NameFromUtf8(const std::string& utf8) override { return inner_.NameFromUtf8(utf8); }
 
  private:
   void Note(FileOp op, const std::string& path) {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/test_bytes.h"
+#include "support/byte_builder.h"
 
 namespace tarvik::testing {
 

@@ -1,8 +1,9 @@
 // Every file operation of a whole save failed in turn, with each of three errors: the disk
 // is full, access is denied, a plain I/O error. After each, the game folder must hold
-// exactly the files it held before (byte for byte, no temporary file left), except that a
-// fault in the settings-file step comes after the front-end file has been replaced whole,
-// and the error must carry the platform's text. Then a save that succeeds.
+// exactly the files it held before (byte for byte, no temporary file left), except after a
+// failed rename of the settings file, the one step that comes after the front-end file has
+// been replaced whole; and the error must carry the platform's text and say which case it
+// was. Then a save that succeeds.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ using testing::RecordedCall;
 using testing::RecordingFileSystem;
 using testing::Snapshot;
 using testing::SnapshotDifference;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::TextBytes;
 
 struct Fault {
@@ -86,7 +87,7 @@ class SaveFaultTest : public ::testing::Test {
     before_ = Snapshot(game_);
   }
 
-  TempDir root_{"tarvik-save-faults"};
+  TempFolder root_{"tarvik-save-faults"};
   testing::stdfs::path game_ = root_.path() / "game";
   DiskFileSystem posix_;
   DataSet ds_;
@@ -109,6 +110,10 @@ TEST_F(SaveFaultTest, EveryFailedStepOfASaveKeepsTheUsersFiles) {
   ASSERT_GE(IndexOf(calls, FileOp::Rename, kTicks), 0);
   FolderSnapshot newFrontEndOnly = before_;
   newFrontEndOnly[kFrontEnd] = after.at(kFrontEnd);
+  // Both new files are written and flushed before either is renamed: once the front end is
+  // replaced, the settings file's rename is all that is left.
+  ASSERT_EQ(static_cast<int>(calls.size()), frontEndReplaced + 2);
+  ASSERT_EQ(IndexOf(calls, FileOp::Rename, kTicks), frontEndReplaced + 1);
 
   FaultInjectingFileSystem faulty(posix_);
   int injected = 0;
@@ -121,9 +126,10 @@ TEST_F(SaveFaultTest, EveryFailedStepOfASaveKeepsTheUsersFiles) {
       try {
         SaveDS(faulty, game_.string(), ds_, cars_, store_);
         ADD_FAILURE() << "the save reported success";
-      } catch (const InOutError& e) {
+      } catch (const SaveError& e) {
         EXPECT_STREQ(e.what(), f.text);
         EXPECT_FALSE(e.Path().empty());
+        EXPECT_EQ(e.FrontEndSaved(), static_cast<int>(i) > frontEndReplaced);
       }
       ++injected;
       // up to the replacing of the front-end file nothing has changed; after it, the front
@@ -236,8 +242,9 @@ TEST_F(SaveFaultTest, ErrorsNameTheUsersFileNotTheTemporaryOne) {
   }
 }
 
-// A failed write of TarvikMan.ini comes after the front end has been replaced; the headless
-// apply must say so, not that the front end was left as it was.
+// A TarvikMan.ini that can't be written leaves both files as they were, and the headless
+// apply says so; only its failed rename, after the front end was replaced, leaves them
+// apart, and the apply says that instead.
 TEST_F(SaveFaultTest, AFailedTicksWriteIsReportedAsSuch) {
   const cli::ApplyRequest request{game_.string(), true, {demo::DemoCarName(2)}};
   for (FileOp op : {FileOp::CreateTemp, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename}) {
@@ -249,11 +256,20 @@ TEST_F(SaveFaultTest, AFailedTicksWriteIsReportedAsSuch) {
     faulty.FailOn(op, ENOSPC, /*skip: the front end's call*/ 1);
     std::ostringstream out, err;
     EXPECT_EQ(cli::ApplyGame(faulty, request, out, err), 1);
-    EXPECT_NE(testing::ReadFileBytes(game_ / kFrontEnd), before_.at(kFrontEnd));  // already the new one
     EXPECT_EQ(testing::ReadFileBytes(game_ / kTicks), before_.at(kTicks));
-    EXPECT_NE(err.str().find("Disk full; \"FrontEnd2\\FrontEnd.ds\" was written, the ticks were not saved"),
-              std::string::npos)
-        << err.str();
+    if (op == FileOp::Rename) {
+      EXPECT_NE(testing::ReadFileBytes(game_ / kFrontEnd), before_.at(kFrontEnd));  // already the new one
+      EXPECT_NE(err.str().find("replacing \"TarvikMan.ini\": Disk full; \"" + ShownPath("FrontEnd2\\FrontEnd.ds") +
+                               "\" was saved, but \"TarvikMan.ini\" still names the cars ticked before"),
+                std::string::npos)
+          << err.str();
+    } else {
+      EXPECT_EQ(testing::ReadFileBytes(game_ / kFrontEnd), before_.at(kFrontEnd));
+      EXPECT_NE(err.str().find("writing \"TarvikMan.ini\": Disk full; FrontEnd.ds and TarvikMan.ini were left "
+                               "unchanged"),
+                std::string::npos)
+          << err.str();
+    }
   }
 }
 

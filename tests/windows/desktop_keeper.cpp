@@ -8,7 +8,7 @@
 // from outside, and the programs under test all meet one desktop, as on a player's machine.
 //
 // It makes one hidden top-level window (which needs the desktop to be up), then writes
-// READY_FILE and waits until it is ended (scripts/wine-desktop.sh). Exit status 1: no window.
+// READY_FILE and waits until it is ended (scripts/wine-prefix.sh). Exit status 1: no window.
 
 #include <windows.h>
 

@@ -15,7 +15,9 @@
 #include <string_view>
 
 #include "platform/posix/errno_codes.h"
+#include "platform/posix/posix_trash.h"
 #include "util/errors.h"
+#include "util/utf8.h"
 
 namespace tarvik {
 
@@ -119,6 +121,18 @@ void SyncFolderOf(const std::string& native) {
 }
 
 }  // namespace
+
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  // A path on a drive ("C:\\Brennvale") is a Wine path, typed the Windows way.
+  if (shown.size() >= 2 && shown[1] == ':' && std::isalpha(static_cast<unsigned char>(shown[0]))) return shown;
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  return shown;
+}
+
+std::string NameAsUtf8(std::string_view name) { return Utf8WithByteEscapes(name); }
 
 PosixFileSystem::PosixFileSystem() {
   char buf[PATH_MAX];
@@ -435,5 +449,135 @@ void PosixFileSystem::Unlock(LockedFile& lock) noexcept {
   lock.held = false;
   lock.handle = -1;
 }
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+std::uint64_t PosixFileSystem::SeekReading(ReadingFile& file, std::int64_t offset, int whence) {
+  if (!file.open) ThrowIoErrno(EBADF, file.path);
+  const off_t at = ::lseek(static_cast<int>(file.handle), static_cast<off_t>(offset), whence);
+  if (at < 0) ThrowIoErrno(errno, file.path);
+  return static_cast<std::uint64_t>(at);
+}
+
+std::string PosixFileSystem::CreateWorkFolder(const std::string& parent) {
+  const std::string native = NativePath(parent);
+  std::string pattern = native + "/" + kWorkFolderPrefix + "XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (::mkdtemp(buf.data()) == nullptr) ThrowIoErrno(errno, parent);
+  std::string joined;
+  JoinChild(parent, NameOf(buf.data()), &joined);
+  return joined;
+}
+
+namespace {
+struct Made {
+  bool ok;
+  int fd;
+  int error;
+};
+}  // namespace
+
+// A folder there already in another letter case counts as there. Otherwise the exact path
+// first, and the search by letter case only when a folder on the way is spelt otherwise.
+void PosixFileSystem::MakeDirectory(const std::string& path) {
+  if (DirectoryExists(path)) return;
+  const Made made = TryExactThenNative(path, [](const std::string& native) {
+    const bool ok = ::mkdir(native.c_str(), 0777) == 0;
+    return Made{ok, -1, ok ? 0 : errno};
+  });
+  if (!made.ok) ThrowIoErrno(made.error, path);
+}
+
+// An install makes thousands of new files: the exact path first, so that each costs one
+// system call, and the search by letter case only when a folder on the way is spelt otherwise.
+TempFile PosixFileSystem::CreateNewFile(const std::string& path) {
+  const Made made = TryExactThenNative(path, [](const std::string& native) {
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    return Made{fd >= 0, fd, fd >= 0 ? 0 : errno};
+  });
+  const int fd = made.fd;
+  if (fd < 0) ThrowIoErrno(made.error, path);
+  TempFile file;
+  file.path = path;
+  file.target = path;
+  file.handle = fd;
+  file.open = true;
+  return file;
+}
+
+void PosixFileSystem::StartFlush(TempFile& file) {
+  // Asks for the write-back now, so that the disk works while the next file is unpacked;
+  // FlushFolder then waits for all of it at once.
+  ::sync_file_range(static_cast<int>(file.handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void PosixFileSystem::FlushFolder(const std::string& path) {
+  Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) ThrowIoErrno(errno, path);
+  // The whole file system the folder is on: every file written under it, and the folders.
+  if (::syncfs(fd.get()) != 0) ThrowIoErrno(errno, path);
+}
+
+namespace {
+// Removes what is inside the folder open as dirFd, then the folder's own entry in parentFd.
+void RemoveTreeAt(int parentFd, const char* name) {
+  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    if (DIR* d = ::fdopendir(fd)) {
+      std::vector<std::string> names;
+      while (dirent* e = ::readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+      }
+      for (const std::string& n : names) {
+        if (::unlinkat(fd, n.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM)) RemoveTreeAt(fd, n.c_str());
+      }
+      ::closedir(d);  // closes fd
+    } else {
+      ::close(fd);
+    }
+  }
+  ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+}  // namespace
+
+void PosixFileSystem::RemoveTree(const std::string& path) noexcept {
+  try {
+    const std::string native = NativePath(path);
+    RemoveTreeAt(AT_FDCWD, native.c_str());
+  } catch (...) {
+  }
+}
+
+void PosixFileSystem::RemoveLeftoverWorkFolders(const std::string& parent) noexcept {
+  try {
+    const std::string native = NativePath(parent);
+    DIR* d = ::opendir(native.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(d)) {
+      if (IsWorkFolderName(e->d_name)) leftovers.push_back(native + "/" + e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& folder : leftovers) {
+      struct stat st;
+      // Our work folders are plain folders; a link of such a name is not ours.
+      if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTreeAt(AT_FDCWD, folder.c_str());
+    }
+  } catch (...) {
+  }
+}
+
+void PosixFileSystem::MoveToTrash(const std::string& path) {
+  const std::string native = NativePath(path);
+  struct stat st;
+  if (::lstat(native.c_str(), &st) != 0) ThrowIoErrno(errno, path);
+  TrashNative(native, path);
+}
+
+std::string PosixFileSystem::NameFromUtf8(const std::string& utf8) { return utf8; }
 
 }  // namespace tarvik

@@ -20,6 +20,7 @@ class PosixFileSystem : public FileSystem {
   void SetCurrentDir(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
+  void MakeDirectory(const std::string& path) override;
   bool IsWriteProtected(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
@@ -39,6 +40,15 @@ class PosixFileSystem : public FileSystem {
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override;
   void Unlock(LockedFile& lock) noexcept override;
   std::string NativePath(const std::string& path) override;
+  std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) override;
+  std::string CreateWorkFolder(const std::string& parent) override;
+  TempFile CreateNewFile(const std::string& path) override;
+  void StartFlush(TempFile& file) override;
+  void FlushFolder(const std::string& path) override;
+  void RemoveTree(const std::string& path) noexcept override;
+  void RemoveLeftoverWorkFolders(const std::string& parent) noexcept override;
+  void MoveToTrash(const std::string& path) override;
+  std::string NameFromUtf8(const std::string& utf8) override;
 
  private:
   // The path with "." and ".." taken out, each component as written: the native path when

@@ -1,15 +1,15 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/fault_injecting_file_system.h"
+#include "support/environment.h"
+#include "support/temp_folder.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -19,24 +19,13 @@ namespace stdfs = std::filesystem;
 
 class FileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-fs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs_.SetCurrentDir(dir_.string());
-  }
-  void TearDown() override { stdfs::remove_all(dir_); }
+  void SetUp() override { fs_.SetCurrentDir(dir_.string()); }
 
-  void Put(const stdfs::path& rel, const std::string& text) {
-    stdfs::create_directories((dir_ / rel).parent_path());
-    std::ofstream(dir_ / rel, std::ios::binary) << text;
-  }
-  std::string Get(const stdfs::path& rel) {
-    std::ifstream in(dir_ / rel, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void Put(const std::string& rel, const std::string& text) { temp_.WriteFile(rel, text); }
+  std::string Get(const std::string& rel) { return temp_.ReadFile(rel); }
 
-  stdfs::path dir_;
+  testing::TempFolder temp_{"tarvik-fs"};
+  const stdfs::path dir_ = temp_.path();
   PosixFileSystem fs_;
 };
 
@@ -52,6 +41,14 @@ TEST_F(FileSystemTest, BackslashPathsFindNamesWhateverTheirCase) {
   Put("FrontEnd2/FrontEnd.ds", "exact");
   bytes = fs_.ReadWholeFile("FrontEnd2\\FrontEnd.ds");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "exact");
+}
+
+// Messages show a program path as a Linux user types one; a Wine drive path stays as typed.
+TEST(ShownPathTest, SlashesOnLinuxAndDrivePathsAsTyped) {
+  EXPECT_EQ(ShownPath("FrontEnd2\\FrontEnd.ds"), "FrontEnd2/FrontEnd.ds");
+  EXPECT_EQ(ShownPath("/tmp/g\\Autos\\Car060\\EditCar.car"), "/tmp/g/Autos/Car060/EditCar.car");
+  EXPECT_EQ(ShownPath("Autos\\"), "Autos/");
+  EXPECT_EQ(ShownPath("C:\\Brennvale\\FrontEnd2"), "C:\\Brennvale\\FrontEnd2");
 }
 
 TEST_F(FileSystemTest, CurrentDirectoryGovernsRelativePaths) {
@@ -80,6 +77,29 @@ TEST_F(FileSystemTest, EnteringAMissingFolderIsAnIoError) {
     }
   }
   EXPECT_EQ(fs_.GetCurrentDir(), dir_.string());
+}
+
+TEST_F(FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
+  Put("Config/Old/keep", "k");
+  fs_.MakeDirectory("Config\\TarvikMan");
+  EXPECT_TRUE(stdfs::is_directory(dir_ / "Config/TarvikMan"));
+  fs_.MakeDirectory("config\\old");  // there already, in another letter case
+  EXPECT_EQ(Get("Config/Old/keep"), "k");
+  struct Case {
+    const char* path;
+    const char* text;
+  } cases[] = {{"Config\\Old\\keep", "File access denied"}, {"Nowhere\\Deeper", "File not found"}};
+  for (const Case& c : cases) {
+    try {
+      fs_.MakeDirectory(c.path);
+      FAIL() << c.path;
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.text) << c.path;
+      EXPECT_EQ(e.Path(), c.path);
+    }
+  }
+  EXPECT_EQ(Get("Config/Old/keep"), "k");
+  EXPECT_FALSE(stdfs::exists(dir_ / "Nowhere"));
 }
 
 TEST_F(FileSystemTest, ReadErrorsCarryThePlatformText) {
@@ -185,12 +205,11 @@ TEST_F(FileSystemTest, RenameNoReplaceRefusesAnExistingTarget) {
 }
 
 TEST_F(FileSystemTest, DrivePathsMapToTheWinePrefix) {
-  ::setenv("WINEPREFIX", (dir_ / "prefix").c_str(), 1);
+  testing::ScopedEnvironment prefix("WINEPREFIX", (dir_ / "prefix").string());
   Put("prefix/drive_c/Brennvale/FrontEnd2/FrontEnd.ds", "x");
   EXPECT_TRUE(fs_.FileExists("C:\\Brennvale\\FrontEnd2\\FrontEnd.ds"));
   fs_.SetCurrentDir("C:\\Brennvale");
   EXPECT_EQ(fs_.GetCurrentDir(), (dir_ / "prefix/drive_c/Brennvale").string());
-  ::unsetenv("WINEPREFIX");
 }
 
 TEST(JoinChildTest, RefusesNamesThatWouldLeaveTheFolder) {

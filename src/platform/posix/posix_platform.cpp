@@ -11,6 +11,7 @@ class PosixPlatform : public Platform {
   FileSystem& Files() override { return files_; }
   std::unique_ptr<FileSystem> NewFiles() override { return std::make_unique<PosixFileSystem>(); }
   Shell& Programs() override { return shell_; }
+  std::string UserConfigFolder() override { return XdgDirs::FromEnvironment().configHome; }
 
  private:
   PosixFileSystem files_;

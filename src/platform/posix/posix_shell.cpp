@@ -1,6 +1,7 @@
 #include "platform/posix/posix_shell.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -199,12 +200,18 @@ std::string OpenerFailure(const std::string& opener, const LaunchReport& report)
 XdgDirs XdgDirs::FromEnvironment() {
   XdgDirs d;
   const char* home = std::getenv("HOME");
-  std::string h = home && *home ? home : "/root";
+  std::string h = home && *home ? home : "";
+  if (h.empty()) {
+    const passwd* user = ::getpwuid(::getuid());
+    h = user && user->pw_dir ? user->pw_dir : "/";
+  }
+  // A relative folder in these variables is not valid, and is passed over as unset.
+  auto absolute = [](const char* value) { return value && value[0] == '/'; };
   const char* ch = std::getenv("XDG_CONFIG_HOME");
-  d.configHome = ch && *ch ? ch : h + "/.config";
+  d.configHome = absolute(ch) ? ch : h + "/.config";
   d.configDirs = SplitPaths(std::getenv("XDG_CONFIG_DIRS"), {"/etc/xdg"});
   const char* dh = std::getenv("XDG_DATA_HOME");
-  d.dataHome = dh && *dh ? dh : h + "/.local/share";
+  d.dataHome = absolute(dh) ? dh : h + "/.local/share";
   d.dataDirs = SplitPaths(std::getenv("XDG_DATA_DIRS"), {"/usr/local/share", "/usr/share"});
   return d;
 }

@@ -41,7 +41,7 @@ std::string OpenerFailure(const std::string& opener, const LaunchReport& report)
 
 // The folders where the desktop keeps its settings and application entries.
 struct XdgDirs {
-  std::string configHome;                // $XDG_CONFIG_HOME, default ~/.config
+  std::string configHome;                // $XDG_CONFIG_HOME, default ~/.config (a relative one is ignored)
   std::vector<std::string> configDirs;   // $XDG_CONFIG_DIRS, default /etc/xdg
   std::string dataHome;                  // $XDG_DATA_HOME, default ~/.local/share
   std::vector<std::string> dataDirs;     // $XDG_DATA_DIRS, default /usr/local/share, /usr/share

@@ -7,11 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "platform/platform.h"
 #include "platform/posix/posix_shell.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {
@@ -21,10 +22,6 @@ namespace fs = std::filesystem;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("shell_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     // A stand-in program: records its argument count, each argument on a line, and where it
     // ran; then waits until the test lets it go.
     recorder = dir / "recorder";
@@ -41,22 +38,20 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     Write(fs::path(record.string() + ".go"), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    fs::remove_all(dir);
   }
   static void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
+    testing::WriteFileText(p, text);
   }
   // The record once the stand-in has written it, or "" after a few seconds.
   std::string AwaitRecord() {
     for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(record);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return fs::exists(record) ? testing::ReadFileText(record) : "";
   }
 
-  fs::path dir, recorder, record;
+  testing::TempFolder temp_{"shell_test"};
+  const fs::path dir = temp_.path();
+  fs::path recorder, record;
 };
 
 TEST_F(ShellTest, TheArgumentReachesTheProgramWholeAndUninterpreted) {
@@ -220,6 +215,36 @@ TEST_F(XdgTest, NoRegisteredBrowserGivesNothing) {
   Write(dir / "config/mimeapps.list", "[Default Applications]\ntext/html=../../evil.desktop\n");
   Write(dir / "evil.desktop", "[Desktop Entry]\nExec=evil\n");
   EXPECT_EQ(XdgHtmlCommand(Dirs()), "");
+}
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config.
+TEST(UserConfigFolderTest, XdgConfigHomeOrTheConfigFolderAtHome) {
+  auto restore = [](const char* name, const char* old) {
+    if (old) {
+      ::setenv(name, old, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  const char* oldHome = std::getenv("HOME");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  std::string savedHome = oldHome ? oldHome : "", savedConfig = oldConfig ? oldConfig : "";
+  ::setenv("HOME", "/home/player", 1);
+  struct Case {
+    const char* xdgConfigHome;  // nullptr: unset
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/srv/settings", "/srv/settings"}, {nullptr, "/home/player/.config"},
+      {"", "/home/player/.config"},       {"relative/config", "/home/player/.config"},
+  };
+  for (const Case& c : cases) {
+    restore("XDG_CONFIG_HOME", c.xdgConfigHome);
+    EXPECT_EQ(Platform::Default().UserConfigFolder(), c.folder) << (c.xdgConfigHome ? c.xdgConfigHome : "unset");
+  }
+  restore("HOME", oldHome ? savedHome.c_str() : nullptr);
+  restore("XDG_CONFIG_HOME", oldConfig ? savedConfig.c_str() : nullptr);
 }
 
 }  // namespace

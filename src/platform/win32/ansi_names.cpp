@@ -31,4 +31,21 @@ std::optional<std::string> ToAnsi(const std::wstring& wide) {
   return ansi;
 }
 
+std::string ProgramText(const std::wstring& full) {
+  if (auto ansi = ToAnsi(full)) return *ansi;
+  DWORD n = ::GetShortPathNameW(full.c_str(), nullptr, 0);
+  if (n > 0) {
+    std::wstring shortPath(n, L'\0');
+    n = ::GetShortPathNameW(full.c_str(), shortPath.data(), n);
+    shortPath.resize(n);
+    if (auto ansi = ToAnsi(shortPath)) return *ansi;
+  }
+  int size = ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), text.data(), size, nullptr, nullptr);
+  }
+  return text;
+}
+
 }  // namespace tarvik::win32

@@ -1,17 +1,22 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <string>
 
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/win32_error_codes.h"
 #include "util/errors.h"
+#include "util/utf8.h"
 
 namespace tarvik {
 
 using win32::FromAnsi;
+using win32::ProgramText;
 using win32::ToAnsi;
 
 namespace {
@@ -28,26 +33,6 @@ std::wstring FullPath(const std::wstring& path) {
   n = ::GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
   out.resize(n);
   return out;
-}
-
-// A full path as program text: ANSI, or the short form of the path when the code page
-// cannot hold a name in it.
-std::string ProgramText(const std::wstring& full) {
-  if (auto ansi = ToAnsi(full)) return *ansi;
-  DWORD n = ::GetShortPathNameW(full.c_str(), nullptr, 0);
-  if (n > 0) {
-    std::wstring shortPath(n, L'\0');
-    n = ::GetShortPathNameW(full.c_str(), shortPath.data(), n);
-    shortPath.resize(n);
-    if (auto ansi = ToAnsi(shortPath)) return *ansi;
-  }
-  // Nothing better: the code page's stand-in characters, for messages only.
-  int size = ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    ::WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), text.data(), size, nullptr, nullptr);
-  }
-  return text;
 }
 
 std::wstring ParentOf(const std::wstring& full) {
@@ -118,6 +103,26 @@ bool NotShared(DWORD error) { return error == ERROR_SHARING_VIOLATION || error =
 
 }  // namespace
 
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
+  }
+  return shown;
+}
+
+std::string NameAsUtf8(std::string_view name) {
+  const std::optional<std::wstring> wide = win32::FromAnsi(std::string(name));
+  if (!wide || wide->empty()) return Utf8WithByteEscapes(name);
+  const int size = static_cast<int>(wide->size());
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n <= 0 || ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, utf8.data(), n, nullptr, nullptr) != n) {
+    return Utf8WithByteEscapes(name);
+  }
+  return utf8;
+}
+
 Win32FileSystem::Win32FileSystem() {
   DWORD n = ::GetCurrentDirectoryW(0, nullptr);
   std::wstring dir(n, L'\0');
@@ -179,6 +184,11 @@ bool Win32FileSystem::DirectoryExists(const std::string& path) {
   } catch (const InOutError&) {
     return false;
   }
+}
+
+void Win32FileSystem::MakeDirectory(const std::string& path) {
+  if (DirectoryExists(path)) return;
+  if (!::CreateDirectoryW(Wide(path).c_str(), nullptr)) ThrowIoWin32(::GetLastError(), path);
 }
 
 bool Win32FileSystem::IsWriteProtected(const std::string& path) {
@@ -421,6 +431,154 @@ void Win32FileSystem::Unlock(LockedFile& lock) noexcept {
   ::CloseHandle(AsHandle(lock.handle));
   lock.held = false;
   lock.handle = -1;
+}
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+namespace {
+
+// Removes a folder's contents and then the folder; a link (reparse point) inside is
+// removed as itself, never followed.
+void RemoveTreeWide(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring full = folder + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        ::SetFileAttributesW(full.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+      }
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!::RemoveDirectoryW(full.c_str())) ::DeleteFileW(full.c_str());
+      } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTreeWide(full);
+      } else {
+        ::DeleteFileW(full.c_str());
+      }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+std::uint64_t Win32FileSystem::SeekReading(ReadingFile& file, std::int64_t offset, int whence) {
+  if (!file.open) ThrowIoWin32(ERROR_INVALID_HANDLE, file.path);
+  const DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
+  LARGE_INTEGER move;
+  move.QuadPart = offset;
+  LARGE_INTEGER at;
+  if (!::SetFilePointerEx(AsHandle(file.handle), move, &at, method)) ThrowIoWin32(::GetLastError(), file.path);
+  return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+std::string Win32FileSystem::CreateWorkFolder(const std::string& parent) {
+  const std::wstring folder = Wide(parent);
+  const std::string prefix = kWorkFolderPrefix;
+  const std::wstring stem = (folder.back() == L'\\' ? folder : folder + L"\\") + std::wstring(prefix.begin(), prefix.end());
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned tag = (::GetCurrentProcessId() * 2654435761u) ^ (::GetTickCount() << 8) ^ counter.fetch_add(1);
+    std::wstring name = stem;
+    static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t i = 0; i < 6; ++i) {
+      name += kDigits[tag % 36];
+      tag /= 36;
+    }
+    if (::CreateDirectoryW(name.c_str(), nullptr)) {
+      // Hidden, as the leading dot hides it on Linux.
+      ::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN);
+      std::string joined;
+      JoinChild(parent, ProgramText(NameOf(name)), &joined);
+      return joined;
+    }
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) ThrowIoWin32(::GetLastError(), parent);
+  }
+  ThrowIoWin32(ERROR_ALREADY_EXISTS, parent);
+}
+
+TempFile Win32FileSystem::CreateNewFile(const std::string& path) {
+  HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) ThrowIoWin32(::GetLastError(), path);
+  TempFile file;
+  file.path = path;
+  file.target = path;
+  file.handle = reinterpret_cast<std::intptr_t>(h);
+  file.open = true;
+  return file;
+}
+
+void Win32FileSystem::StartFlush(TempFile& file) {
+  // Windows has no write-back to start and wait for later: each file is flushed here.
+  Flush(file);
+}
+
+void Win32FileSystem::FlushFolder(const std::string& path) {
+  // The files were flushed one by one (StartFlush); NTFS journals the folders' entries.
+  if (Attributes(Wide(path)) == INVALID_FILE_ATTRIBUTES) ThrowIoWin32(::GetLastError(), path);
+}
+
+void Win32FileSystem::RemoveTree(const std::string& path) noexcept {
+  try {
+    RemoveTreeWide(Wide(path));
+  } catch (...) {
+  }
+}
+
+void Win32FileSystem::RemoveLeftoverWorkFolders(const std::string& parent) noexcept {
+  try {
+    const std::wstring folder = Wide(parent);
+    const std::wstring dir = folder.back() == L'\\' ? folder : folder + L"\\";
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((dir + L".tarvik-work-*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> leftovers;
+    do {
+      auto name = ToAnsi(found.cFileName);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+          name && IsWorkFolderName(*name)) {
+        leftovers.push_back(dir + found.cFileName);
+      }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    for (const std::wstring& path : leftovers) RemoveTreeWide(path);
+  } catch (...) {
+  }
+}
+
+void Win32FileSystem::MoveToTrash(const std::string& path) {
+  const std::wstring full = FullPath(Wide(path));
+  if (Attributes(full) == INVALID_FILE_ATTRIBUTES) ThrowIoWin32(::GetLastError(), path);
+  // The Recycle Bin: a delete that may be undone, with no dialog of the shell's own.
+  std::wstring from = full;
+  from.push_back(L'\0');  // the list of names ends with an empty one
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  const int rc = ::SHFileOperationW(&op);
+  if (rc != 0 || op.fAnyOperationsAborted) {
+    throw InOutError(kFileAccessDenied, path, "the shell could not move it to the Recycle Bin (code " +
+                                                  std::to_string(rc) + ")");
+  }
+  if (Attributes(full) != INVALID_FILE_ATTRIBUTES) {
+    throw InOutError(kFileAccessDenied, path, "it is still there after the move to the Recycle Bin");
+  }
+}
+
+std::string Win32FileSystem::NameFromUtf8(const std::string& utf8) {
+  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (n <= 0 && !utf8.empty()) throw InOutError(kInvalidFilename, utf8);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  std::optional<std::string> ansi = ToAnsi(wide);
+  if (!ansi) throw InOutError(kInvalidFilename, utf8, "the system's code page cannot hold this name");
+  return *ansi;
 }
 
 }  // namespace tarvik

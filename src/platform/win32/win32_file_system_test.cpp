@@ -76,6 +76,12 @@ class Win32FileSystemTest : public ::testing::Test {
   Win32FileSystem fs_;
 };
 
+// Messages show a program path as a Windows user types one.
+TEST(ShownPathTest, BackslashesOnWindows) {
+  EXPECT_EQ(ShownPath("FrontEnd2\\FrontEnd.ds"), "FrontEnd2\\FrontEnd.ds");
+  EXPECT_EQ(ShownPath("C:/Games/Brennvale\\Autos/Car060"), "C:\\Games\\Brennvale\\Autos\\Car060");
+}
+
 TEST_F(Win32FileSystemTest, NamesMatchWhateverTheirLetterCase) {
   Spit(root_ / "Autos" / "Alpha" / "EditCar.car", {1, 2, 3});
   EXPECT_TRUE(fs_.FileExists("autos\\ALPHA\\editcar.CAR"));
@@ -112,6 +118,30 @@ TEST_F(Win32FileSystemTest, ErrorsAreThePlayersCodesNamingTheFile) {
       EXPECT_EQ(e.Path(), c.path) << c.what;
     }
   }
+}
+
+TEST_F(Win32FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
+  fs_.MakeDirectory("Config");
+  fs_.MakeDirectory("config\\TarvikMan");
+  EXPECT_TRUE(stdfs::is_directory(root_ / "Config" / "TarvikMan"));
+  fs_.MakeDirectory("FRONTEND2");  // there already, in another letter case
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  struct Case {
+    const char* path;
+    int code;
+  };
+  const Case cases[] = {{"FrontEnd2\\FrontEnd.ds", kFileAccessDenied}, {"Nowhere\\Deeper", kInvalidFilename}};
+  for (const Case& c : cases) {
+    try {
+      fs_.MakeDirectory(c.path);
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const InOutError& e) {
+      EXPECT_EQ(e.Code(), c.code) << c.path;
+      EXPECT_EQ(e.Path(), c.path);
+    }
+  }
+  EXPECT_EQ(Slurp(frontEnd()), old_);
+  EXPECT_FALSE(stdfs::exists(root_ / "Nowhere"));
 }
 
 // The replace keeps what the user set on the file: a hidden front end stays hidden.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include "support/x_server.h"
 #include "ui/application.h"
 #include "ui/backend.h"
 #include "ui/fltk/x11.h"
@@ -42,74 +43,20 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd, bool quiet = false)
 
 namespace {
 
-pid_t xvfbPid = -1;
-
-void StopXvfb() {
-  if (xvfbPid > 0) {
-    ::kill(xvfbPid, SIGTERM);
-    ::waitpid(xvfbPid, nullptr, 0);
-    xvfbPid = -1;
-  }
-}
-
-// Starts an X server of our own, 1280 x 1024, and points DISPLAY at it. Window tests click
-// with the pointer and look at pixels, so they must not share a screen with tests that run
-// beside them. The server picks a free display number itself and ends with this process.
-bool StartPrivateXvfb(std::string* why) {
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    *why = "pipe failed";
-    return false;
-  }
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    *why = "fork failed";
-    return false;
-  }
-  if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    ::close(fds[0]);
-    int devnull = ::open("/dev/null", O_RDWR);
-    if (devnull >= 0) {
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-    }
-    std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string number;
-  char c;
-  pollfd p{fds[0], POLLIN, 0};
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < end) {
-    if (::poll(&p, 1, 50) > 0) {
-      ssize_t n = ::read(fds[0], &c, 1);
-      if (n <= 0 || c == '\n') break;
-      number += c;
-    }
-  }
-  ::close(fds[0]);
-  if (number.empty()) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    *why = "Xvfb did not start (is it installed?)";
-    return false;
-  }
-  xvfbPid = pid;
-  std::atexit(StopXvfb);
-  ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
-}
+// The process's own X server, ended with it. Window tests click with the pointer and look
+// at pixels, so they must not share a screen with tests that run beside them.
+std::unique_ptr<tarvik::testing::XServer> xServer;
 
 }  // namespace
 
 void RequireDisplay() {
   if (Application::Initialized()) return;
-  std::string why;
-  if (!StartPrivateXvfb(&why)) FAIL() << "GUI tests need an X server of their own: " << why;
+  try {
+    xServer = std::make_unique<tarvik::testing::XServer>();
+  } catch (const std::exception& e) {
+    FAIL() << "GUI tests need an X server of their own: " << e.what();
+  }
+  ::setenv("DISPLAY", xServer->Display().c_str(), 1);
   try {
     Application::Initialize();
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "ui/desktop.h"
 #include "ui/form.h"
 #include "ui/win32/win32_desktop.h"
+#include "ui/win32/win32_folder_chooser.h"
 #include "ui/win32/win32_peer.h"
 
 namespace tarvik::ui {
@@ -24,10 +25,12 @@ class Win32Desktop : public Desktop {
  public:
   MessageBoxes& Messages() override { return messages_; }
   SystemMetrics& Metrics() override { return metrics_; }
+  FolderChooser& Folders() override { return folders_; }
 
  private:
   Win32MessageBoxes messages_;
   Win32SystemMetrics metrics_;
+  Win32FolderChooser folders_;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for building small data-set files byte by byte in tests.
+// The byte builder: small data-set files written byte by byte, for tests and fuzz seeds.
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+#include "cli/commands.h"
+#include "cli/game_test.h"
+#include "demo/demo_game.h"
+#include "dataset/writer.h"
+#include "install/test_archives.h"
+
+namespace tarvik::cli {
+namespace {
+
+using namespace tarvik::cli::testing;
+using tarvik::testing::File;
+using tarvik::testing::WriteArchive;
+
+// The desktop's trash of this test program is a folder of its own.
+[[maybe_unused]] const bool kOwnTrash = [] {
+#ifndef _WIN32
+  const auto dir = stdfs::temp_directory_path() / ("tarvik-cli-trash-" + std::to_string(std::random_device()()));
+  stdfs::create_directories(dir);
+  ::setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
+#endif
+  return true;
+}();
+
+std::string CarBytes(std::int32_t car) {
+  const std::vector<std::uint8_t> bytes = SerializeDS(demo::MakeCarDescription(car));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class InstallCommandTest : public DemoGameTest {
+ protected:
+  Result Install(InstallArgs args) {
+    args.gameDir = game_.string();
+    return Capture([&](std::ostream& out, std::ostream& err) { return InstallGame(disk_, args, out, err); });
+  }
+  std::string Pack() {
+    const std::string pack = (root_ / "Pack.zip").string();
+    WriteArchive(pack, "zip", {File("Pack/Kestrel/EditCar.car", CarBytes(5)), File("Pack/Kestrel/a.dds", "aa"),
+                               File("Pack/Nova/EditCar.car", CarBytes(6)), File("Pack/readme.txt", "hi")});
+    return pack;
+  }
+};
+
+TEST_F(InstallCommandTest, SaysWhatWentInPerCarAndTicksWhenAsked) {
+  MakeGame(2);
+  InstallArgs args;
+  args.sources = {Pack()};
+  args.tick = true;
+  const Result r = Install(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string from = (root_ / "Pack.zip").string();
+  EXPECT_EQ(r.out, "installed Autos\\Kestrel from " + from + ": Pack/Kestrel (2 files, " +
+                       std::to_string(CarBytes(5).size() + 2) + " bytes)\n"
+                       "installed Autos\\Nova from " + from + ": Pack/Nova (1 file, " +
+                       std::to_string(CarBytes(6).size()) + " bytes)\n"
+                       "note: 1 file of " + from + " in no car's folder left out\n"
+                       "1\tKestrel\n2\tNova\n");
+  EXPECT_NE(Slurp(game_ / "TarvikMan.ini").size(), 0u);
+}
+
+TEST_F(InstallCommandTest, RefusesABadArchiveNamingItsEntryAndGoesOnWithTheNext) {
+  MakeGame(2);
+  const std::string bad = (root_ / "Bad.tar").string();
+  WriteArchive(bad, "tar", {File("Kestrel/EditCar.car", CarBytes(5)), File("../../evil.txt", "x")});
+  InstallArgs args;
+  args.sources = {bad, Pack()};
+  args.json = true;
+  const Result r = Install(args);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "tarvik-ds install: \"" + bad +
+                       "\", entry \"../../evil.txt\": climbs out of its folder (\"..\"); nothing of it was installed\n");
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["installed"].size(), 2u);
+  EXPECT_EQ(j["installed"][0]["name"], "Kestrel");
+  EXPECT_EQ(j["installed"][0]["entry"], "Pack/Kestrel");
+  EXPECT_EQ(j["installed"][1]["files"], 1);
+  ASSERT_EQ(j["refused"].size(), 1u);
+  EXPECT_EQ(j["refused"][0]["entry"], "../../evil.txt");
+  EXPECT_FALSE(stdfs::exists(root_ / "evil.txt"));
+}
+
+TEST_F(InstallCommandTest, WrongArgumentsAreUsageErrors) {
+  for (const Args& args : {Args{}, Args{"game"}, Args{"game", "a.zip", "--max-size", "lots"}, Args{"game", "a.zip", "--force"}}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunInstall(args, out, err), 2);
+    EXPECT_NE(err.str(), "");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(RunRemove({"game"}, out, err), 2);
+}
+
+TEST_F(InstallCommandTest, RemoveSaysWhatWentAndRefusesANameThatIsNoCar) {
+  MakeGame(3);
+  const std::string one = demo::DemoCarName(1);
+  const Result r = Capture([&](std::ostream& out, std::ostream& err) {
+    return RemoveGameCars(disk_, game_.string(), {one}, true, out, err);
+  });
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["removed"].size(), 1u);
+  EXPECT_EQ(j["removed"][0]["name"], one);
+  EXPECT_FALSE(stdfs::exists(game_ / "Autos" / one));
+
+  const auto before = Snapshot();
+  const Result none = Capture([&](std::ostream& out, std::ostream& err) {
+    return RemoveGameCars(disk_, game_.string(), {"Zeta"}, false, out, err);
+  });
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.err, "tarvik-ds remove: no car folder \"Zeta\" with an EditCar.car under \"Autos\\\"; nothing was changed\n");
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(InstallCommandTest, CheckAndListReportACarOneFolderTooDeep) {
+  MakeGame(2);
+  tarvik::testing::WriteFileText((game_ / "Autos" / "Pack" / "Kestrel" / "EditCar.car").string(), CarBytes(5));
+  const std::string text =
+      "\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does";
+  const Result check = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(disk_, game_.string(), out, err); });
+  EXPECT_NE(check.out.find("warning: " + text + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\Pack\" moves it up)\n"),
+            std::string::npos) << check.out;
+  const Result list = Capture([&](std::ostream& out, std::ostream& err) { return ListGame(disk_, game_.string(), false, out, err); });
+  EXPECT_NE(list.err.find("note: " + text), std::string::npos) << list.err;
+
+  // And install moves it up.
+  InstallArgs args;
+  args.sources = {(game_ / "Autos" / "Pack").string()};
+  const Result moved = Install(args);
+  ASSERT_EQ(moved.code, 0) << moved.err;
+  EXPECT_TRUE(stdfs::exists(game_ / "Autos" / "Kestrel" / "EditCar.car"));
+  const Result again = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(disk_, game_.string(), out, err); });
+  EXPECT_EQ(again.out.find(text), std::string::npos) << again.out;
+}
+
+}  // namespace
+}  // namespace tarvik::cli

@@ -1,0 +1,154 @@
+// The archives cars come in, read through libarchive as a stream from the file layer: the
+// archive is never held whole, and a fault of the file layer is raised as it came.
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include "install/entry_source.h"
+#include "util/errors.h"
+
+namespace tarvik {
+
+namespace {
+
+// Large reads: libarchive takes what it is given and asks again.
+constexpr std::size_t kReadBlock = 1u << 20;
+
+class ArchiveSource : public EntrySource {
+ public:
+  ArchiveSource(FileSystem& fs, const std::string& path) : fs_(fs), file_(fs.OpenForReading(path)) {}
+  ~ArchiveSource() override {
+    if (archive_ != nullptr) archive_read_free(archive_);
+    fs_.CloseReading(file_);
+  }
+
+  // Apart from the constructor, so that a failure here is cleaned up by the destructor.
+  void Open() {
+    archive_ = archive_read_new();
+    if (archive_ == nullptr) throw std::bad_alloc();
+    archive_read_support_format_zip(archive_);
+    archive_read_support_format_7zip(archive_);
+    archive_read_support_format_rar(archive_);
+    archive_read_support_format_rar5(archive_);
+    archive_read_support_format_tar(archive_);
+    archive_read_support_filter_gzip(archive_);
+    archive_read_support_filter_xz(archive_);
+    archive_read_support_filter_lzma(archive_);
+    archive_read_support_filter_bzip2(archive_);
+    archive_read_set_callback_data(archive_, this);
+    archive_read_set_read_callback(archive_, &ArchiveSource::ReadBlock);
+    archive_read_set_seek_callback(archive_, &ArchiveSource::SeekTo);
+    archive_read_set_skip_callback(archive_, &ArchiveSource::SkipAhead);
+    if (archive_read_open1(archive_) != ARCHIVE_OK) Fail("it is no archive of a kind we read");
+  }
+
+  bool Next(SourceEntry* entry) override {
+    archive_entry* e = nullptr;
+    const int rc = archive_read_next_header(archive_, &e);
+    if (rc == ARCHIVE_EOF) return false;
+    if (rc < ARCHIVE_WARN) Fail("it is damaged or cut short");
+    const char* utf8 = archive_entry_pathname_utf8(e);
+    const char* raw = archive_entry_pathname(e);
+    entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";
+    entry->refusal.clear();
+    entry->kind = SourceEntry::Kind::kRefused;
+    const auto type = archive_entry_filetype(e);
+    if (archive_entry_hardlink(e) != nullptr) {
+      entry->refusal = "is a hard link";
+    } else if (type == AE_IFLNK) {
+      entry->refusal = "is a symbolic link";
+    } else if (type == AE_IFCHR || type == AE_IFBLK) {
+      entry->refusal = "is a device";
+    } else if (type == AE_IFIFO || type == AE_IFSOCK) {
+      entry->refusal = "is a pipe or a socket";
+    } else if (archive_entry_is_encrypted(e)) {
+      entry->refusal = "is encrypted";
+    } else if (type == AE_IFDIR) {
+      entry->kind = SourceEntry::Kind::kFolder;
+    } else if (type == AE_IFREG || type == 0) {
+      entry->kind = SourceEntry::Kind::kFile;
+    } else {
+      entry->refusal = "is neither a file nor a folder";
+    }
+    return true;
+  }
+
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const la_ssize_t n = archive_read_data(archive_, data, size);
+    if (n < 0) Fail("it is damaged or cut short");
+    return static_cast<std::size_t>(n);
+  }
+
+  std::uint64_t BytesRead() const override { return bytesRead_; }
+  std::uint64_t Size() const override { return file_.size; }
+  bool NamesAreUtf8() const override { return true; }
+
+ private:
+  // A fault of the file layer is raised again as it was; anything else is libarchive's word.
+  [[noreturn]] void Fail(const std::string& what) {
+    if (fault_) std::rethrow_exception(fault_);
+    const char* why = archive_error_string(archive_);
+    throw SourceDamage(what + (why != nullptr && *why ? " (" + std::string(why) + ")" : ""));
+  }
+
+  static la_ssize_t ReadBlock(archive* a, void* self, const void** block) {
+    auto* s = static_cast<ArchiveSource*>(self);
+    try {
+      const std::size_t n = s->fs_.ReadSome(s->file_, s->buffer_.data(), s->buffer_.size());
+      s->bytesRead_ += n;
+      *block = s->buffer_.data();
+      return static_cast<la_ssize_t>(n);
+    } catch (...) {
+      s->fault_ = std::current_exception();
+      archive_set_error(a, EIO, "reading the archive failed");
+      return ARCHIVE_FATAL;
+    }
+  }
+
+  static la_int64_t SeekTo(archive* a, void* self, la_int64_t offset, int whence) {
+    auto* s = static_cast<ArchiveSource*>(self);
+    try {
+      return static_cast<la_int64_t>(s->fs_.SeekReading(s->file_, offset, whence));
+    } catch (...) {
+      s->fault_ = std::current_exception();
+      archive_set_error(a, EIO, "seeking in the archive failed");
+      return ARCHIVE_FATAL;
+    }
+  }
+
+  static la_int64_t SkipAhead(archive* a, void* self, la_int64_t request) {
+    auto* s = static_cast<ArchiveSource*>(self);
+    try {
+      const std::uint64_t before = s->fs_.SeekReading(s->file_, 0, SEEK_CUR);
+      const std::uint64_t after = s->fs_.SeekReading(s->file_, request, SEEK_CUR);
+      return static_cast<la_int64_t>(after - before);
+    } catch (...) {
+      s->fault_ = std::current_exception();
+      archive_set_error(a, EIO, "skipping in the archive failed");
+      return ARCHIVE_FATAL;
+    }
+  }
+
+  FileSystem& fs_;
+  ReadingFile file_;
+  archive* archive_ = nullptr;
+  std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(kReadBlock);
+  std::uint64_t bytesRead_ = 0;
+  std::exception_ptr fault_;
+};
+
+}  // namespace
+
+std::unique_ptr<EntrySource> OpenArchive(FileSystem& fs, const std::string& path) {
+  auto source = std::make_unique<ArchiveSource>(fs, path);
+  source->Open();
+  return source;
+}
+
+}  // namespace tarvik

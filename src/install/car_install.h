@@ -1,0 +1,120 @@
+#pragma once
+// Cars from archives (zip, 7z, rar, tar with gzip, xz or bzip2) or folders: each car found
+// in them is checked, unpacked into a work folder inside "Autos\" and renamed into place as
+// "Autos\<name>" only when the whole archive has passed; and cars removed again. Nothing is
+// ever overwritten in place: a car that is replaced or removed goes to the desktop's trash.
+//
+// A car is a folder that holds EditCar.car (in any letter case), at any depth. It takes
+// that folder's name; a car at the archive's top takes the archive's name without its
+// extension. A car's files are those under its folder that belong to no deeper car; files in
+// no car's folder are left out.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "registration/save_lock.h"
+
+namespace tarvik {
+
+struct InstallOptions {
+  bool replace = false;  // a car already in "Autos\" goes to the trash, the new one takes its place
+  // The most an archive may unpack to, counted as it unpacks.
+  std::uint64_t sizeLimit = std::uint64_t{4} << 30;
+  // Unpacked bytes per byte of archive read that mark a bomb, once more than ratioGrace
+  // bytes are unpacked (small files of one repeated byte compress that well, and are harmless).
+  std::uint64_t ratioLimit = 200;
+  std::uint64_t ratioGrace = std::uint64_t{64} << 20;
+};
+
+// How far an install is, for a progress bar: what it has found and unpacked so far.
+struct InstallProgress {
+  std::string source;              // the archive or folder, as the caller named it
+  std::uint64_t sourceBytes = 0;   // its size (an archive), or 0 when not known (a folder)
+  std::uint64_t bytesRead = 0;     // of the archive so far
+  std::uint64_t bytesUnpacked = 0;
+  int carsFound = 0;
+  int carsPlaced = 0;
+};
+
+// Told as the install goes; called on the caller's thread, often enough to keep a window
+// painted (about every megabyte), and never able to stop it.
+class InstallObserver {
+ public:
+  virtual ~InstallObserver() = default;
+  virtual void Progress(const InstallProgress&) {}
+};
+
+struct PlacedCar {
+  std::string name;    // the folder under "Autos\"
+  std::string entry;   // its folder in the archive, "" for the archive's top
+  bool replaced = false;        // an older car of that name went to the trash
+  std::string replacedFolder;   // that one's folder name as it was
+  int files = 0;
+  std::uint64_t bytes = 0;
+};
+
+struct InstallResult {
+  std::string source;
+  std::vector<PlacedCar> cars;
+  int leftOut = 0;  // files in no car's folder
+};
+
+// A refused install: the archive (or folder), the entry and what is wrong with it. Nothing
+// of the archive was put in place.
+class InstallError : public std::runtime_error {
+ public:
+  InstallError(std::string source, std::string entry, std::string cause);
+  const std::string& Source() const { return source_; }
+  const std::string& Entry() const { return entry_; }  // may be empty
+  const std::string& Cause() const { return cause_; }
+
+ private:
+  std::string source_;
+  std::string entry_;
+  std::string cause_;
+};
+
+struct RemovedCar {
+  std::string name;  // the folder as it was under "Autos\"
+  bool wasTicked = false;
+};
+
+// Works on one game under its save lock, taken when it is made (SaveBusyError when another
+// save holds it past the wait) and given up when it goes. Making it also removes the work
+// folders that killed installs left.
+class CarInstaller {
+ public:
+  CarInstaller(FileSystem& fs, const std::string& gameDir);
+
+  // Installs the cars of one archive or folder. A folder inside "Autos\" (a pack unpacked one
+  // folder too deep) has its cars moved up into place: they are copied, and the folders they
+  // came from go to the trash. Throws InstallError, having put nothing in place.
+  InstallResult Install(const std::string& source, const InstallOptions& options, InstallObserver& observer);
+
+  // Saves the front end with these cars ticked besides those TarvikMan.ini ticks, as "Apply
+  // changes" does. Returns the registered cars in order (k = 1, 2, ...). Errors are
+  // SaveDS's; a game that does not load throws std::runtime_error with the load's words.
+  std::vector<std::string> SaveTicking(const std::vector<std::string>& names);
+
+  // Removes cars by folder name (any letter case): the front end is saved without them
+  // first, their ticks dropped, and then their folders go to the trash. A name that is no car
+  // changes nothing (std::runtime_error).
+  std::vector<RemovedCar> Remove(const std::vector<std::string>& names);
+
+  const std::string& GameDir() const { return gameDir_; }
+
+ private:
+  FileSystem& fs_;
+  std::string gameDir_;
+  std::string autos_;
+  SaveLock lock_;
+};
+
+// The archive name without its folder and extension (".zip", ".tar.gz", ...): the name of a
+// car at the archive's top.
+std::string ArchiveBaseName(const std::string& source);
+
+}  // namespace tarvik

@@ -1,0 +1,498 @@
+#include "install/car_install.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "catalogue/car_scan.h"
+#include "demo/demo_game.h"
+#include "dataset/writer.h"
+#include "install/entry_names.h"
+#include "install/test_archives.h"
+#include "platform/disk_file_system.h"
+#include "platform/fault_injecting_file_system.h"
+#include "util/errors.h"
+
+namespace tarvik {
+namespace {
+
+using testing::ArchiveEntry;
+using testing::File;
+using testing::Other;
+using testing::Zeros;
+using testing::ReadFileText;
+using testing::ScratchFolder;
+using testing::TreeOf;
+using testing::WriteArchive;
+using testing::WriteFileText;
+using Type = ArchiveEntry::Type;
+
+// The real trash of this test program: a folder of its own, set before GLib first looks.
+const std::string& TrashHome() {
+  static const std::string home = [] {
+    const std::string dir = (std::filesystem::temp_directory_path() / ("tarvik-install-trash-" + std::to_string(std::random_device()()))).string();
+    std::filesystem::create_directories(dir);
+#ifndef _WIN32
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+#endif
+    return dir;
+  }();
+  return home;
+}
+[[maybe_unused]] const std::string& kTrashHomeSetEarly = TrashHome();
+
+// Names what differs, rather than printing two whole trees of binary files.
+void ExpectSameTree(const std::map<std::string, std::string>& after, const std::map<std::string, std::string>& before) {
+  for (const auto& [path, bytes] : before) {
+    auto it = after.find(path);
+    if (it == after.end()) {
+      ADD_FAILURE() << path << " is gone";
+    } else if (it->second != bytes) {
+      ADD_FAILURE() << path << " changed";
+    }
+  }
+  for (const auto& [path, bytes] : after) {
+    if (before.count(path) == 0) ADD_FAILURE() << path << " is new";
+  }
+}
+
+std::string CarBytes(std::int32_t car) {
+  const std::vector<std::uint8_t> bytes = SerializeDS(demo::MakeCarDescription(car));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class CarInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo::WriteDemoGame(disk_, game_, 3);  // Alpha-like demo cars 1..3
+  }
+  std::string Archive(const std::string& name) const { return scratch_ / name; }
+  std::vector<std::string> CarFolders() {
+    std::vector<std::string> folders;
+    FindCarFolders(disk_, game_, &folders);
+    std::sort(folders.begin(), folders.end());
+    return folders;
+  }
+  InstallResult Install(const std::string& source, InstallOptions options = {}) {
+    CarInstaller installer(disk_, game_);
+    InstallObserver quiet;
+    return installer.Install(source, options, quiet);
+  }
+
+  DiskFileSystem disk_;
+  ScratchFolder scratch_;
+  std::string game_ = scratch_ / "game";
+  std::string autos_ = scratch_ / "game/Autos";
+};
+
+// A pack as fan sites make them: one car at the top, the others in folders at any depth,
+// with files of their own and files of no car.
+std::vector<ArchiveEntry> Pack() {
+  return {
+      File("EditCar.car", CarBytes(4)),
+      File("paint.dds", "top car's paint"),
+      Other(Type::kFolder, "Cars/"),
+      File("Cars/notes.txt", "the top car's, being nearest"),
+      File("Cars/Kestrel/EditCar.car", CarBytes(5)),
+      File("Cars/Kestrel/skin/body.dds", std::string(300000, 'k')),
+      File("Cars/Deep/er/Nova/editcar.CAR", CarBytes(6)),
+      File("Cars/Deep/er/Nova/wheel.dds", "nova wheel"),
+  };
+}
+
+class PackFormats : public CarInstallTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PackFormats, PutsEveryCarInPlaceByteForByte) {
+  const std::string pack = Archive(std::string("Pack.") + GetParam());
+  WriteArchive(pack, GetParam(), Pack());
+
+  const InstallResult result = Install(pack);
+
+  ASSERT_EQ(result.cars.size(), 3u);
+  EXPECT_EQ(result.cars[0].name, "Pack");
+  EXPECT_EQ(result.cars[0].files, 3);
+  EXPECT_EQ(result.cars[1].name, "Nova");
+  EXPECT_EQ(result.cars[1].entry, "Cars/Deep/er/Nova");
+  EXPECT_EQ(result.cars[2].name, "Kestrel");
+  EXPECT_EQ(result.cars[2].bytes, CarBytes(5).size() + 300000);
+  EXPECT_EQ(result.leftOut, 0);
+
+  const std::map<std::string, std::string> want = {
+      {"Pack", "<folder>"},
+      {"Pack/EditCar.car", CarBytes(4)},
+      {"Pack/paint.dds", "top car's paint"},
+      {"Pack/Cars", "<folder>"},
+      {"Pack/Cars/notes.txt", "the top car's, being nearest"},
+      {"Kestrel", "<folder>"},
+      {"Kestrel/EditCar.car", CarBytes(5)},
+      {"Kestrel/skin", "<folder>"},
+      {"Kestrel/skin/body.dds", std::string(300000, 'k')},
+      {"Nova", "<folder>"},
+      {"Nova/editcar.CAR", CarBytes(6)},
+      {"Nova/wheel.dds", "nova wheel"},
+  };
+  std::map<std::string, std::string> got = TreeOf(autos_);
+  std::erase_if(got, [](const auto& kv) { return kv.first.starts_with(demo::DemoCarName(1)) ||
+                                                 kv.first.starts_with(demo::DemoCarName(2)) ||
+                                                 kv.first.starts_with(demo::DemoCarName(3)); });
+  EXPECT_EQ(got, want);  // and no work folder left behind
+  EXPECT_EQ(CarFolders().size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PackFormats, ::testing::Values("zip", "7z", "tar.xz", "tar.gz", "tar.bz2", "tar"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '.');
+                           return name;
+                         });
+
+TEST_F(CarInstallTest, ReadsRarArchivesToo) {
+  const std::string pack = Archive("Kestrel.rar");
+  WriteFileText(pack, testing::RarArchive({{"EditCar.car", CarBytes(5)}, {"skin\\body.dds", "kk"},
+                                           {"Nova\\EditCar.car", CarBytes(6)}}));
+  const InstallResult result = Install(pack);
+  ASSERT_EQ(result.cars.size(), 2u);
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/EditCar.car"), CarBytes(5));
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/skin/body.dds"), "kk");
+  EXPECT_EQ(ReadFileText(autos_ + "/Nova/EditCar.car"), CarBytes(6));
+
+  const std::string sneaky = Archive("Sneaky.rar");
+  WriteFileText(sneaky, testing::RarArchive({{"Wren\\EditCar.car", CarBytes(7)}, {"..\\..\\evil.txt", "x"}}));
+  const auto before = TreeOf(game_);
+  try {
+    Install(sneaky);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("climbs out of its folder"), std::string::npos) << e.what();
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
+TEST_F(CarInstallTest, LeavesOutFilesInNoCarsFolder) {
+  const std::string pack = Archive("Pack.zip");
+  WriteArchive(pack, "zip", {File("Pack/readme.txt", "hi"), File("Pack/Kestrel/EditCar.car", CarBytes(5))});
+  const InstallResult result = Install(pack);
+  ASSERT_EQ(result.cars.size(), 1u);
+  EXPECT_EQ(result.cars[0].name, "Kestrel");
+  EXPECT_EQ(result.leftOut, 1);
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/Pack"));
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/EditCar.car"), CarBytes(5));
+}
+
+struct BadArchive {
+  const char* title;
+  const char* format;
+  std::vector<ArchiveEntry> entries;
+  const char* cause;       // what the refusal must say
+  const char* entry = "";  // the entry it must name
+  InstallOptions options = {};
+  const char* writerOptions = nullptr;
+};
+
+std::vector<BadArchive> AllBadArchives() {
+  const ArchiveEntry car = File("Kestrel/EditCar.car", CarBytes(5));
+  // The first value's tag, just after the first row's texts, made one the format lacks.
+  std::string damaged = CarBytes(5);
+  const std::size_t firstTag = damaged.find("VASC") + 8;
+  damaged[firstTag] = 78;
+  static const std::string damagedCause = "unknown value tag 78 at offset " + std::to_string(firstTag);
+  InstallOptions small;
+  small.sizeLimit = 1 << 20;
+  InstallOptions bombs;
+  bombs.ratioGrace = 1 << 20;
+  return {
+      {"Climb", "tar", {car, File("../evil.txt", "x")}, "climbs out of its folder", "../evil.txt"},
+      {"DeepClimb", "zip", {car, File("Kestrel/../../evil.txt", "x")}, "climbs out of its folder"},
+      {"BackslashClimb", "tar", {car, File("Kestrel\\..\\..\\evil.txt", "x")}, "climbs out of its folder"},
+      {"Absolute", "tar", {car, File("/tmp/evil.txt", "x")}, "is an absolute path", "/tmp/evil.txt"},
+      {"Drive", "zip", {car, File("C:/evil.txt", "x")}, "names a drive"},
+      {"Symlink", "tar", {car, Other(Type::kSymlink, "Kestrel/link", "/etc")}, "is a symbolic link",
+       "Kestrel/link"},
+      {"ZipSymlink", "zip", {car, Other(Type::kSymlink, "Kestrel/link", "../..")}, "is a symbolic link"},
+      {"Hardlink", "tar", {car, Other(Type::kHardlink, "Kestrel/hard", "Kestrel/EditCar.car")},
+       "is a hard link"},
+      {"Device", "tar", {car, Other(Type::kDevice, "Kestrel/tty")}, "is a device"},
+      {"DeviceName", "zip", {car, File("Kestrel/CON", "x")}, "is the name of a device on Windows"},
+      {"DeviceNameWithExtension", "7z", {car, File("Kestrel/aux.txt", "x")}, "is the name of a device"},
+      {"TrailingDot", "tar", {car, File("Kestrel/skin.", "x")}, "ends in a dot or a space"},
+      {"TrailingSpace", "zip", {car, File("Kestrel/skin ", "x")}, "ends in a dot or a space"},
+      {"Colon", "tar", {car, File("Kestrel/a:b", "x")}, "holds the character ':'"},
+      {"CaseTwins", "zip", {car, File("Kestrel/Body.dds", "1"), File("Kestrel/body.DDS", "2")},
+       "differ only in letter case", "Kestrel/body.DDS"},
+      {"FolderCaseTwins", "tar", {car, File("kestrel/x.dds", "1")}, "differ only in letter case"},
+      {"Twice", "tar", {car, File("Kestrel/a.dds", "1"), File("Kestrel/a.dds", "2")},
+       "is in the archive twice"},
+      {"DamagedCarFile", "zip", {File("Kestrel/EditCar.car", damaged)}, damagedCause.c_str(),
+       "Kestrel/EditCar.car"},
+      {"NoCar", "zip", {File("Kestrel/readme.txt", "x")}, "holds no car"},
+      {"TwoCarsOfOneName", "zip", {car, File("More/Kestrel/EditCar.car", CarBytes(6))},
+       "is a second car named \"Kestrel\""},
+      {"CarNamedAsADevice", "zip", {File("nul/EditCar.car", CarBytes(6))}, "is the name of a device"},
+      {"OverTheSizeLimit", "tar.gz", {car, Zeros("Kestrel/big.dds", (1 << 20) + 1)},
+       "unpacks to more than 1 MiB, the most an install takes (--max-size raises it)", "Kestrel/big.dds", small},
+      {"Bomb", "tar.xz", {car, Zeros("Kestrel/zeros.dds", 8 << 20)}, "which marks an archive bomb",
+       "Kestrel/zeros.dds", bombs},
+      {"Encrypted", "zip", {car}, "is encrypted", "Kestrel/EditCar.car", {}, "zip:encryption=zipcrypt"},
+  };
+}
+
+class BadArchives : public CarInstallTest, public ::testing::WithParamInterface<BadArchive> {};
+
+TEST_P(BadArchives, AreRefusedNamingTheFaultAndLeaveTheGameAsItWas) {
+  const BadArchive& bad = GetParam();
+  const std::string pack = Archive(std::string("Bad.") + bad.format);
+  WriteArchive(pack, bad.format, bad.entries, bad.writerOptions);
+  CarInstaller installer(disk_, game_);  // its lock file is there from now on
+  const auto before = TreeOf(game_);
+
+  InstallObserver quiet;
+  try {
+    installer.Install(pack, bad.options, quiet);
+    FAIL() << "installed";
+  } catch (const InstallError& e) {
+    EXPECT_EQ(e.Source(), pack);
+    EXPECT_NE(e.Cause().find(bad.cause), std::string::npos) << e.what();
+    if (*bad.entry) {
+      EXPECT_EQ(e.Entry(), bad.entry) << e.what();
+    }
+    EXPECT_NE(std::string(e.what()).find("\"" + pack + "\""), std::string::npos) << e.what();
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BadArchives, ::testing::ValuesIn(AllBadArchives()),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(CarInstallTest, RefusesACutOrDamagedArchiveAndOneThatIsNone) {
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  InstallObserver quiet;
+  for (const char* format : {"zip", "7z", "tar.xz"}) {
+    const std::string whole = Archive(std::string("Whole.") + format);
+    WriteArchive(whole, format, {File("Kestrel/EditCar.car", CarBytes(5)),
+                                  File("Kestrel/body.dds", std::string(200000, 'b') + CarBytes(7))});
+    std::string bytes = ReadFileText(whole);
+    const std::string cut = Archive(std::string("Cut.") + format);
+    WriteFileText(cut, bytes.substr(0, bytes.size() / 2));
+    EXPECT_THROW(installer.Install(cut, {}, quiet), InstallError) << format;
+    ExpectSameTree(TreeOf(game_), before);
+  }
+  const std::string none = Archive("Kestrel.zip");
+  WriteFileText(none, "this is no archive at all, only some text");
+  try {
+    installer.Install(none, {}, quiet);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("no archive of a kind we read"), std::string::npos) << e.what();
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
+TEST_F(CarInstallTest, ADiskThatFillsUpMidInstallLeavesNothing) {
+  const std::string pack = Archive("Pack.zip");
+  WriteArchive(pack, "zip", Pack());
+  FaultInjectingFileSystem faulty(disk_);
+  CarInstaller installer(faulty, game_);
+  const auto before = TreeOf(game_);
+  faulty.FailOn(FileOp::Write, ENOSPC, 3);
+  InstallObserver quiet;
+  try {
+    installer.Install(pack, {}, quiet);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("Disk full"), std::string::npos) << e.what();
+    EXPECT_FALSE(e.Entry().empty());
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
+TEST_F(CarInstallTest, ANameAlreadyThereIsRefusedUnlessReplacingAndThenTheOldGoesToTheTrash) {
+  const std::string first = Archive("First.zip");
+  WriteArchive(first, "zip", {File("Kestrel/EditCar.car", CarBytes(5)), File("Kestrel/old.dds", "old")});
+  Install(first);
+  const std::string second = Archive("Second.7z");
+  WriteArchive(second, "7z", {File("KESTREL/EditCar.car", CarBytes(6)), File("KESTREL/new.dds", "new")});
+
+  try {
+    Install(second);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("\"Autos\\Kestrel\" is there already"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/old.dds"), "old");
+
+  InstallOptions replace;
+  replace.replace = true;
+  const InstallResult result = Install(second, replace);
+  ASSERT_EQ(result.cars.size(), 1u);
+  EXPECT_TRUE(result.cars[0].replaced);
+  EXPECT_EQ(result.cars[0].replacedFolder, "Kestrel");
+  // The new folder under its own spelling (a name check on Windows would find either).
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) names.push_back(e.path().filename().string());
+  EXPECT_NE(std::find(names.begin(), names.end(), "KESTREL"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Kestrel"), names.end());
+  EXPECT_EQ(ReadFileText(autos_ + "/KESTREL/new.dds"), "new");
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/KESTREL/old.dds"));
+#ifndef _WIN32
+  // The freedesktop trash: the files, and where they came from.
+  EXPECT_EQ(ReadFileText(TrashHome() + "/Trash/files/Kestrel/old.dds"), "old");
+  EXPECT_NE(ReadFileText(TrashHome() + "/Trash/info/Kestrel.trashinfo").find("Autos/Kestrel"), std::string::npos);
+  std::filesystem::remove_all(TrashHome() + "/Trash");
+#endif
+}
+
+TEST_F(CarInstallTest, AReplaceWhoseTrashFailsKeepsTheOldCar) {
+  const std::string first = Archive("First.zip");
+  WriteArchive(first, "zip", {File("Kestrel/EditCar.car", CarBytes(5))});
+  Install(first);
+  const std::string second = Archive("Second.zip");
+  WriteArchive(second, "zip", {File("Kestrel/EditCar.car", CarBytes(6))});
+  FaultInjectingFileSystem faulty(disk_);
+  CarInstaller installer(faulty, game_);
+  const auto before = TreeOf(game_);
+  faulty.FailOn(FileOp::Trash, EACCES);
+  InstallOptions replace;
+  replace.replace = true;
+  InstallObserver quiet;
+  try {
+    installer.Install(second, replace, quiet);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("File access denied"), std::string::npos) << e.what();
+    EXPECT_NE(e.Cause().find("no car was put in place"), std::string::npos) << e.what();
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
+TEST_F(CarInstallTest, AKilledInstallsWorkFolderGoesWithTheNextInstallOrSave) {
+  WriteFileText(autos_ + "/.tarvik-work-abc123/u/Kestrel/EditCar.car", CarBytes(5));
+  WriteFileText(autos_ + "/.tarvik-work-def456/u/x.dds", "x");
+  WriteFileText(autos_ + "/.tarvik-work-notours/keep.txt", "not one of ours");
+  { CarInstaller installer(disk_, game_); }
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/.tarvik-work-abc123"));
+  WriteFileText(autos_ + "/.tarvik-work-def456/u/x.dds", "x");
+  {
+    CarInstaller installer(disk_, game_);
+    WriteFileText(autos_ + "/.tarvik-work-ghi789/u/x.dds", "killed meanwhile");
+    installer.SaveTicking({});
+  }
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/.tarvik-work-def456"));
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/.tarvik-work-ghi789"));
+  EXPECT_EQ(ReadFileText(autos_ + "/.tarvik-work-notours/keep.txt"), "not one of ours");
+}
+
+TEST_F(CarInstallTest, TickingNewCarsSavesThemAsApplyDoes) {
+  const std::string pack = Archive("Pack.tar.xz");
+  WriteArchive(pack, "tar.xz", Pack());
+  CarInstaller installer(disk_, game_);
+  InstallObserver quiet;
+  installer.Install(pack, {}, quiet);
+  const std::vector<std::string> registered = installer.SaveTicking({"kestrel", "Nova"});
+  EXPECT_EQ(registered.size(), 2u);
+  const std::string ini = ReadFileText(game_ + "/TarvikMan.ini");
+  EXPECT_NE(ini.find("\r\nKestrel\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\r\nNova\r\n"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("Pack"), std::string::npos) << ini;
+}
+
+TEST_F(CarInstallTest, RemovingACarSavesTheFrontEndWithoutItThenTrashesItsFolder) {
+  const std::string one = demo::DemoCarName(1);
+  const std::string two = demo::DemoCarName(2);
+  {
+    CarInstaller installer(disk_, game_);
+    installer.SaveTicking({one, two});
+  }
+  const std::string frontEndBefore = ReadFileText(game_ + "/FrontEnd2/FrontEnd.ds");
+  std::vector<RemovedCar> removed;
+  {
+    CarInstaller installer(disk_, game_);
+    removed = installer.Remove({FoldCase(one)});
+  }
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].name, one);
+  EXPECT_TRUE(removed[0].wasTicked);
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/" + one));
+  const std::string ini = ReadFileText(game_ + "/TarvikMan.ini");
+  EXPECT_EQ(ini.find(one), std::string::npos) << ini;
+  EXPECT_NE(ini.find(two), std::string::npos) << ini;
+  EXPECT_NE(ReadFileText(game_ + "/FrontEnd2/FrontEnd.ds"), frontEndBefore);
+#ifndef _WIN32
+  EXPECT_TRUE(std::filesystem::exists(TrashHome() + "/Trash/files/" + one + "/EditCar.car"));
+  std::filesystem::remove_all(TrashHome() + "/Trash");
+#endif
+}
+
+TEST_F(CarInstallTest, RemovingANameThatIsNoCarChangesNothing) {
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  EXPECT_THROW(installer.Remove({demo::DemoCarName(1), "Zeta"}), std::runtime_error);
+  ExpectSameTree(TreeOf(game_), before);
+}
+
+TEST_F(CarInstallTest, ARemoveWhoseTrashFailsLeavesTheCarUnregisteredAndInPlace) {
+  const std::string one = demo::DemoCarName(1);
+  {
+    CarInstaller installer(disk_, game_);
+    installer.SaveTicking({one});
+  }
+  FaultInjectingFileSystem faulty(disk_);
+  faulty.FailOn(FileOp::Trash, EACCES);
+  CarInstaller installer(faulty, game_);
+  try {
+    installer.Remove({one});
+    FAIL();
+  } catch (const InOutError& e) {
+    EXPECT_NE(e.Hint().find("could not go to the trash"), std::string::npos) << e.Hint();
+  }
+  EXPECT_TRUE(std::filesystem::exists(autos_ + "/" + one + "/EditCar.car"));
+  EXPECT_EQ(ReadFileText(game_ + "/TarvikMan.ini").find(one), std::string::npos);
+}
+
+TEST_F(CarInstallTest, AFolderUnpackedOneLevelTooDeepIsMovedUp) {
+  WriteFileText(autos_ + "/Pack/Kestrel/EditCar.car", CarBytes(5));
+  WriteFileText(autos_ + "/Pack/Kestrel/skin/a.dds", "a");
+  WriteFileText(autos_ + "/Pack/Nova/EditCar.car", CarBytes(6));
+  const InstallResult result = Install(autos_ + "/Pack");
+  ASSERT_EQ(result.cars.size(), 2u);
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/skin/a.dds"), "a");
+  EXPECT_EQ(ReadFileText(autos_ + "/Nova/EditCar.car"), CarBytes(6));
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/Pack/Kestrel"));
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/Pack/Nova"));
+  EXPECT_EQ(CarFolders().size(), 5u);
+}
+
+TEST_F(CarInstallTest, RefusesTheAutosFolderOrTheGameItself) {
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  InstallObserver quiet;
+  for (const std::string& source : {autos_, game_}) {
+    try {
+      installer.Install(source, {}, quiet);
+      FAIL() << source;
+    } catch (const InstallError& e) {
+      EXPECT_NE(e.Cause().find("holds the game's \"Autos\\\" folder itself"), std::string::npos) << e.what();
+    }
+  }
+  ExpectSameTree(TreeOf(game_), before);
+}
+
+TEST_F(CarInstallTest, TellsProgressInCarsAndBytes) {
+  const std::string pack = Archive("Pack.zip");
+  WriteArchive(pack, "zip", Pack());
+  struct Recorder : InstallObserver {
+    std::vector<InstallProgress> seen;
+    void Progress(const InstallProgress& p) override { seen.push_back(p); }
+  } recorder;
+  CarInstaller installer(disk_, game_);
+  installer.Install(pack, {}, recorder);
+  ASSERT_FALSE(recorder.seen.empty());
+  EXPECT_EQ(recorder.seen.back().carsFound, 3);
+  EXPECT_EQ(recorder.seen.back().carsPlaced, 3);
+  EXPECT_EQ(recorder.seen.back().sourceBytes, std::filesystem::file_size(pack));
+  EXPECT_GT(recorder.seen.back().bytesUnpacked, 300000u);
+}
+
+}  // namespace
+}  // namespace tarvik

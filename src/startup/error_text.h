@@ -1,0 +1,22 @@
+#pragma once
+// An error in the words both programs show the player: the file it concerns, in the
+// system's own path form, where in the file, and what is wrong.
+
+#include <exception>
+#include <string>
+
+namespace tarvik {
+
+// "\"FrontEnd2/FrontEnd.ds\": Read beyond end of file at offset 5000 (table 6, row 2: the
+// row block needs 28 bytes, 3 are left)". A damaged file's message names its file and
+// offset itself and is given as it is. file names the file for an error that names none
+// ("" for none).
+std::string ErrorText(const std::exception& e, const std::string& file = {});
+
+// "\"FrontEnd2/FrontEnd.ds\"": a path in double quotes, as the player types it here.
+std::string QuotedPath(const std::string& path);
+
+// " at offset 5000 (table 6, ...)" for an error that knows where in a file it was met, else "".
+std::string PlaceText(const std::exception& e);
+
+}  // namespace tarvik

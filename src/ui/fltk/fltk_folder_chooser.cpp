@@ -1,0 +1,29 @@
+// The folder chooser on Linux: FLTK's native chooser, which is GTK's where the GTK library is
+// installed and FLTK's own chooser elsewhere.
+
+#include <FL/Fl_Native_File_Chooser.H>
+
+#include <stdexcept>
+
+#include "ui/fltk/fltk_folder_chooser.h"
+
+namespace tarvik::ui {
+
+std::optional<std::string> FltkFolderChooser::ChooseFolder(const std::string& title, const std::string& startFolder) {
+  Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
+  chooser.title(title.c_str());
+  if (!startFolder.empty()) chooser.directory(startFolder.c_str());
+  switch (chooser.show()) {
+    case 0:
+      if (chooser.filename() && *chooser.filename()) return std::string(chooser.filename());
+      return std::nullopt;
+    case 1:
+      return std::nullopt;
+    default: {
+      const char* why = chooser.errmsg();
+      throw std::runtime_error(std::string("The folder chooser can't be shown: ") + (why && *why ? why : "no reason given"));
+    }
+  }
+}
+
+}  // namespace tarvik::ui

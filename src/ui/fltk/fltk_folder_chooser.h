@@ -1,0 +1,13 @@
+#pragma once
+// The folder chooser of the FLTK backend.
+
+#include "ui/folder_chooser.h"
+
+namespace tarvik::ui {
+
+class FltkFolderChooser : public FolderChooser {
+ public:
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
+};
+
+}  // namespace tarvik::ui

@@ -1,0 +1,131 @@
+// The real tool as a user who is not root, on a game folder whose files and folders that
+// user may not all write: root writes anywhere, so the rights the player meets are only
+// met here. Run as root (as the tests are in CI), the tool is started as "nobody"; run as
+// anyone else, as that user.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "demo/demo_game.h"
+#include "platform/disk_file_system.h"
+#include "tests/reliability/game_folder.h"
+
+extern char** environ;
+
+namespace tarvik {
+namespace {
+
+using testing::FileBytes;
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::TextBytes;
+using testing::WriteFileBytes;
+namespace stdfs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+struct ToolRun {
+  int code = -1;
+  std::string out, err;
+};
+
+// tarvik-ds with args, as a user who is not root; its output caught in files under folder.
+ToolRun RunTool(const std::vector<std::string>& args, const stdfs::path& folder) {
+  std::vector<std::string> line;
+  if (::geteuid() == 0) line = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  line.push_back(std::string(TARVIK_BINARY_DIR) + "/tarvik-ds");
+  line.insert(line.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : line) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  ToolRun run;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  auto text = [](const std::string& p) {
+    FileBytes b = ReadFileBytes(p);
+    return std::string(b.begin(), b.end());
+  };
+  run.out = text(out);
+  run.err = text(err);
+  return run;
+}
+
+// A demo game owned by the user the tool runs as, in a folder that user may enter.
+class NotRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DiskFileSystem disk;
+    demo::WriteDemoGame(disk, game_.string(), 3);
+    WriteFileBytes(game_ / "TarvikMan.ini", ticks_);
+    frontEnd_ = ReadFileBytes(game_ / "FrontEnd2" / "FrontEnd.ds");
+    stdfs::permissions(root_.path(), stdfs::perms::all);  // the tool's output files too
+    if (::geteuid() == 0) {
+      for (const auto& e : stdfs::recursive_directory_iterator(game_)) ASSERT_EQ(::chown(e.path().c_str(), kNobody, -1), 0);
+      ASSERT_EQ(::chown(game_.c_str(), kNobody, -1), 0);
+    }
+  }
+  void TearDown() override {
+    // back to writable, so that the folder can go
+    for (const stdfs::path& p : {game_, game_ / "FrontEnd2"}) {
+      if (stdfs::exists(p)) stdfs::permissions(p, stdfs::perms::owner_all, stdfs::perm_options::add);
+    }
+  }
+
+  TempFolder root_{"tarvik-not-root"};
+  stdfs::path game_ = root_.path() / "game";
+  const FileBytes ticks_ = TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n");
+  FileBytes frontEnd_;
+};
+
+// The half-applied save that was seen: a write-protected TarvikMan.ini must stop apply and
+// restore before either file changes.
+TEST_F(NotRootTest, AWriteProtectedTicksFileChangesNeitherFile) {
+  ToolRun first = RunTool({"apply", game_.string(), "--cars", "Alpha"}, root_.path());  // makes the back-up
+  ASSERT_EQ(first.code, 0) << first.err;
+  struct stat made;
+  ASSERT_EQ(::stat((game_ / "TarvikMan.lock").c_str(), &made), 0);
+  ASSERT_NE(made.st_uid, 0u) << "the tool ran as root";
+  const FileBytes applied = ReadFileBytes(game_ / "FrontEnd2" / "FrontEnd.ds");
+  const FileBytes ticks = ReadFileBytes(game_ / "TarvikMan.ini");
+  ASSERT_NE(applied, frontEnd_);
+  stdfs::permissions(game_ / "TarvikMan.ini", stdfs::perms::owner_read | stdfs::perms::group_read |
+                                                  stdfs::perms::others_read);
+
+  ToolRun apply = RunTool({"apply", game_.string(), "--cars", "Bora"}, root_.path());
+  EXPECT_EQ(apply.code, 1);
+  EXPECT_EQ(apply.err,
+            "tarvik-ds apply: writing \"TarvikMan.ini\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
+            "unchanged\n");
+  EXPECT_EQ(ReadFileBytes(game_ / "FrontEnd2" / "FrontEnd.ds"), applied);
+  EXPECT_EQ(ReadFileBytes(game_ / "TarvikMan.ini"), ticks);
+
+  ToolRun restore = RunTool({"restore", game_.string()}, root_.path());
+  EXPECT_EQ(restore.code, 1);
+  EXPECT_EQ(restore.err, "tarvik-ds restore: writing \"TarvikMan.ini\": File access denied; nothing was changed\n");
+  EXPECT_EQ(ReadFileBytes(game_ / "FrontEnd2" / "FrontEnd.ds"), applied);
+  EXPECT_EQ(ReadFileBytes(game_ / "TarvikMan.ini"), ticks);
+}
+
+}  // namespace
+}  // namespace tarvik
+#endif
