@@ -13,12 +13,13 @@
 #include "app/command_line.h"
 #include "app/pictures.h"
 #include "app/program.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 
 int main(int argc, char** argv) {
-  const tarvik::app::CommandLine line = tarvik::app::ParseCommandLine({argv + 1, argv + argc});
+  const tarvik::app::CommandLine line = tarvik::app::ParseCommandLine(tarvik::ProgramArguments(argc, argv));
   switch (line.action) {
     case tarvik::app::CommandLine::Action::kVersion:
       std::cout << "tarvikman " << TARVIK_VERSION << "\n";

@@ -224,4 +224,56 @@ TEST_F(ProgramsTest, ANameOutsideTheCodePageOpensFromTheCommandLine) {
   EXPECT_EQ(tool.WaitForExit(), 0u);
 }
 
+// cmd's quoting of a folder ending in a backslash ("C:\Games\Brennvale Gold\") leaves a quote
+// at the end of the argument by the system's rules: the programs take the folder it means.
+TEST_F(ProgramsTest, AQuotedFolderEndingInABackslashIsThatFolder) {
+  const std::wstring game = DemoGame(L"Brennvale Gold", 2);
+  const std::wstring ds = Quoted(Program(L"tarvik-ds.exe"));
+  Ran list = RunToEnd(ds + L" list \"" + game + L"\\\"");
+  EXPECT_EQ(list.code, 0u) << list.err;
+  EXPECT_NE(list.out.find("Alpha"), std::string::npos) << list.out;
+  Ran apply = RunToEnd(ds + L" apply \"" + game + L"\\\" --cars Alpha");
+  EXPECT_EQ(apply.code, 0u) << apply.err;
+  EXPECT_EQ(apply.out, "1\tAlpha\r\n");
+}
+
+// A game folder that is not there, or whose parent is not there, is not found, in both
+// programs ("Invalid filename" is for a name the system cannot take).
+TEST_F(ProgramsTest, AFolderThatIsNotThereIsNotFound) {
+  const std::wstring ds = Quoted(Program(L"tarvik-ds.exe"));
+  for (const std::wstring& missing : {root_ + L"\\Brennvale", root_ + L"\\Games\\Brennvale"}) {
+    Ran list = RunToEnd(ds + L" list " + Quoted(missing));
+    EXPECT_EQ(list.code, 1u);
+    EXPECT_NE(list.err.find("File not found"), std::string::npos) << list.err;
+    EXPECT_EQ(list.err.find("Invalid filename"), std::string::npos) << list.err;
+  }
+
+  RunningTool tool(Quoted(Program(L"tarvikman.exe")) + L" " + Quoted(root_ + L"\\Games\\Brennvale"));
+  ASSERT_TRUE(tool.Started());
+  HWND box = tool.WaitForWindow(L"Error");
+  ASSERT_NE(box, nullptr) << "no error box";
+  const std::wstring text = MessageBoxText(box);
+  EXPECT_NE(text.find(L"Can't open the game folder \"" + root_ + L"\\Games\\Brennvale\": File not found."),
+            std::wstring::npos)
+      << Narrow(text);
+  ::PostMessageW(box, WM_CLOSE, 0, 0);
+  EXPECT_NE(tool.WaitForExit(), STILL_ACTIVE);
+}
+
+// The help speaks of Windows paths, with backslashes, and not of Wine.
+TEST_F(ProgramsTest, TheHelpSpeaksOfWindowsPaths) {
+  const std::wstring ds = Quoted(Program(L"tarvik-ds.exe"));
+  Ran overview = RunToEnd(ds + L" --help");
+  EXPECT_EQ(overview.code, 0u);
+  EXPECT_NE(overview.out.find("the one holding FrontEnd2\\FrontEnd.ds."), std::string::npos) << overview.out;
+  EXPECT_NE(overview.out.find("\"C:\\Games\\Brennvale Gold\""), std::string::npos) << overview.out;
+  EXPECT_EQ(overview.out.find("Wine"), std::string::npos) << overview.out;
+  for (const wchar_t* command : {L" apply --help", L" help restore", L" help demo"}) {
+    Ran help = RunToEnd(ds + command);
+    EXPECT_EQ(help.code, 0u) << help.err;
+    EXPECT_NE(help.out.find("FrontEnd2\\FrontEnd."), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find('/'), std::string::npos) << help.out;
+  }
+}
+
 }  // namespace

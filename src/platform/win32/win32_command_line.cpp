@@ -66,14 +66,6 @@ std::wstring MendTrailingBackslashes(const std::wstring& line) {
   return out;
 }
 
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
@@ -89,14 +81,22 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
 
 std::string ArgumentAsProgramText(const std::wstring& argument) {
   if (auto ansi = ToAnsi(argument)) return *ansi;
-  DWORD n = ::GetShortPathNameW(argument.c_str(), nullptr, 0);
-  if (n > 0) {
+  // The longest part of it that names an existing file or folder, in short form, and the rest
+  // as it is (a folder still to be made there), when the code page holds that rest.
+  for (std::size_t end = argument.size(); end != 0 && end != std::wstring::npos;
+       end = argument.find_last_of(L"\\/", end - 1)) {
+    const std::wstring head = argument.substr(0, end);
+    DWORD n = ::GetShortPathNameW(head.c_str(), nullptr, 0);
+    if (n == 0) continue;
     std::wstring shortForm(n, L'\0');
-    n = ::GetShortPathNameW(argument.c_str(), shortForm.data(), n);
+    n = ::GetShortPathNameW(head.c_str(), shortForm.data(), n);
     shortForm.resize(n);
-    if (auto ansi = ToAnsi(shortForm)) return *ansi;
+    std::optional<std::string> shortHead = ToAnsi(shortForm);
+    std::optional<std::string> rest = ToAnsi(argument.substr(end));
+    if (shortHead && rest) return *shortHead + *rest;
+    break;
   }
-  return Utf8(argument);
+  return Utf8FromWide(argument);
 }
 
 }  // namespace win32

@@ -15,9 +15,9 @@ namespace tarvik::win32 {
 std::vector<std::wstring> SplitCommandLine(const std::wstring& line);
 
 // One argument as program text: its bytes in the ANSI code page. One with a letter the code
-// page lacks is given, when it names an existing file or folder, by that one's short (8.3)
-// form, which is plain ASCII and opens the same one; otherwise in UTF-8, as the long name of a
-// car folder listed by its short name is matched (TAddonCar::LongName).
+// page lacks is given, when it names an existing file or folder (or one to be made in an
+// existing folder), in the short (8.3) form of what exists, which is plain ASCII and opens the
+// same one; otherwise in UTF-8, as a car folder's full name is matched (FullNameAsUtf8).
 std::string ArgumentAsProgramText(const std::wstring& argument);
 
 }  // namespace tarvik::win32

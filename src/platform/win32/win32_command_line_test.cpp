@@ -44,7 +44,7 @@ TEST(Win32CommandLineTest, SplitsByTheSystemsRulesAndMendsAQuotedFolderEndingInA
 }
 
 // A letter the code page lacks: an existing file or folder goes by its short form, which
-// opens it; anything else by its UTF-8 text, as a car's long name is matched.
+// opens it; anything else by its UTF-8 text, as a car folder's full name is matched.
 TEST(Win32CommandLineTest, AnArgumentTheCodePageCannotHoldIsGivenInAFormThatOpensIt) {
   const std::wstring games = L"\u0418\u0433\u0440\u044B";  // Игры
   ASSERT_FALSE(ToAnsi(games).has_value()) << "code page " << ::GetACP() << " holds Cyrillic";
@@ -61,7 +61,21 @@ TEST(Win32CommandLineTest, AnArgumentTheCodePageCannotHoldIsGivenInAFormThatOpen
   DWORD attributes = ::GetFileAttributesW(back->c_str());
   EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << opened;
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(back->substr(back->size() - 10), L"\\Brennvale");
+  wchar_t full[MAX_PATH];
+  ASSERT_GT(::GetLongPathNameW(back->c_str(), full, MAX_PATH), 0u);
+  EXPECT_EQ(stdfs::path(full).filename(), L"Brennvale");
+  EXPECT_EQ(stdfs::path(full).parent_path().filename(), games);
+
+  // A folder still to be made in one that exists: the existing part in short form, the rest
+  // as it is.
+  const std::string toMake = ArgumentAsProgramText((folder / L"Gold").wstring());
+  ASSERT_EQ(toMake.find('?'), std::string::npos) << toMake;
+  ASSERT_EQ(toMake.substr(toMake.size() - 5), "\\Gold");
+  back = FromAnsi(toMake.substr(0, toMake.size() - 5));
+  ASSERT_TRUE(back.has_value());
+  ASSERT_GT(::GetLongPathNameW(back->c_str(), full, MAX_PATH), 0u);
+  EXPECT_EQ(stdfs::path(full).filename(), L"Brennvale");
+  EXPECT_EQ(stdfs::path(full).parent_path().filename(), games);
 
   // Text the code page holds is kept as it is, existing or not.
   EXPECT_EQ(ArgumentAsProgramText(L"C:\\Games\\Brennvale Gold\\"), "C:\\Games\\Brennvale Gold\\");
