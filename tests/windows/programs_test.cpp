@@ -276,4 +276,55 @@ TEST_F(ProgramsTest, TheHelpSpeaksOfWindowsPaths) {
   }
 }
 
+// One text of a program's version information, in its US English, Windows-1252 block.
+std::wstring VersionText(const std::wstring& program, const wchar_t* name) {
+  DWORD ignored = 0;
+  DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  if (size == 0) return L"(no version information)";
+  std::vector<char> info(size);
+  if (!::GetFileVersionInfoW(program.c_str(), 0, size, info.data())) return L"(unreadable)";
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
+  if (!::VerQueryValueW(info.data(), key.c_str(), &value, &length) || length == 0) return L"(none)";
+  return static_cast<const wchar_t*>(value);
+}
+
+// The manifest the loader reads from a program, as its bytes.
+std::string Manifest(const std::wstring& program) {
+  HMODULE module = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!module) return "(not loaded)";
+  std::string text = "(no manifest)";
+  if (HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {  // RT_MANIFEST
+    HGLOBAL loaded = ::LoadResource(module, found);
+    text.assign(static_cast<const char*>(::LockResource(loaded)), ::SizeofResource(module, found));
+  }
+  ::FreeLibrary(module);
+  return text;
+}
+
+// Both programs carry version information and a manifest: run as the user who starts them,
+// on the Windows versions named, unaware of DPI so that Windows scales their windows whole.
+TEST_F(ProgramsTest, BothProgramsCarryVersionInformationAndAManifest) {
+  struct Case {
+    const wchar_t* file;
+    const wchar_t* name;
+  };
+  for (const Case& c : {Case{L"tarvikman.exe", L"tarvikman"}, Case{L"tarvik-ds.exe", L"tarvik-ds"}}) {
+    const std::wstring program = Program(c.file);
+    EXPECT_EQ(VersionText(program, L"OriginalFilename"), c.file);
+    EXPECT_EQ(VersionText(program, L"InternalName"), c.name);
+    EXPECT_EQ(VersionText(program, L"ProductName"), L"TarvikMan");
+    EXPECT_EQ(Narrow(VersionText(program, L"FileVersion")), TARVIK_VERSION);
+    EXPECT_NE(VersionText(program, L"FileDescription").find(L"Tarvik Manager"), std::wstring::npos);
+
+    const std::string manifest = Manifest(program);
+    EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos) << manifest;  // Windows 10
+    EXPECT_NE(manifest.find("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), std::string::npos) << manifest;  // Windows 7
+    EXPECT_NE(manifest.find(">unaware</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("name=\"Vexel.TarvikMan." + Narrow(c.name) + "\""), std::string::npos) << manifest;
+  }
+}
+
 }  // namespace
