@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
       std::cout << "tarvikman " << TARVIK_VERSION << "\n";
       return 0;
     case tarvik::app::CommandLine::Action::kHelp:
-      std::cout << tarvik::app::kUsage;
+      std::cout << tarvik::ShownPath(tarvik::app::kUsage);  // its path as this system writes paths
       return 0;
     case tarvik::app::CommandLine::Action::kWrong:
-      std::cerr << "tarvikman: " << line.wrong << "\n" << tarvik::app::kUsage;
+      std::cerr << "tarvikman: " << line.wrong << "\n" << tarvik::ShownPath(tarvik::app::kUsage);
       return 2;
     case tarvik::app::CommandLine::Action::kRun:
       break;

@@ -274,6 +274,9 @@ TEST_F(ProgramsTest, TheHelpSpeaksOfWindowsPaths) {
     EXPECT_NE(help.out.find("FrontEnd2\\FrontEnd."), std::string::npos) << help.out;
     EXPECT_EQ(help.out.find('/'), std::string::npos) << help.out;
   }
+  Ran tool = RunToEnd(Quoted(Program(L"tarvikman.exe")) + L" --help");
+  EXPECT_EQ(tool.code, 0u);
+  EXPECT_NE(tool.out.find("(the one holding FrontEnd2\\FrontEnd.ds)"), std::string::npos) << tool.out;
 }
 
 // One text of a program's version information, in its US English, Windows-1252 block.
