@@ -26,7 +26,7 @@ constexpr const char* kNothingChanged = "; nothing was changed";
 int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::ostream& err) {
   std::string gameDir;
   if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
-  if (!fs.FileExists(kFrontEndBackup)) {
+  if (!EntryExists(fs, kFrontEndBackup)) {
     err << kPrefix << "no back-up " << QuotedPath(kFrontEndBackup) << " in the game folder " << QuotedPath(gameDir)
         << " (the tool makes it the first time it runs there)" << kNothingChanged << "\n";
     return 1;
