@@ -17,15 +17,31 @@ set(TARVIK_DIST_ZIP ${CMAKE_SOURCE_DIR}/dist/TarvikMan-${PROJECT_VERSION}-${TARV
 set(TARVIK_DIST_STAGE ${CMAKE_BINARY_DIR}/dist/TarvikMan-${PROJECT_VERSION}-${TARVIK_DIST_ARCH})
 
 # The resources of tarvikman.exe (and of the widget layer's test, which loads them): icon,
-# version information, the splash JPEG and the button pictures (packaging/windows/).
+# version information, manifest, the splash JPEG and the button pictures (packaging/windows/).
 enable_language(RC)
 string(REPLACE "." ";" version_parts "${PROJECT_VERSION}.0.0.0")
 list(SUBLIST version_parts 0 4 version_parts)
 string(REPLACE ";" "," TARVIK_RC_VERSION "${version_parts}")
+string(REPLACE ";" "." TARVIK_RC_VERSION_DOTS "${version_parts}")
+
+# A program's papers, version information and manifest, as a resource script in the build
+# folder: the file's path in out_var.
+function(tarvik_program_papers name description out_var)
+  set(TARVIK_RC_NAME ${name})
+  set(TARVIK_RC_DESCRIPTION ${description})
+  set(TARVIK_RC_MANIFEST ${CMAKE_BINARY_DIR}/${name}.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.manifest.in ${TARVIK_RC_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/papers.rc.in ${CMAKE_BINARY_DIR}/${name}_papers.rc @ONLY)
+  set_property(SOURCE ${CMAKE_BINARY_DIR}/${name}_papers.rc APPEND PROPERTY OBJECT_DEPENDS ${TARVIK_RC_MANIFEST})
+  set(${out_var} ${CMAKE_BINARY_DIR}/${name}_papers.rc PARENT_SCOPE)
+endfunction()
+tarvik_program_papers(tarvikman "Tarvik Manager: picks the add-on cars Brennvale offers" TARVIK_RC_TARVIKMAN_PAPERS)
+tarvik_program_papers(tarvik-ds "tarvik-ds: the data-set and game-folder tool of Tarvik Manager"
+                      TARVIK_TARVIK_DS_RESOURCE_SCRIPT)
 set(TARVIK_RC_ICON ${CMAKE_SOURCE_DIR}/packaging/windows/tarvikman.ico)
 set(TARVIK_RC_ASSETS ${CMAKE_SOURCE_DIR}/assets)
 set(TARVIK_RESOURCE_SCRIPT ${CMAKE_BINARY_DIR}/tarvikman.rc)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/tarvikman.rc.in ${TARVIK_RESOURCE_SCRIPT} @ONLY)
 set_property(SOURCE ${TARVIK_RESOURCE_SCRIPT} APPEND PROPERTY OBJECT_DEPENDS
-  ${TARVIK_RC_ICON} ${TARVIK_RC_ASSETS}/splash.jpg ${TARVIK_RC_ASSETS}/save_changes.xpm
+  ${TARVIK_RC_TARVIKMAN_PAPERS} ${CMAKE_BINARY_DIR}/tarvikman.manifest ${TARVIK_RC_ICON} ${TARVIK_RC_ASSETS}/splash.jpg ${TARVIK_RC_ASSETS}/save_changes.xpm
   ${TARVIK_RC_ASSETS}/apply_run.xpm ${TARVIK_RC_ASSETS}/about_info.xpm ${TARVIK_RC_ASSETS}/tarvikman_icon.xpm)

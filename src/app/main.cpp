@@ -13,21 +13,22 @@
 #include "app/command_line.h"
 #include "app/pictures.h"
 #include "app/program.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 
 int main(int argc, char** argv) {
-  const tarvik::app::CommandLine line = tarvik::app::ParseCommandLine({argv + 1, argv + argc});
+  const tarvik::app::CommandLine line = tarvik::app::ParseCommandLine(tarvik::ProgramArguments(argc, argv));
   switch (line.action) {
     case tarvik::app::CommandLine::Action::kVersion:
       std::cout << "tarvikman " << TARVIK_VERSION << "\n";
       return 0;
     case tarvik::app::CommandLine::Action::kHelp:
-      std::cout << tarvik::app::kUsage;
+      std::cout << tarvik::ShownPath(tarvik::app::kUsage);  // its path as this system writes paths
       return 0;
     case tarvik::app::CommandLine::Action::kWrong:
-      std::cerr << "tarvikman: " << line.wrong << "\n" << tarvik::app::kUsage;
+      std::cerr << "tarvikman: " << line.wrong << "\n" << tarvik::ShownPath(tarvik::app::kUsage);
       return 2;
     case tarvik::app::CommandLine::Action::kRun:
       break;

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "catalogue/car_list.h"
+#include "catalogue/car_names.h"
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
@@ -36,7 +37,8 @@ class QuietObserver : public LoadObserver {
 };
 
 // Ticks the named cars and no other. A name is the folder of that name, or else the one
-// folder whose name differs from it only in letter case; two such folders make it
+// folder whose name differs from it only in letter case (a full name typed for a folder
+// listed by its short name is that folder's name by now); two such folders make it
 // ambiguous. The car keeps its folder's own name, which is what TarvikMan.ini gets.
 bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostream& err) {
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].Selected = false;
@@ -83,7 +85,9 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
   }
 
   if (request.pickCars) {
-    if (!TickNamed(cars, request.cars, err)) return 1;
+    std::vector<std::string> folders;
+    for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) folders.push_back(cars.AddonCars[car].FolderName);
+    if (!TickNamed(cars, NamesOfCarFolders(fs, gameDir, folders, request.cars), err)) return 1;
   } else {
     // The ticks the save writes back are the cars ticked now: say which lines go.
     try {

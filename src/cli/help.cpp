@@ -5,6 +5,8 @@
 #include <string>
 #include <ostream>
 
+#include "platform/file_system.h"
+
 #ifndef TARVIK_VERSION
 #error "TARVIK_VERSION comes from CMake's project version"
 #endif
@@ -73,6 +75,27 @@ constexpr CommandHelp kCommands[] = {
      "Also: tarvik-ds COMMAND --help, and tarvik-ds --version.\n"},
 };
 
+// The text in lines of at most 88 characters, broken between words.
+std::string Wrapped(const std::string& text) {
+  constexpr std::size_t kWidth = 88;
+  std::string out;
+  std::size_t lineStart = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    if (out.size() > lineStart && out.size() - lineStart + 1 + (end - start) > kWidth) {
+      out += '\n';
+      lineStart = out.size();
+    } else if (out.size() > lineStart) {
+      out += ' ';
+    }
+    out.append(text, start, end - start);
+    start = end + 1;
+  }
+  return out + "\n";
+}
+
 }  // namespace
 
 std::span<const CommandHelp> Commands() { return kCommands; }
@@ -93,15 +116,16 @@ void PrintOverview(std::ostream& out) {
   out << "tarvik-ds " << Version() << ": the data-set and game-folder tool of Tarvik Manager\n\n"
       << "usage: tarvik-ds COMMAND [ARGUMENTS]\n\ncommands:\n";
   for (const CommandHelp& c : kCommands) out << "  " << c.usage << "\n      " << c.summary << "\n";
-  out << "\nGAMEDIR is the game folder, the one holding FrontEnd2/FrontEnd.ds; Wine drive paths\n"
-         "such as C:\\Games\\Brennvale are looked up in the Wine prefix. \"tarvik-ds help COMMAND\"\n"
-         "says more about one command.\n";
+  out << "\n"
+      << Wrapped("GAMEDIR is the game folder, the one holding " + ShownPath("FrontEnd2/FrontEnd.ds") + "." +
+                 std::string(FolderArgumentsNote()) + " \"tarvik-ds help COMMAND\" says more about one command.");
 }
 
 void PrintCommandHelp(const CommandHelp& command, std::ostream& out) {
   std::string summary(command.summary);
   summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
-  out << "usage: " << command.usage << "\n\n" << summary << ".\n\n" << command.details;
+  // The texts' slashes all stand between the parts of paths: shown as this system writes them.
+  out << "usage: " << command.usage << "\n\n" << summary << ".\n\n" << ShownPath(command.details);
 }
 
 }  // namespace tarvik::cli

@@ -3,7 +3,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "platform/command_line.h"
 
 int main(int argc, char** argv) {
-  return tarvik::cli::RunTarvikDs(tarvik::cli::Args(argv + 1, argv + argc), std::cout, std::cerr);
+  return tarvik::cli::RunTarvikDs(tarvik::ProgramArguments(argc, argv), std::cout, std::cerr);
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "catalogue/car_names.h"
 #include "catalogue/car_reader.h"
 #include "catalogue/car_scan.h"
 #include "install/car_install.h"
@@ -57,10 +58,11 @@ std::vector<std::string> CarInstaller::SaveTicking(const std::vector<std::string
   return registered;
 }
 
-std::vector<RemovedCar> CarInstaller::Remove(const std::vector<std::string>& names) {
+std::vector<RemovedCar> CarInstaller::Remove(const std::vector<std::string>& typed) {
   // Every name must be a car, before anything is read or written.
   std::vector<std::string> folders;
   FindCarFolders(fs_, gameDir_, &folders);
+  const std::vector<std::string> names = NamesOfCarFolders(fs_, gameDir_, folders, typed);
   for (const std::string& name : names) {
     bool found = false;
     for (const std::string& folder : folders) found = found || FoldCase(folder) == FoldCase(name);

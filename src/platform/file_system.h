@@ -231,10 +231,20 @@ bool JoinChild(const std::string& folder, const std::string& name, std::string* 
 // "/" between its parts on Linux and "\\" on Windows. Nothing else of it changes.
 std::string ShownPath(std::string_view path);
 
+// What a help text says of the folders named on the command line beyond a plain path on
+// this system: on Linux that Wine drive paths are looked up in the Wine prefix; on Windows
+// how cmd quotes a path with spaces. One sentence, starting with a space.
+std::string_view FolderArgumentsNote();
+
 // A folder name as UTF-8 text, for JSON and scripts: on Windows converted from the ANSI code
 // page the names are kept in; on Linux the name's bytes, each byte that is not part of valid
 // UTF-8 written as \xNN (Utf8WithByteEscapes), which NameFromArgument reads back.
 std::string NameAsUtf8(std::string_view name);
+
+// The last part of a path the system names (FileSystem::NativePath), in full, as UTF-8 text:
+// on Windows the long name behind a short (8.3) one, as Explorer shows it; on Linux
+// NameAsUtf8 of that part. Empty when the system cannot tell.
+std::string FullNameAsUtf8(const std::string& nativePath);
 
 // A folder name given on the command line, as the file layer names folders: each \xNN of
 // NameAsUtf8 back to its byte. (The command line arrives in the names' own form: bytes on

@@ -141,6 +141,15 @@ std::string ShownPath(std::string_view path) {
 
 std::string NameAsUtf8(std::string_view name) { return Utf8WithByteEscapes(name); }
 
+std::string_view FolderArgumentsNote() {
+  return " Wine drive paths such as C:\\Games\\Brennvale are looked up in the Wine prefix.";
+}
+
+std::string FullNameAsUtf8(const std::string& nativePath) {
+  const std::size_t slash = nativePath.find_last_of('/');
+  return NameAsUtf8(slash == std::string::npos ? nativePath : nativePath.substr(slash + 1));
+}
+
 PosixFileSystem::PosixFileSystem() {
   char buf[PATH_MAX];
   cwd_ = ::getcwd(buf, sizeof buf) ? buf : "/";

@@ -31,6 +31,17 @@ std::optional<std::string> ToAnsi(const std::wstring& wide) {
   return ansi;
 }
 
+std::string Utf8FromWide(const std::wstring& wide) {
+  const int size = static_cast<int>(wide.size());
+  const int n = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  if (::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), n, nullptr, nullptr) != n) {
+    return {};
+  }
+  return utf8;
+}
+
 std::string ProgramText(const std::wstring& full) {
   if (auto ansi = ToAnsi(full)) return *ansi;
   DWORD n = ::GetShortPathNameW(full.c_str(), nullptr, 0);

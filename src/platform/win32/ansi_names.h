@@ -17,6 +17,10 @@ std::optional<std::wstring> FromAnsi(const std::string& ansi);
 // another file.
 std::optional<std::string> ToAnsi(const std::wstring& wide);
 
+// The UTF-16 text as UTF-8 (for JSON, scripts and matching names typed in full); empty when
+// it holds an unpaired surrogate.
+std::string Utf8FromWide(const std::wstring& wide);
+
 // A full path as program text: ANSI, or the short (8.3) form of the path when the code
 // page cannot hold a name in it; as a last resort the code page's stand-in characters,
 // which are for messages only.

@@ -8,13 +8,15 @@ namespace tarvik {
 
 int IoCodeFromWin32(unsigned long error) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: return kFileNotFound;
+    // A missing folder on the way is not found, as a missing file is: "Invalid filename" is
+    // for a name the system cannot take.
+    case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return kFileNotFound;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_INVALID_DRIVE:
     case ERROR_NO_UNICODE_TRANSLATION: return kInvalidFilename;
     case ERROR_TOO_MANY_OPEN_FILES: return kTooManyOpenFiles;
     case ERROR_ACCESS_DENIED:

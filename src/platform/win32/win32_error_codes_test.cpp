@@ -16,7 +16,8 @@ TEST(Win32ErrorCodes, MapToThePlayersCodes) {
   };
   const Case cases[] = {
       {ERROR_FILE_NOT_FOUND, 2, "File not found"},
-      {ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+      {ERROR_PATH_NOT_FOUND, 2, "File not found"},
+      {ERROR_INVALID_DRIVE, 2, "File not found"},
       {ERROR_INVALID_NAME, 3, "Invalid filename"},
       {ERROR_TOO_MANY_OPEN_FILES, 4, "Too many open files"},
       {ERROR_ACCESS_DENIED, 5, "File access denied"},

@@ -114,13 +114,24 @@ std::string ShownPath(std::string_view path) {
 std::string NameAsUtf8(std::string_view name) {
   const std::optional<std::wstring> wide = win32::FromAnsi(std::string(name));
   if (!wide || wide->empty()) return Utf8WithByteEscapes(name);
-  const int size = static_cast<int>(wide->size());
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n <= 0 || ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, utf8.data(), n, nullptr, nullptr) != n) {
-    return Utf8WithByteEscapes(name);
-  }
-  return utf8;
+  std::string utf8 = win32::Utf8FromWide(*wide);
+  return utf8.empty() ? Utf8WithByteEscapes(name) : utf8;
+}
+
+std::string_view FolderArgumentsNote() {
+  return " A path with spaces is quoted, as \"C:\\Games\\Brennvale Gold\"; \".\" is the current folder.";
+}
+
+std::string FullNameAsUtf8(const std::string& nativePath) {
+  const std::optional<std::wstring> wide = win32::FromAnsi(nativePath);
+  if (!wide || wide->empty()) return {};
+  DWORD n = ::GetLongPathNameW(wide->c_str(), nullptr, 0);
+  if (n == 0) return {};
+  std::wstring full(n, L'\0');
+  n = ::GetLongPathNameW(wide->c_str(), full.data(), n);
+  full.resize(n);
+  while (full.size() > 3 && IsSeparator(full.back())) full.pop_back();
+  return win32::Utf8FromWide(NameOf(full));
 }
 
 Win32FileSystem::Win32FileSystem() {

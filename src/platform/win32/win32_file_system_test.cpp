@@ -103,7 +103,8 @@ TEST_F(Win32FileSystemTest, ErrorsAreThePlayersCodesNamingTheFile) {
   };
   const Case cases[] = {
       {"missing file", [&] { fs_.ReadWholeFile("FrontEnd2\\Nothing.ds"); }, kFileNotFound, "FrontEnd2\\Nothing.ds"},
-      {"missing folder", [&] { fs_.ListDirectory("Autos"); }, kInvalidFilename, "Autos"},
+      {"missing folder", [&] { fs_.ListDirectory("Autos"); }, kFileNotFound, "Autos"},
+      {"missing parent", [&] { fs_.SetCurrentDir("Games\\Brennvale"); }, kFileNotFound, "Games\\Brennvale"},
       {"enter a file", [&] { fs_.SetCurrentDir("FrontEnd2\\FrontEnd.ds"); }, kInvalidFilename,
        "FrontEnd2\\FrontEnd.ds"},
       {"read a folder", [&] { fs_.OpenForReading("FrontEnd2"); }, kIsAFolder, "FrontEnd2"},
@@ -134,7 +135,7 @@ TEST_F(Win32FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
     const char* path;
     int code;
   };
-  const Case cases[] = {{"FrontEnd2\\FrontEnd.ds", kFileAccessDenied}, {"Nowhere\\Deeper", kInvalidFilename}};
+  const Case cases[] = {{"FrontEnd2\\FrontEnd.ds", kFileAccessDenied}, {"Nowhere\\Deeper", kFileNotFound}};
   for (const Case& c : cases) {
     try {
       fs_.MakeDirectory(c.path);

@@ -1,6 +1,7 @@
 // The desktop's services on Windows: the system's message box, owned by the form, and the
 // caption height the system gives.
 
+#include <cstring>
 #include <iostream>
 
 #include "ui/desktop.h"
@@ -43,7 +44,22 @@ void Win32MessageBoxes::ShowError(ui::Form* owner, const std::string& text, cons
   Box(owner, text, title, MB_ICONERROR);
 }
 
-int Win32SystemMetrics::CaptionHeight() { return GetSystemMetrics(SM_CYCAPTION); }
+// The caption bar at 96 DPI, the setting the windows are laid out for. The programs declare
+// themselves unaware of DPI (their manifest), so at a higher setting Windows scales their
+// windows whole and gives them the measures of 96 DPI; Wine gives every program those of the
+// desktop's setting, which would leave an empty strip at the bottom of the main window. So
+// the measure is asked for 96 DPI where the system can say (Windows 10 and later, Wine).
+int Win32SystemMetrics::CaptionHeight() {
+  using ForDpi = int(WINAPI*)(int, UINT);
+  static const ForDpi forDpi = [] {
+    FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi");
+    ForDpi typed = nullptr;
+    static_assert(sizeof typed == sizeof found);
+    std::memcpy(&typed, &found, sizeof typed);
+    return typed;
+  }();
+  return forDpi ? forDpi(SM_CYCAPTION, USER_DEFAULT_SCREEN_DPI) : ::GetSystemMetrics(SM_CYCAPTION);
+}
 
 Desktop& Desktop::Default() {
   static Win32Desktop desktop;

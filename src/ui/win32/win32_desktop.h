@@ -13,7 +13,7 @@ class Win32MessageBoxes : public MessageBoxes {
   void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override;
 };
 
-// GetSystemMetrics(SM_CYCAPTION).
+// The caption bar's height, SM_CYCAPTION, as at 96 DPI.
 class Win32SystemMetrics : public SystemMetrics {
  public:
   int CaptionHeight() override;
