@@ -28,6 +28,7 @@ class QuietObserver : public LoadObserver {
  public:
   explicit QuietObserver(std::ostream& err) : err_(err) {}
   void AutosMissing(const std::string& message) override { err_ << kPrefix << "Warning: " << message << "\n"; }
+  void BackUpBlocked(const std::string& message) override { err_ << kPrefix << "warning: " << message << "\n"; }
   void ShowProgress(bool) override {}
   void Progress(const std::string&) override {}
 

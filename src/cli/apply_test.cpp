@@ -150,6 +150,17 @@ TEST_F(ApplyTest, AnExistingBackupIsNeverReplaced) {
   Spit(game_ / "FrontEnd2/FrontEnd.bak", Bytes{'m', 'i', 'n', 'e'});
   ASSERT_EQ(Apply({"Alpha"}).code, 0);
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), (Bytes{'m', 'i', 'n', 'e'}));
+
+  // A folder in its place: the apply goes on, and says why no back-up is made.
+  stdfs::remove(game_ / "FrontEnd2/FrontEnd.bak");
+  stdfs::create_directories(game_ / "FrontEnd2/FrontEnd.bak/old");
+  Result r = Apply({"Bora"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "tarvik-ds apply: warning: " + InQuotes(Shown("FrontEnd2\\FrontEnd.bak")) +
+                       " is a folder, so the one-time back-up of " + InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
+                       " can't be made. Move or rename that folder: the tool backs up the front-end file the next "
+                       "time it starts.\n");
+  EXPECT_TRUE(stdfs::is_directory(game_ / "FrontEnd2/FrontEnd.bak/old"));
 }
 
 // `--cars` with no names unticks everything: the front end goes back to the game's own.
@@ -170,6 +181,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
     std::function<void(const stdfs::path& game)> arrange;
     std::vector<std::string> cars;
     std::vector<std::string> messages;
+    bool backedUp = true;  // the front end read to its end, so the one-time back-up was made of it
   } cases[] = {
       {"front end missing", [](const stdfs::path& g) { stdfs::remove(g / "FrontEnd2/FrontEnd.ds"); }, {"Alpha"},
        {"\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder."}},
@@ -182,13 +194,15 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        },
        {"Alpha"},
        {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) + " cannot be read to its end: unknown value tag 3 at offset ",
-        "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+        "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"},
+       false},
       {"front end cut short",
        [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); },
        {"Alpha"},
        {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
         ": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 left); "
-        "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+        "FrontEnd.ds and TarvikMan.ini were left unchanged"},
+       false},
       {"front end with three bytes changed",
        [](const stdfs::path& g) {
          Bytes bytes = Slurp(g / "FrontEnd2/FrontEnd.ds");
@@ -200,7 +214,8 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        {"Alpha"},
        {"tarvik-ds apply: \"" + Shown("FrontEnd2\\FrontEnd.ds") + "\": Range check error at offset ",
         " counts 16726 condition texts, and a table may have at most 255); FrontEnd.ds and TarvikMan.ini were left "
-        "unchanged\n"}},
+        "unchanged\n"},
+       false},
       {"damaged car file",
        [](const stdfs::path& g) {
          Bytes from = IntValueBytes(demo::CarInt(2, 2, 50, 2));
@@ -243,6 +258,8 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
       EXPECT_EQ(FrontEnd(), before);
     }
     EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+    // A damaged front end never becomes the back-up: restore would refuse it for ever.
+    EXPECT_EQ(stdfs::exists(game_ / "FrontEnd2/FrontEnd.bak"), hadFrontEnd && c.backedUp);
   }
   // no front end: no back-up either
   stdfs::remove_all(game_);

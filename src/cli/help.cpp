@@ -27,10 +27,11 @@ constexpr CommandHelp kCommands[] = {
      "Writes DIR/FrontEnd2/FrontEnd.ds and N add-on cars under DIR/Autos (0 to 1024).\n"
      "DIR must be absent or empty.\n"},
     {"apply", "tarvik-ds apply GAMEDIR [--cars NAME ...]", "register the ticked cars, as \"Apply changes\" does",
-     "Makes the one-time back-up FrontEnd2/FrontEnd.bak, reads the front end and the cars,\n"
-     "registers the cars ticked in TarvikMan.ini (or exactly the folders named after\n"
-     "--cars), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints \"k<TAB>folder\" for\n"
-     "each registered car. Refuses, writing nothing, on a damaged front end or car file.\n"},
+     "Reads the front end, backs it up once as FrontEnd2/FrontEnd.bak when it reads to its\n"
+     "end, reads the cars, registers the cars ticked in TarvikMan.ini (or exactly the\n"
+     "folders named after --cars), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints\n"
+     "\"k<TAB>folder\" for each registered car. Refuses, writing nothing, on a damaged\n"
+     "front end or car file.\n"},
     {"restore", "tarvik-ds restore GAMEDIR", "put the back-up of the front end back and clear the ticks",
      "Puts FrontEnd2/FrontEnd.bak back as FrontEnd2/FrontEnd.ds, byte for byte, and rewrites\n"
      "TarvikMan.ini with no car ticked, both under the game's save lock. The back-up stays.\n"
