@@ -163,6 +163,44 @@ TEST_F(ApplyTest, AnExistingBackupIsNeverReplaced) {
   EXPECT_TRUE(stdfs::is_directory(game_ / "FrontEnd2/FrontEnd.bak/old"));
 }
 
+// A folder that refuses to have a new file made in it is named as the cause, not the file
+// it was to replace; nothing is written.
+TEST_F(ApplyTest, AFolderThatRefusesNewFilesIsNamed) {
+  MakeGame(2);
+  ASSERT_EQ(Apply({"Alpha"}).code, 0);  // the back-up is there: the first new file is the front end's
+  const Bytes applied = FrontEnd();
+  const Bytes ticks = Slurp(game_ / "TarvikMan.ini");
+  const std::string game = Shown(stdfs::canonical(game_).string());
+  const std::string refuses = " does not let this user create files in it (File access denied)";
+  const std::string unchanged = "; FrontEnd.ds and TarvikMan.ini were left unchanged\n";
+  struct Case {
+    const char* name;
+    FileOp op;
+    int err, skip;
+    std::string message;
+  } cases[] = {
+      {"FrontEnd2", FileOp::CreateTemp, EACCES, 0,
+       "writing " + InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) + ": the folder \"FrontEnd2\"" + refuses},
+      {"FrontEnd2 on a read-only disk", FileOp::CreateTemp, EROFS, 0,
+       "writing " + InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
+           ": the folder \"FrontEnd2\" is on a read-only disk (File access denied)"},
+      {"the game folder, for the ticks", FileOp::CreateTemp, EACCES, 1,
+       "writing \"TarvikMan.ini\": the folder \"" + game + "\"" + refuses},
+      {"the game folder, for the lock", FileOp::Lock, EACCES, 0,
+       "taking the save lock \"" + game + Shown("\\") + "TarvikMan.lock\": the folder \"" + game + "\"" + refuses},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultInjectingFileSystem faulty(posix_);
+    faulty.FailOn(c.op, c.err, c.skip);
+    Result r = Apply({"Bora"}, true, &faulty);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tarvik-ds apply: " + c.message + unchanged);
+    EXPECT_EQ(FrontEnd(), applied);
+    EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
+  }
+}
+
 // `--cars` with no names unticks everything: the front end goes back to the game's own.
 TEST_F(ApplyTest, NoNamesRegistersNothing) {
   MakeGame(3);

@@ -82,8 +82,7 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
   try {
     SaveFrontEndAndTicks(fs, gameDir, [&](const ByteWriter& write) { write(bytes.data(), bytes.size()); }, none);
   } catch (const SaveError& e) {
-    std::string why = e.what();
-    if (!e.Hint().empty()) why += " (" + e.Hint() + ")";
+    const std::string why = CauseText(e);
     if (e.FrontEndSaved()) {
       err << kPrefix << QuotedPath(kFrontEndFile) << " was restored, but replacing " << QuotedPath(kSelectionFileName)
           << " failed: " << why << "; it still names the cars ticked before\n";
