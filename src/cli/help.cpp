@@ -40,7 +40,8 @@ constexpr CommandHelp kCommands[] = {
     {"check", "tarvik-ds check GAMEDIR", "report every problem that would stop the tool, with file and offset",
      "Reads the front end and every car's EditCar.car and reports every problem found, each\n"
      "with its file and offset: damaged files, more than 256 car folders, a front end too\n"
-     "small for the cars, a write-protected front end or TarvikMan.ini. Warns of ticked cars\n"
+     "small for the cars, a write-protected front end or TarvikMan.ini, a FrontEnd2 or game\n"
+     "folder where this user may not create the new files a save makes. Warns of ticked cars\n"
      "that no longer exist, of ticked cars at list positions 16 and 42, which are never\n"
      "registered, and of a back-up restore would refuse. Writes nothing. Exit 0 when the\n"
      "tool would start and apply cleanly, 1 otherwise.\n"},

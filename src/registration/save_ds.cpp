@@ -11,7 +11,10 @@
 namespace tarvik {
 
 std::string SaveOutcomeText(const SaveError& e) {
-  const std::string frontEnd = "\"" + ShownPath(kFrontEndFile) + "\"";
+  // built by appending: "x" + a temporary string sets off a false -Wrestrict of GCC 12
+  std::string frontEnd = "\"";
+  frontEnd += ShownPath(kFrontEndFile);
+  frontEnd += '"';
   const std::string ticks = std::string("\"") + kSelectionFileName + "\"";
   if (e.FrontEndSaved()) {
     return frontEnd + " was saved, but " + ticks +
