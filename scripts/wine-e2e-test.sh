@@ -436,6 +436,30 @@ KeysPressOnlyTheFocusedButton)
   press SAll space click
   ;;
 
+TypingALetterFindsACarAndOnlySpaceTicksIt)
+  # The car list has the keyboard first. A letter typed makes the next car beginning with it
+  # current, in either letter case, wrapping round past the last; only Space ticks. The ticks
+  # the keys left, saved by a click on "Apply changes", are what tarvik-ds.exe applies for
+  # those cars.
+  demo game 24
+  demo twin 24
+  start_main game
+  xdotool mousemove --window "$main" 5 5 windowfocus --sync "$main" sleep 0.2
+  # Zephyr, the last car; round to Bora; then Cirrus, current but not ticked.
+  for k in z space shift+b space c; do xdotool key "$k" sleep 0.2; done
+  click_panel "$main" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  sleep 0.5  # the ini is the save's last file
+  running || fail "Apply changes ended the program"
+  stop_tool
+  wine_run "$tarvik_ds" apply twin --cars Bora Zephyr >/dev/null 2>&1 || fail "tarvik-ds.exe apply failed"
+  for f in FrontEnd2/FrontEnd.ds TarvikMan.ini; do
+    cmp "game/$f" "twin/$f" ||
+      fail "$f differs from what tarvik-ds.exe wrote for Bora and Zephyr; the ticks saved: $(tr -d '\r' <game/TarvikMan.ini | tr '\n' ' ')"
+  done
+  echo "z, Space, B, Space, c: Zephyr and Bora ticked and applied as tarvik-ds.exe applies them"
+  ;;
+
 AFrontEndHeldByAnotherProgramIsReportedWithTheHint)
   # Another program holding FrontEnd.ds: the tool tries again for about a second, then says
   # so, with the hint tarvik-ds apply gives, at start-up and on saving; nothing is written.

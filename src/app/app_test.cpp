@@ -21,6 +21,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "support/byte_builder.h"
+#include "support/files.h"
 #include "ui/application.h"
 #include "ui/gui_testing.h"
 
@@ -258,6 +259,20 @@ TEST_F(StartUpTest, AFolderInTheBackUpsPlaceIsAWarningAndTheStartUpGoesOn) {
   EXPECT_TRUE(fs::is_directory(dir / "FrontEnd2/FrontEnd.bak/old"));
 }
 
+// Something other than a file where the front end belongs is named as such, at once.
+TEST_F(StartUpTest, AFolderInTheFrontEndsPlaceIsNamedInTheErrorBox) {
+  WriteDemo(2);
+  fs::remove(dir / "FrontEnd2/FrontEnd.ds");
+  fs::create_directory(dir / "FrontEnd2/FrontEnd.ds");
+  EXPECT_EQ(ProgramEntry(*state), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Application Error");
+  EXPECT_EQ(messages->shown[0].text, "Exception EInOutError in module tarvikman.\n" +
+                                         tarvik::testing::InQuotes(tarvik::testing::Shown("FrontEnd2\\FrontEnd.ds")) +
+                                         " is a folder.");
+  EXPECT_EQ(FilesUnder(dir / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"}) << "no back-up made of it";
+}
+
 class DeveloperFolderTest : public StartUpTest {
  protected:
   void SetUp() override {
@@ -491,6 +506,31 @@ TEST_F(MainWindowTest, TheButtonsAndTheListAnswerTheRealPointerAtTheirLaidOutPla
   EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(3)}));
   ASSERT_TRUE(click(315 + 100, 376 + 20));  // About manager ...
   EXPECT_TRUE(state->AboutForm->Showing());
+}
+
+// The car list has the keyboard first: a letter typed finds a car by its first letter, and
+// only Space ticks it.
+TEST_F(MainWindowTest, ALetterTypedInTheCarListFindsTheCarAndOnlySpaceTicksIt) {
+  auto indexOf = [&](const std::string& name) {
+    for (int k = 0; k < form->CLBCars->Count(); ++k) {
+      if (form->CLBCars->Item(k).starts_with(name + " ")) return k;
+    }
+    return -1;
+  };
+  form->Show();
+  ASSERT_TRUE(ui::guitest::KeyInForm(*form, "d"));
+  EXPECT_EQ(form->CLBCars->ItemIndex(), indexOf("Delta"));
+  EXPECT_EQ(Flags(), std::vector<bool>(6, false));
+  ASSERT_TRUE(ui::guitest::KeyInForm(*form, "space"));
+  std::vector<bool> deltaOnly(6, false);
+  deltaOnly[static_cast<std::size_t>(indexOf("Delta"))] = true;
+  EXPECT_EQ(Flags(), deltaOnly);
+  ASSERT_TRUE(ui::guitest::KeyInForm(*form, "shift+b"));
+  EXPECT_EQ(form->CLBCars->ItemIndex(), indexOf("Bora"));
+  EXPECT_EQ(Ticks(), deltaOnly);
+  EXPECT_EQ(Flags(), deltaOnly);
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 
 // ---- The caption height ----

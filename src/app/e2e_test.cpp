@@ -378,7 +378,7 @@ TEST_F(TarvikManRun, TheMenusStartPicksTheGameFolderInTheChooserAndRemembersIt) 
   const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.string()};
   auto chooser = [&] {
-    return FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+    return FindWindow("Choose the Brennvale folder");
   };
 
   Start(home, env, {"--choose-folder"});
@@ -436,18 +436,18 @@ TEST_F(TarvikManRun, TheChooserPicksTheGameUnderAWindowManager) {
   const fs::path home = root / "home";
   fs::create_directories(home);
   Start(home, {"XDG_CONFIG_HOME=" + (root / "config").string()}, {"--choose-folder"});
-  std::string window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  std::string window = FindWindow("Choose the Brennvale folder");
   ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(window, "alt+o"));  // the home folder, where the menu starts the tool
   std::string box = MessageBox("Error");
   ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(Key(box, "Return"));
-  window = FindWindow({"--name", "^Choose the Brennvale folder$"}, "Choose the Brennvale folder");
+  window = FindWindow("Choose the Brennvale folder");
   ASSERT_FALSE(window.empty()) << "the chooser again";
   ASSERT_TRUE(Key(window, "ctrl+l"));
   ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", game.string()}, 30), 0);
   ASSERT_TRUE(Key(window, "Return"));
-  ASSERT_FALSE(FindWindow({"--name", "^Tarvik Manager$"}, "Tarvik Manager").empty()) << ReadFileText(stderrFile);
+  ASSERT_FALSE(FindWindow("Tarvik Manager").empty()) << ReadFileText(stderrFile);
   EXPECT_NE(ReadFileText(stderrFile).find("not found in \"" + home.string() + "\"."), std::string::npos) << ReadFileText(stderrFile);
   EXPECT_EQ(ReadFileText(root / "config/TarvikMan/LastGameFolder.txt"), game.string() + "\n");
 }

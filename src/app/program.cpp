@@ -20,12 +20,17 @@ namespace {
 // The file an error concerns, when it knows one, and where in it: "\nFile: FrontEnd2/FrontEnd.ds
 // at offset 100 (...)".
 std::string FileLine(const std::exception& e) {
+  if (IsNotAFileError(e)) return {};  // the message begins with the file
   std::string file;
   if (auto* io = dynamic_cast<const InOutError*>(&e)) file = io->Path();
   if (auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) file = damaged->Path();
   if (auto* range = dynamic_cast<const RangeError*>(&e)) file = range->Path();
   return file.empty() ? "" : "\nFile: " + ShownPath(file) + PlaceText(e);
 }
+
+// The error's own words: "File access denied", or "\"FrontEnd2/FrontEnd.ds\" is a folder" for
+// something other than a file in a file's place.
+std::string BoxMessage(const std::exception& e) { return IsNotAFileError(e) ? ErrorText(e) : MessageWithHint(e); }
 
 }  // namespace
 
@@ -45,11 +50,11 @@ AppState::~AppState() {
 
 std::string ApplicationErrorText(const std::exception& e) {
   return "Exception " + ErrorKindName(e) + " in module " + kModuleName + ".\n" +
-         ui::Application::ErrorBoxText(MessageWithHint(e)) + FileLine(e);
+         ui::Application::ErrorBoxText(BoxMessage(e)) + FileLine(e);
 }
 
 std::string HandlerErrorText(const std::exception& e) {
-  std::string text = ui::Application::ErrorBoxText(MessageWithHint(e)) + FileLine(e);
+  std::string text = ui::Application::ErrorBoxText(BoxMessage(e)) + FileLine(e);
   // A failed "Apply changes": what became of the front end and the ticks.
   if (auto* save = dynamic_cast<const SaveError*>(&e)) text += "\n\n" + SaveOutcomeText(*save);
   return text;

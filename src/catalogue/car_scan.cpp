@@ -9,9 +9,11 @@ std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::str
   return std::to_string(car) + "/" + std::to_string(count) + " (" + folderName + ")";
 }
 
-bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders) {
+bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders,
+                    std::vector<std::string>* leftOut) {
   fs.SetCurrentDir(gameDir);
   folders->clear();
+  if (leftOut) leftOut->clear();
   if (!fs.DirectoryExists(kAutosFolder)) return false;
   fs.SetCurrentDir(kAutosFolder);
 
@@ -22,11 +24,21 @@ bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std:
     // A name holding a path separator cannot come from a Windows game folder; it is passed
     // over rather than let it point the path somewhere else.
     std::string carFile;
-    if (!CarFilePath(gameDir, entry.name, &carFile)) continue;
-    if (!fs.FileExists(carFile)) continue;
+    if (!CarFilePath(gameDir, entry.name, &carFile)) {
+      if (leftOut) leftOut->push_back(entry.name);
+      continue;
+    }
+    // Anything in the car file's place makes a car: reading it says what is wrong.
+    if (!EntryExists(fs, carFile)) continue;
     folders->push_back(entry.name);
   }
   return true;
+}
+
+std::string LeftOutFolderText(const std::string& name) {
+  // Not a path: the name is shown with its "\", which a path shown here would turn into "/".
+  return "car folder \"" + name + "\" in \"" + ShownPath(std::string(kAutosFolder) + "\\") +
+         "\" is left out: its name holds \"\\\", which the game reads as a folder separator";
 }
 
 std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir) {
@@ -39,7 +51,7 @@ std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir
     std::string folder;
     std::string carFile;
     if (!outer.isDirectory || IsWorkFolderName(outer.name) || !JoinChild(autos, outer.name, &folder)) continue;
-    if (!CarFilePath(gameDir, outer.name, &carFile) || fs.FileExists(carFile)) continue;
+    if (!CarFilePath(gameDir, outer.name, &carFile) || EntryExists(fs, carFile)) continue;
     for (const DirEntry& inner : fs.ListDirectory(folder)) {
       std::string car;
       std::string innerCarFile;

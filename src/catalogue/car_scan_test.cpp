@@ -62,7 +62,6 @@ class SearchAutosTest : public ::testing::Test {
 TEST_F(SearchAutosTest, ListsOnlyFoldersHoldingACarFileInListingOrder) {
   game.WriteFile("Autos/A/EditCar.car", CarFile(1));
   game.MakeDir("Autos/B");                                 // no car file
-  game.MakeDir("Autos/C/EditCar.car");                     // a folder of that name does not count
   game.WriteFile("Autos/D/editcar.CAR", CarFile(4));       // found as on Windows, whatever the case
   game.WriteFile("Autos/.Hidden/EditCar.car", CarFile(5)); // hidden folders are cars like any other
   game.WriteFile("Autos/E.car", CarFile(6));               // a file directly in Autos is no car
@@ -92,6 +91,39 @@ TEST_F(SearchAutosTest, ListsOnlyFoldersHoldingACarFileInListingOrder) {
   EXPECT_EQ(store.AutoTableCount(4), 0);
   EXPECT_FALSE(cars.AddonCars[1].Selected);
 }
+
+// A folder in the car file's place makes a car whose reading says what stands there, where
+// it was once passed over without a word.
+TEST_F(SearchAutosTest, AFolderInTheCarFilesPlaceIsRefusedNamingIt) {
+  game.MakeDir("Autos/C/EditCar.car");
+  std::vector<std::string> folders;
+  ASSERT_TRUE(FindCarFolders(fs, game.Path(), &folders));
+  EXPECT_THAT(folders, ElementsAre("C"));
+  try {
+    SearchAutos(fs, game.Path(), cars, store, observer);
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_EQ(e.Code(), kIsAFolder);
+    EXPECT_EQ(Shown(e.Path()), Shown(game.Path() + "\\Autos\\C\\EditCar.car"));
+  }
+}
+
+#ifndef _WIN32
+// The folders left out for a "\" in their names (Linux allows it) are named, so that check
+// and list can say why.
+TEST_F(SearchAutosTest, FoldersWhoseNamesHoldABackslashAreLeftOutAndNamed) {
+  game.WriteFile("Autos/A/EditCar.car", CarFile(1));
+  game.WriteFile("Autos/a\\b/EditCar.car", CarFile(7));
+  std::vector<std::string> folders;
+  std::vector<std::string> leftOut;
+  ASSERT_TRUE(FindCarFolders(fs, game.Path(), &folders, &leftOut));
+  EXPECT_THAT(folders, ElementsAre("A"));
+  EXPECT_THAT(leftOut, ElementsAre("a\\b"));
+  EXPECT_EQ(LeftOutFolderText("a\\b"), "car folder \"a\\b\" in \"" + Shown("Autos\\") +
+                                            "\" is left out: its name holds \"\\\", which the game reads as a folder "
+                                            "separator");
+}
+#endif
 
 TEST_F(SearchAutosTest, CaptionsCarryPlainDecimalNumbers) {
   for (int i = 0; i < 12; ++i) game.WriteFile("Autos/Car" + std::to_string(i) + "/EditCar.car", CarFile(i));

@@ -211,7 +211,7 @@ void WriteINI(FileSystem& fs, const std::string& gameDir, const CarList& cars) {
 void ReadINI(FileSystem& fs, const std::string& gameDir, CarList& cars) {
   fs.SetCurrentDir(gameDir);
   std::string path = SelectionFilePath(gameDir);
-  if (!fs.FileExists(path)) return;
+  if (!EntryExists(fs, path)) return;
   std::vector<std::uint8_t> bytes = fs.ReadWholeFile(path);
   ParseINI(bytes, cars);
 }

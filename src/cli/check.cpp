@@ -52,51 +52,20 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 // Reads the front end as the tool does at start-up. Returns whether all of it was read.
 bool CheckFrontEnd(FileSystem& fs, DataSet& ds, Report& report) {
-  if (!fs.FileExists(kFrontEndFile)) {
-    report.Problem(QuotedPath(kFrontEndFile) + " not found: the tool does not start in this folder");
+  EarlyStop stop;
+  if (std::string problem = ReadFrontEndProblem(fs, ds, &stop); !problem.empty()) {
+    report.Problem(problem);
     return false;
   }
-  try {
-    EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndFile), ds, kFrontEndFile);
-    if (!stop.stopped) {
-      if (stop.trailingBytes > 0) {
-        // The game read them, perhaps; the model has no place for them.
-        report.Warning(QuotedPath(kFrontEndFile) + " has " + stop.DescribeTrailing() +
-                       ": no table holds them, and the next save does not keep them" +
-                       (fs.FileExists(kFrontEndBackup) ? ""
-                                                       : " (the one-time back-up " + QuotedPath(kFrontEndBackup) +
-                                                             " it makes first does)"));
-      }
-      return true;
-    }
-    report.Problem(QuotedPath(kFrontEndFile) + " cannot be read to its end: " + stop.Describe());
-  } catch (const std::exception& e) {
-    report.Problem(DescribeReadError(e, kFrontEndFile));
+  if (stop.trailingBytes > 0) {
+    // The game read them, perhaps; the model has no place for them.
+    report.Warning(QuotedPath(kFrontEndFile) + " has " + stop.DescribeTrailing() +
+                   ": no table holds them, and the next save does not keep them" +
+                   (fs.FileExists(kFrontEndBackup) ? ""
+                                                   : " (the one-time back-up " + QuotedPath(kFrontEndBackup) +
+                                                         " it makes first does)"));
   }
-  return false;
-}
-
-// Reads every car's EditCar.car, going on after a damaged one. The first 256 go into the
-// store registration uses; the tool cannot start with more, but their files are read too.
-void CheckCars(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
-               DescriptionStore& store, Report& report) {
-  std::unique_ptr<DescriptionStore> spare;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    std::int32_t car = static_cast<std::int32_t>(i) + 1;
-    DescriptionStore* into = &store;
-    if (car > kStoreCars) {
-      if (!spare) spare = std::make_unique<DescriptionStore>();
-      into = spare.get();
-      car = 1;
-    }
-    std::string path;
-    CarFilePath(gameDir, folders[i], &path);
-    try {
-      ReadCarDescription(fs, gameDir, folders[i], car, *into);
-    } catch (const std::exception& e) {
-      report.Problem(DescribeReadError(e, path));
-    }
-  }
+  return true;
 }
 
 }  // namespace
@@ -111,9 +80,11 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
 
   std::vector<std::string> folders;
   try {
-    if (!FindCarFolders(fs, gameDir, &folders)) {
+    std::vector<std::string> leftOut;
+    if (!FindCarFolders(fs, gameDir, &folders, &leftOut)) {
       report.Warning(std::string(kAutosMissingMessage) + ": the tool starts with no cars");
     }
+    for (const std::string& name : leftOut) report.Warning(LeftOutFolderText(name));
   } catch (const std::exception& e) {
     report.Problem("listing the car folders: " + DescribeReadError(e, "Autos\\"));
   }
@@ -132,7 +103,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
                    std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) + ")");
   }
   DescriptionStore store;
-  CheckCars(fs, gameDir, folders, store, report);
+  for (const std::string& problem : CarFileProblems(fs, gameDir, folders, store)) report.Problem(problem);
 
   // The ticks, read as the tool reads them.
   CarList cars;
@@ -174,7 +145,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
                    " does not let this user create files in it: \"Apply changes\" would fail, as it makes " +
                    QuotedPath(kSaveLockFile) + " and the new " + QuotedPath(kSelectionFileName) + " there");
   }
-  if (fs.FileExists(kFrontEndBackup)) {
+  if (EntryExists(fs, kFrontEndBackup)) {
     try {
       DataSet backup;
       EarlyStop stop = ParseDS(fs.ReadWholeFile(kFrontEndBackup), backup, kFrontEndBackup);

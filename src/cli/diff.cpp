@@ -291,7 +291,7 @@ void PrintJson(const std::vector<Difference>& found, std::ostream& out) {
 // when it cannot be read to its end.
 bool Load(FileSystem& fs, const std::string& file, Loaded& loaded, std::ostream& err) {
   try {
-    const std::vector<std::uint8_t> bytes = fs.ReadWholeFile(file);
+    const std::vector<std::uint8_t> bytes = ReadWholeFileInPieces(fs, file, Readable::kFileOrStream);
     EarlyStop stop = ParseDS(bytes, loaded.ds, file);
     if (!stop.stopped) {
       loaded.trailingOffset = stop.trailingOffset;

@@ -154,7 +154,7 @@ int RunDump(const Args& args, std::ostream& out, std::ostream& err) {
   std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
   FileSystem& fs = *files;
   DataSet ds;
-  EarlyStop stop = OpenDS(fs, ds, file);
+  EarlyStop stop = OpenDS(fs, ds, file, Readable::kFileOrStream);
   if (json) {
     PrintJson(ds, stop, out);
   } else {
@@ -184,7 +184,7 @@ int RunRewrite(const Args& args, std::ostream& out, std::ostream& err) {
   std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
   FileSystem& fs = *files;
   DataSet ds;
-  EarlyStop stop = OpenDS(fs, ds, args[0]);
+  EarlyStop stop = OpenDS(fs, ds, args[0], Readable::kFileOrStream);
   if (stop.stopped) {
     err << EarlyStopWarning("rewrite", args[0], stop)
         << "tarvik-ds rewrite: nothing written: writing it back would lose the rest of the file\n";

@@ -58,7 +58,7 @@ int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err) {
   try {
     std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
     FileSystem& fs = *files;
-    std::vector<std::uint8_t> bytes = fs.ReadWholeFile(file);
+    std::vector<std::uint8_t> bytes = ReadWholeFileInPieces(fs, file, Readable::kFileOrStream);
     try {
       ParseCarDescription(bytes, kDumpCar, store, file);
     } catch (const RangeError& e) {

@@ -1,11 +1,16 @@
 #include "cli/game_commands.h"
 
+#include <memory>
 #include <ostream>
 
+#include "catalogue/car_reader.h"
+#include "catalogue/car_scan.h"
 #include "catalogue/selection_file.h"
 #include "cli/help.h"
 #include "cli/text_format.h"
+#include "registration/save_ds.h"
 #include "startup/error_text.h"
+#include "startup/game_folder.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -60,7 +65,7 @@ std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& g
   std::string path;
   JoinChild(gameDir, kSelectionFileName, &path);
   std::vector<std::string> warnings;
-  if (!fs.FileExists(path)) return warnings;
+  if (!EntryExists(fs, path)) return warnings;
   for (const UnusedLine& u : UnusedLines(fs.ReadWholeFile(path), cars)) {
     warnings.push_back(QuotedPath(kSelectionFileName) + " line " + std::to_string(u.line) + " " +
                        QuotedLine(u.text) + " ticks no car: " + u.why + std::string(tail));
@@ -69,5 +74,39 @@ std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& g
 }
 
 std::string DescribeReadError(const std::exception& e, const std::string& file) { return ErrorText(e, file); }
+
+std::string ReadFrontEndProblem(FileSystem& fs, DataSet& ds, EarlyStop* stop) {
+  if (!EntryExists(fs, kFrontEndFile)) return QuotedPath(kFrontEndFile) + " not found: the tool does not start in this folder";
+  try {
+    *stop = ParseDS(fs.ReadWholeFile(kFrontEndFile), ds, kFrontEndFile);
+    if (!stop->stopped) return {};
+    return QuotedPath(kFrontEndFile) + " cannot be read to its end: " + stop->Describe();
+  } catch (const std::exception& e) {
+    return DescribeReadError(e, kFrontEndFile);
+  }
+}
+
+std::vector<std::string> CarFileProblems(FileSystem& fs, const std::string& gameDir,
+                                         const std::vector<std::string>& folders, DescriptionStore& store) {
+  std::vector<std::string> problems;
+  std::unique_ptr<DescriptionStore> spare;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    std::int32_t car = static_cast<std::int32_t>(i) + 1;
+    DescriptionStore* into = &store;
+    if (car > kStoreCars) {
+      if (!spare) spare = std::make_unique<DescriptionStore>();
+      into = spare.get();
+      car = 1;
+    }
+    std::string path;
+    CarFilePath(gameDir, folders[i], &path);
+    try {
+      ReadCarDescription(fs, gameDir, folders[i], car, *into);
+    } catch (const std::exception& e) {
+      problems.push_back(DescribeReadError(e, path));
+    }
+  }
+  return problems;
+}
 
 }  // namespace tarvik::cli

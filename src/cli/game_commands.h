@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "catalogue/car_list.h"
+#include "catalogue/description_store.h"
 #include "cli/commands.h"
+#include "dataset/reader.h"
 #include "platform/file_system.h"
 #include "startup/error_text.h"
 
@@ -43,6 +45,17 @@ std::vector<std::string> UnusedTickWarnings(FileSystem& fs, const std::string& g
 // "\"path\": Read beyond end of file at offset 5000 (...)", "\"file\": Range check error
 // at offset 99 (...)".
 std::string DescribeReadError(const std::exception& e, const std::string& file);
+
+// Reads the front end into ds as the start-up does. Returns "" when all of it was read,
+// else what stops the tool, naming the file and the offset. *stop gets how the reading
+// ended (trailing bytes included).
+std::string ReadFrontEndProblem(FileSystem& fs, DataSet& ds, EarlyStop* stop);
+
+// Reads every car's EditCar.car as the start-up does, going on after one that does not read;
+// one text for each of those, naming its file and offset. The first 256 cars go into store,
+// the rest (more than the tool starts with) are read all the same.
+std::vector<std::string> CarFileProblems(FileSystem& fs, const std::string& gameDir,
+                                         const std::vector<std::string>& folders, DescriptionStore& store);
 
 
 }  // namespace tarvik::cli

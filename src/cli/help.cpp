@@ -43,12 +43,15 @@ constexpr CommandHelp kCommands[] = {
      "small for the cars, a write-protected front end or TarvikMan.ini, a FrontEnd2 or game\n"
      "folder where this user may not create the new files a save makes. Warns of ticked cars\n"
      "that no longer exist, of ticked cars at list positions 16 and 42, which are never\n"
-     "registered, and of a back-up restore would refuse. Writes nothing. Exit 0 when the\n"
-     "tool would start and apply cleanly, 1 otherwise.\n"},
+     "registered, of a back-up restore would refuse, and of car folders whose names hold a\n"
+     "backslash, which the tool leaves out. Writes nothing. Exit 0 when the tool would start\n"
+     "and apply cleanly, 1 otherwise.\n"},
     {"list", "tarvik-ds list GAMEDIR [--json]", "the cars in list order, ticked or not, and their registration",
      "One line per car in list order: its position, its folder, whether TarvikMan.ini ticks\n"
      "it, and its registration number k or why it has none. --json prints an array of\n"
-     "objects with position, name, ticked, registered, k and reason.\n"},
+     "objects with position, name, ticked, registered, k and reason. Reads the front end\n"
+     "and every car's EditCar.car as the tool does at start-up and warns of each that does\n"
+     "not read, with its file and offset. Exit 0, or 1 when one does not read.\n"},
     {"diff", "tarvik-ds diff [--json] A B", "what differs between two data sets, value by value",
      "Compares the data sets A and B: header bytes, tables, rows and values, with ids,\n"
      "labels, texts, kinds and floats bit for bit. One line per difference (--json: one\n"

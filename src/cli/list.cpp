@@ -65,16 +65,25 @@ void PrintJson(const std::vector<Line>& lines, std::ostream& out) {
 int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& out, std::ostream& err) {
   std::string gameDir;
   if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
-  if (!fs.FileExists(kFrontEndFile)) {
+  if (!EntryExists(fs, kFrontEndFile)) {
     err << kPrefix << QuotedPath(kFrontEndFile) << " not found in " << QuotedPath(gameDir) << ": not a game folder\n";
     return 1;
   }
 
-  // The list and the ticks as the tool builds them at start-up, without reading the cars.
+  // What would stop the tool from starting: the list is shown all the same, as the ticks
+  // and the folders are, but no save can register it until the files are mended.
+  std::vector<std::string> problems;
+  DataSet ds;
+  EarlyStop stop;
+  if (std::string problem = ReadFrontEndProblem(fs, ds, &stop); !problem.empty()) problems.push_back(problem);
+
+  // The list and the ticks as the tool builds them at start-up.
   CarList cars;
   try {
     std::vector<std::string> folders;
-    if (!FindCarFolders(fs, gameDir, &folders)) err << kPrefix << "warning: " << kAutosMissingMessage << "\n";
+    std::vector<std::string> leftOut;
+    if (!FindCarFolders(fs, gameDir, &folders, &leftOut)) err << kPrefix << "warning: " << kAutosMissingMessage << "\n";
+    for (const std::string& name : leftOut) err << kPrefix << "warning: " << LeftOutFolderText(name) << "\n";
     if (folders.size() > static_cast<std::size_t>(kAddonCarCapacity)) {
       err << kPrefix << folders.size() << " car folders under " << QuotedPath("Autos\\") << "; the tool's list holds at most "
           << kAddonCarCapacity << "\n";
@@ -84,6 +93,8 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
       err << kPrefix << "warning: " << folders.size() << " car folders; the tool starts with at most " << kStoreCars
           << " (tarvik-ds check says more)\n";
     }
+    DescriptionStore store;
+    for (std::string& problem : CarFileProblems(fs, gameDir, folders, store)) problems.push_back(std::move(problem));
     for (std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = std::move(name);
     for (const NestedCar& nested : FindNestedCars(fs, gameDir)) {
       err << kPrefix << "note: " << NestedCarText(nested) << "; it is not listed (tarvik-ds install GAMEDIR \"Autos\\"
@@ -118,7 +129,10 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
   } else {
     PrintText(lines, out);
   }
-  return 0;
+  for (const std::string& problem : problems) {
+    err << kPrefix << "warning: " << problem << "; the tool does not start here, so no save registers the cars as listed\n";
+  }
+  return problems.empty() ? 0 : 1;
 }
 
 int RunList(const Args& args, std::ostream& out, std::ostream& err) {

@@ -123,6 +123,34 @@ TEST_F(ListTest, JsonNamesAreUtf8AndComeBackThroughApply) {
 }
 #endif
 
+// A game the tool would not start in: the list is shown, and every file that does not read
+// is named with its offset, as check names it.
+TEST_F(ListTest, ADamagedGameIsWarnedOf) {
+  MakeGame(6);
+  SpitText(game_ / "TarvikMan.ini", IniWith({"Alpha"}));
+  const Result sound = List(false, game_);
+  ASSERT_EQ(sound.code, 0);
+  ASSERT_EQ(sound.err, "");
+
+  const std::size_t count = BreakLastRowTag(game_ / "FrontEnd2/FrontEnd.ds");
+  const std::size_t tag = BreakIntValue(game_ / "Autos/Bora/EditCar.car", demo::CarInt(2, 2, 50, 2), 4);
+  const Result r = List(false, game_);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, sound.out);
+  const std::string tail = "; the tool does not start here, so no save registers the cars as listed\n";
+  EXPECT_NE(r.err.find("tarvik-ds list: warning: " + kFrontEndQ + ": Range check error at offset " +
+                       std::to_string(count)),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("tarvik-ds list: warning: damaged car file \"" +
+                       Shown((game_ / "Autos" / "Bora" / "EditCar.car").string())),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("unknown value tag 4 at offset " + std::to_string(tag)), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_TRUE(r.err.ends_with(tail)) << r.err;
+}
+
 TEST_F(ListTest, EmptyAndMissingThings) {
   MakeGame(0);
   Result none = List(true, game_);

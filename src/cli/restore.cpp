@@ -32,7 +32,7 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
         << " starts\n";
     return 1;
   }
-  if (!fs.FileExists(kFrontEndBackup)) {
+  if (!EntryExists(fs, kFrontEndBackup)) {
     err << kPrefix << "no back-up " << QuotedPath(kFrontEndBackup) << " in the game folder " << QuotedPath(gameDir)
         << " (the tool makes it the first time it runs there)" << kNothingChanged << "\n";
     return 1;

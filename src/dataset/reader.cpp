@@ -144,8 +144,8 @@ EarlyStop ParseDS(std::span<const std::uint8_t> bytes, DataSet& ds, const std::s
   return Parse(in, place, ds, fileName);
 }
 
-EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName) {
-  ReadingFile file = fs.OpenForReading(fileName);
+EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName, Readable readable) {
+  ReadingFile file = fs.OpenForReading(fileName, readable);
   ReadingFileCloser closer(fs, file);
   Place place;
   Cursor in(fs, file, fileName, place);

@@ -36,8 +36,10 @@ struct EarlyStop {
 // text ("File not found", "Read beyond end of file" with what was read kept in ds),
 // RangeError for a "Cond" count above 255, DamagedFileError for a value text length that
 // is negative or cannot fit the scratch buffer. An unknown value tag is no error: the
-// reading stops there and the result says where.
-EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName);
+// reading stops there and the result says where. readable: a file named on a command line
+// may be a pipe.
+EarlyStop OpenDS(FileSystem& fs, DataSet& ds, const std::string& fileName,
+                 Readable readable = Readable::kRegularFile);
 
 // The same, on bytes already in memory; fileName only names the file in errors.
 EarlyStop ParseDS(std::span<const std::uint8_t> bytes, DataSet& ds, const std::string& fileName);

@@ -22,7 +22,7 @@ constexpr std::size_t kReadBlock = 1u << 20;
 
 class ArchiveSource : public EntrySource {
  public:
-  ArchiveSource(FileSystem& fs, const std::string& path) : fs_(fs), file_(fs.OpenForReading(path)) {}
+  ArchiveSource(FileSystem& fs, const std::string& path) : fs_(fs), file_(fs.OpenForReading(path, Readable::kFileOrStream)) {}
   ~ArchiveSource() override {
     if (archive_ != nullptr) archive_read_free(archive_);
     fs_.CloseReading(file_);

@@ -21,7 +21,9 @@ class DiskFileSystem : public FileSystem {
   void MakeDirectory(const std::string& path) override { inner_->MakeDirectory(path); }
   std::vector<DirEntry> ListDirectory(const std::string& path) override { return inner_->ListDirectory(path); }
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override { return inner_->ReadWholeFile(path); }
-  ReadingFile OpenForReading(const std::string& path) override { return inner_->OpenForReading(path); }
+  ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override {
+    return inner_->OpenForReading(path, readable);
+  }
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override {
     return inner_->ReadSome(file, data, size);
   }

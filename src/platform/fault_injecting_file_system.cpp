@@ -42,9 +42,9 @@ std::vector<std::uint8_t> FaultInjectingFileSystem::ReadWholeFile(const std::str
   return inner_.ReadWholeFile(path);
 }
 
-ReadingFile FaultInjectingFileSystem::OpenForReading(const std::string& path) {
+ReadingFile FaultInjectingFileSystem::OpenForReading(const std::string& path, Readable readable) {
   if (int err = Tick(FileOp::OpenForReading)) ThrowIoErrno(err, path);
-  return inner_.OpenForReading(path);
+  return inner_.OpenForReading(path, readable);
 }
 
 std::size_t FaultInjectingFileSystem::ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) {

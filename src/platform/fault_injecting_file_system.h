@@ -55,7 +55,7 @@ class FaultInjectingFileSystem : public FileSystem {
   void MakeDirectory(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
-  ReadingFile OpenForReading(const std::string& path) override;
+  ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override;
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override;
   void CloseReading(ReadingFile& file) noexcept override { inner_.CloseReading(file); }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override;

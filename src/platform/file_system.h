@@ -33,6 +33,12 @@ struct ReadingFile {
 
 class FileSystem;
 
+// What a reading takes. The game's files are regular files: a folder, a pipe or a device in
+// a file's place is refused at once ("is a folder", "is not a regular file"), and nothing
+// waits on it. A file named on a command line may also be a pipe or a device, as a shell's
+// "<(...)" or "/dev/stdin" give it; a folder never.
+enum class Readable { kRegularFile, kFileOrStream };
+
 // Closes a file opened with FileSystem::OpenForReading when it leaves scope.
 class ReadingFileCloser {
  public:
@@ -91,7 +97,7 @@ class FileSystem {
   // A large file in pieces, so that it never has to be held whole in memory.
   // OpenForReading and ReadSome throw InOutError; ReadSome fills data with up to size
   // bytes and returns how many, 0 only at the end of the file.
-  virtual ReadingFile OpenForReading(const std::string& path) = 0;
+  virtual ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) = 0;
   virtual std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) = 0;
   virtual void CloseReading(ReadingFile& file) noexcept = 0;
 
@@ -231,7 +237,12 @@ bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std
 
 // A whole file through the piecewise read, for backends whose ReadWholeFile needs nothing
 // of its own; a file that grows while it is read is read to its new end.
-std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path);
+std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path,
+                                                Readable readable = Readable::kRegularFile);
+
+// Whether anything stands at path: a file, a folder, a pipe or a device. Reading it then
+// says what is wrong when it is not a regular file, where "not found" would mislead.
+bool EntryExists(FileSystem& fs, const std::string& path);
 
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.

@@ -135,6 +135,10 @@ bool IsWorkFolderName(const std::string& name) {
   return true;
 }
 
+bool EntryExists(FileSystem& fs, const std::string& path) {
+  return fs.FileExists(path) || fs.DirectoryExists(path);
+}
+
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined) {
   if (name.empty() || name.find_first_of("\\/") != std::string::npos) return false;
   if (name == "." || name == "..") return false;
@@ -146,8 +150,8 @@ bool JoinChild(const std::string& folder, const std::string& name, std::string* 
 
 std::string NameFromArgument(std::string_view argument) { return BytesFromEscapes(argument); }
 
-std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path) {
-  ReadingFile file = fs.OpenForReading(path);
+std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path, Readable readable) {
+  ReadingFile file = fs.OpenForReading(path, readable);
   ReadingFileCloser closer(fs, file);
   std::vector<std::uint8_t> data(static_cast<std::size_t>(file.size) + 1);
   std::size_t got = 0;

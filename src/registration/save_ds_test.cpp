@@ -22,6 +22,7 @@
 #include "registration/save_lock.h"
 #include "util/errors.h"
 #include "registration/test_game.h"
+#include "support/files.h"
 
 namespace tarvik {
 namespace {
@@ -150,7 +151,8 @@ TEST_F(SaveDSTest, ATicksFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
       EXPECT_TRUE(e.Path().ends_with("TarvikMan.ini")) << e.Path();
       EXPECT_FALSE(e.FrontEndSaved());
       EXPECT_EQ(SaveOutcomeText(e),
-                "Nothing was saved: \"" + ShownPath(kFrontEndFile) + "\" and \"TarvikMan.ini\" are as they were.");
+                "Nothing was saved: " + testing::InQuotes(testing::Shown("FrontEnd2\\FrontEnd.ds")) +
+                    " and \"TarvikMan.ini\" are as they were.");
     }
     EXPECT_EQ(FrontEnd(), old_);
     EXPECT_EQ(Slurp(dir_ / "TarvikMan.ini"), std::vector<std::uint8_t>(oldIni.begin(), oldIni.end()));
@@ -171,8 +173,9 @@ TEST_F(SaveDSTest, OnlyAFailedSecondRenameLeavesTheNewFrontEndBesideTheOldTicks)
     EXPECT_TRUE(e.FrontEndSaved());
     EXPECT_TRUE(e.Path().ends_with("TarvikMan.ini")) << e.Path();
     EXPECT_EQ(SaveOutcomeText(e),
-              "\"" + ShownPath(kFrontEndFile) + "\" was saved, but \"TarvikMan.ini\" could not be replaced: it still names "
-              "the cars ticked before. Apply again to save the ticks.");
+              testing::InQuotes(testing::Shown("FrontEnd2\\FrontEnd.ds")) +
+                  " was saved, but \"TarvikMan.ini\" could not be replaced: it still names the cars ticked before. "
+                  "Apply again to save the ticks.");
   }
   EXPECT_EQ(FrontEnd(), Registered());
   EXPECT_FALSE(stdfs::exists(dir_ / "TarvikMan.ini"));

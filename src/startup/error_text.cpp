@@ -41,6 +41,7 @@ std::string ErrorText(const std::exception& e, const std::string& file) {
   std::string path = file;
   if (const auto* io = dynamic_cast<const InOutError*>(&e); io && !io->Path().empty()) path = io->Path();
   if (const auto* range = dynamic_cast<const RangeError*>(&e); range && !range->Path().empty()) path = range->Path();
+  if (IsNotAFileError(e) && !path.empty()) return QuotedPath(path) + " " + e.what();
   return Named(path) + CauseText(e) + PlaceText(e);
 }
 

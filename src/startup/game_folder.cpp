@@ -64,7 +64,7 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
     outcome.gameDir = game.gameDir;
 
     begin(LoadStep::kCheckFrontEnd);
-    if (!fs.FileExists(kFrontEndFile)) {
+    if (!EntryExists(fs, kFrontEndFile)) {
       outcome.problem = LoadProblem::kMissing;
       outcome.file = kFrontEndFile;
       return outcome;

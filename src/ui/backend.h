@@ -55,6 +55,11 @@ int ListFullRows(const Peer& peer);  // items that fit the list's height, at lea
 void ListLayout(Peer& peer);         // after items or the item height changed
 void ListEnsureVisible(Peer& peer, int index);
 
+// Characters as the toolkit reads and shows a text, for finding an item by a letter typed:
+// the first character of a text (0 for an empty one), and a character in lower case.
+char32_t FirstCharacter(const std::string& text);
+char32_t LowerCase(char32_t ch);
+
 // Runs a handler that the toolkit called; an error leaving it goes to the error box.
 void Guarded(const std::function<void()>& handler);
 

@@ -95,4 +95,20 @@ void CheckListBox::PressKey(int key) {
   Guarded([this] { Click(); });
 }
 
+void CheckListBox::TypeCharacter(char32_t ch) {
+  if (ch <= U' ' || ch == 0x7F || Count() == 0) return;
+  const char32_t wanted = LowerCase(ch);
+  // From the item after the current one round to the current one itself; with none current,
+  // from the first.
+  const int start = std::max(itemIndex_, -1);
+  for (int step = 1; step <= Count(); ++step) {
+    const int index = (start + step) % Count();
+    if (LowerCase(FirstCharacter(items_[static_cast<std::size_t>(index)].text)) != wanted) continue;
+    if (index == itemIndex_) return;
+    SetItemIndex(index);
+    Guarded([this] { Click(); });
+    return;
+  }
+}
+
 }  // namespace tarvik::ui

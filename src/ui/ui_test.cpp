@@ -215,6 +215,66 @@ TEST_F(ListTest, KeysMoveTheCurrentItemAndSpaceTicksItEachWithAClick) {
   EXPECT_EQ(clicks, 3);
 }
 
+// A letter typed finds the next item beginning with it, in either letter case and in any
+// script, wrapping round; the ticks stay as they were.
+TEST_F(ListTest, ALetterTypedMakesTheNextItemBeginningWithItCurrentAndTicksNothing) {
+  // "\xC9tape" is a Latin-1 name, not UTF-8: its first byte reads as "É", as it is drawn.
+  for (const char* text : {"Alpha", "bora", "Corsa", "Bison", "Жук", "Élan", "жаба", "élite", "", "\xC9tape"}) {
+    list->AddItem(text);
+  }
+  list->SetChecked(3, true);
+  struct Step {
+    char32_t typed;
+    int current;
+    int clicks;
+  };
+  const Step steps[] = {
+      {U'b', 1, 1},  // none current yet: from the first
+      {U'B', 3, 2},  // the next one after the current, typed in upper case
+      {U'b', 1, 3},  // round past the last
+      {U'x', 1, 3},  // no item begins with it: nothing moves, no click
+      {U'c', 2, 4},
+      {U'C', 2, 4},  // only the current one begins with it
+      {U'ж', 4, 5}, {U'Ж', 6, 6}, {U'ж', 4, 7},
+      {U'É', 5, 8}, {U'é', 7, 9}, {U'é', 9, 10}, {U'É', 5, 11},
+      {U' ', 5, 11},  // Space and control characters are keys, not characters to find
+      {U'\t', 5, 11}, {0x7F, 5, 11},
+  };
+  for (const Step& step : steps) {
+    list->TypeCharacter(step.typed);
+    EXPECT_EQ(list->ItemIndex(), step.current) << "typed U+" << std::hex << static_cast<unsigned>(step.typed);
+    EXPECT_EQ(clicks, step.clicks) << "typed U+" << std::hex << static_cast<unsigned>(step.typed);
+  }
+  for (int i = 0; i < list->Count(); ++i) EXPECT_EQ(list->Checked(i), i == 3) << i;
+}
+
+TEST_F(ListTest, TypingInAnEmptyListDoesNothing) {
+  list->TypeCharacter(U'a');
+  EXPECT_EQ(list->ItemIndex(), -1);
+  EXPECT_EQ(clicks, 0);
+}
+
+// On the real keyboard: letters find the items and scroll them into view, Space still ticks.
+TEST_F(ListTest, LettersOnTheRealKeyboardFindItemsAndOnlySpaceTicks) {
+  for (int i = 0; i < 40; ++i) list->AddItem(i == 12 ? "zebra" : i == 35 ? "Zeta" : "Car" + std::to_string(i));
+  form->Show();
+  ASSERT_TRUE(ClickInForm(*form, 7 + 150, 18 + RowY(2)));  // the text of item 2: the list has the keyboard
+  ASSERT_EQ(list->ItemIndex(), 2);
+  ASSERT_TRUE(guitest::KeyInForm(*form, "z"));
+  EXPECT_EQ(list->ItemIndex(), 12);
+  ASSERT_TRUE(guitest::KeyInForm(*form, "shift+z"));
+  EXPECT_EQ(list->ItemIndex(), 35);
+  EXPECT_EQ(list->TopIndex(), 35 - 30 + 1);  // 30 whole rows fit: the item shows at the bottom
+  ASSERT_TRUE(guitest::KeyInForm(*form, "z"));
+  EXPECT_EQ(list->ItemIndex(), 12);
+  EXPECT_EQ(clicks, 4);
+  for (int i = 0; i < list->Count(); ++i) ASSERT_FALSE(list->Checked(i)) << i;
+  ASSERT_TRUE(guitest::KeyInForm(*form, "space"));
+  EXPECT_TRUE(list->Checked(12));
+  EXPECT_EQ(list->ItemIndex(), 12);
+  EXPECT_EQ(clicks, 5);
+}
+
 TEST_F(ListTest, AnIndexOutsideTheListIsAnError) {
   Add(3);
   try {

@@ -94,7 +94,8 @@ class Panel : public Control {
 // A list of texts, each with a three-dimensional tick box; one item is current at a time.
 // A click on an item makes it current and, on the tick box, toggles its tick; then OnClick
 // runs. Arrow keys change the current item and Space toggles its tick, each followed by
-// OnClick as well, so a handler that follows the ticks never misses one.
+// OnClick as well, so a handler that follows the ticks never misses one. A letter typed
+// makes the next item beginning with it current, as in every list box; it never ticks.
 class CheckListBox : public Control {
  public:
   CheckListBox(Control& parent, std::string name);
@@ -119,6 +120,12 @@ class CheckListBox : public Control {
   void ClickAt(int x, int y);
   // A key press (kKeySpace, kKeyUp, kKeyDown, ...) while the list has the keyboard.
   void PressKey(int key);
+  // A character typed (a Unicode code point) while the list has the keyboard: the next item
+  // after the current one whose text begins with it, in either letter case, becomes current,
+  // wrapping round past the last (from the first when none is current), and OnClick runs.
+  // Nothing happens when no other item begins with it. Ticks stay as they are: Space and the
+  // other control characters are keys (PressKey), never characters to find.
+  void TypeCharacter(char32_t ch);
 
   static constexpr int kKeySpace = 32;
   static constexpr int kKeyUp = 38;

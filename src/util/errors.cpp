@@ -11,8 +11,15 @@ std::string IoErrorText(int code) {
     case kReadBeyondEnd: return "Read beyond end of file";
     case kDiskFull: return "Disk full";
     case kInvalidNumericInput: return "Invalid numeric input";
+    case kIsAFolder: return "is a folder";
+    case kNotARegularFile: return "is not a regular file";
     default: return "I/O error " + std::to_string(code);
   }
+}
+
+bool IsNotAFileError(const std::exception& e) {
+  const auto* io = dynamic_cast<const InOutError*>(&e);
+  return io && (io->Code() == kIsAFolder || io->Code() == kNotARegularFile);
 }
 
 std::string WithFullStop(const std::string& message) {

@@ -48,10 +48,18 @@ enum IoCode : int {
   kReadBeyondEnd = 100,
   kDiskFull = 101,
   kInvalidNumericInput = 106,
+  // Our own, for what the platforms' codes do not tell apart: something other than a file
+  // stands where a file is read or written (a folder, a pipe, a device).
+  kIsAFolder = 900,
+  kNotARegularFile = 901,
 };
 
 // The platform's text for an I/O error code: "File not found", ..., "I/O error 1005".
+// kIsAFolder and kNotARegularFile read on from the file's name: "is a folder".
 std::string IoErrorText(int code);
+
+// Whether the error is one of those that read on from the file's name.
+bool IsNotAFileError(const std::exception& e);
 
 // A failed file operation. what() is the platform text alone, as the error box shows it;
 // Path() names the file, for messages and logs that want it; Hint() is what the user may do

@@ -71,9 +71,9 @@ class RecordingFileSystem : public FileSystem {
     Note(FileOp::ReadWholeFile, path);
     return inner_.ReadWholeFile(path);
   }
-  ReadingFile OpenForReading(const std::string& path) override {
+  ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override {
     Note(FileOp::OpenForReading, path);
-    ReadingFile file = inner_.OpenForReading(path);
+    ReadingFile file = inner_.OpenForReading(path, readable);
     ++opened_;
     return file;
   }

@@ -112,6 +112,13 @@ void WriteFully(int fd, const std::uint8_t* data, std::size_t size, const std::s
   }
 }
 
+// Only a regular file is read or replaced: a folder, a pipe or a device in a file's place
+// is refused before anything waits on it or is written.
+void RequireRegularFile(const struct stat& st, const std::string& path) {
+  if (S_ISDIR(st.st_mode)) throw InOutError(kIsAFolder, path);
+  if (!S_ISREG(st.st_mode)) throw InOutError(kNotARegularFile, path);
+}
+
 void SyncFolderOf(const std::string& native) {
   int fd = ::open(ParentOf(native).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -285,21 +292,29 @@ std::vector<std::uint8_t> PosixFileSystem::ReadWholeFile(const std::string& path
   return ReadWholeFileInPieces(*this, path);
 }
 
-ReadingFile PosixFileSystem::OpenForReading(const std::string& path) {
+ReadingFile PosixFileSystem::OpenForReading(const std::string& path, Readable readable) {
   struct Opened {
     bool ok;
     int fd;
     int error;
   };
-  const Opened opened = TryExactThenNative(path, [](const std::string& native) {
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  // A game's file is opened without waiting, since opening a pipe waits for its writer;
+  // a pipe named on a command line is waited for, as its reader expects.
+  const bool regularOnly = readable == Readable::kRegularFile;
+  const int how = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0);
+  const Opened opened = TryExactThenNative(path, [how](const std::string& native) {
+    const int fd = ::open(native.c_str(), how);
     return Opened{fd >= 0, fd, fd >= 0 ? 0 : errno};
   });
   Fd fd(opened.fd);
   if (fd.get() < 0) ThrowIoErrno(opened.error, path);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIoErrno(errno, path);
-  if (S_ISDIR(st.st_mode)) ThrowIoErrno(EISDIR, path);
+  if (regularOnly || S_ISDIR(st.st_mode)) RequireRegularFile(st, path);
+  if (regularOnly) {
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowIoErrno(errno, path);
+  }
   const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   return ReadingFile{path, fd.release(), true, size};
 }
@@ -330,7 +345,10 @@ TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
   mode_t mode = 0666;
   struct stat st;
   bool exists = ::stat(native.c_str(), &st) == 0;
-  if (exists) mode = st.st_mode & 07777;
+  if (exists) {
+    RequireRegularFile(st, target);
+    mode = st.st_mode & 07777;
+  }
 
   std::string pattern = TempPatternFor(native);
   std::vector<char> buf(pattern.begin(), pattern.end());

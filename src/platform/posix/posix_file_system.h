@@ -25,7 +25,7 @@ class PosixFileSystem : public FileSystem {
   bool MayCreateFilesIn(const std::string& folder) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
-  ReadingFile OpenForReading(const std::string& path) override;
+  ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override;
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override;
   void CloseReading(ReadingFile& file) noexcept override;
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override;

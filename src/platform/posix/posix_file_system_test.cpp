@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "platform/fault_injecting_file_system.h"
 #include "support/environment.h"
@@ -107,7 +111,7 @@ TEST_F(FileSystemTest, ReadErrorsCarryThePlatformText) {
   struct Case {
     const char* path;
     const char* text;
-  } cases[] = {{"missing.ds", "File not found"}, {"folder", "File access denied"}};
+  } cases[] = {{"missing.ds", "File not found"}, {"folder", "is a folder"}};
   for (const Case& c : cases) {
     try {
       fs_.ReadWholeFile(c.path);
@@ -116,6 +120,53 @@ TEST_F(FileSystemTest, ReadErrorsCarryThePlatformText) {
       EXPECT_STREQ(e.what(), c.text);
     }
   }
+}
+
+// A pipe, a device or a folder where a game's file belongs is refused at once, whether it
+// is to be read or replaced: opening a pipe no writer has would otherwise wait for ever,
+// and nothing is written beside it.
+TEST_F(FileSystemTest, RefusesWhatIsNotARegularFileAtOnce) {
+  stdfs::create_directories(dir_ / "FrontEnd2" / "FrontEnd.ds");
+  ASSERT_EQ(::mkfifo((dir_ / "TarvikMan.ini").c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    int code;
+    const char* path;
+  } cases[] = {
+      {"read a folder", [&] { fs_.ReadWholeFile("FrontEnd2\\FrontEnd.ds"); }, kIsAFolder, "FrontEnd2\\FrontEnd.ds"},
+      {"read a pipe", [&] { fs_.ReadWholeFile("TarvikMan.ini"); }, kNotARegularFile, "TarvikMan.ini"},
+      {"read a pipe in pieces", [&] { fs_.OpenForReading("TARVIKMAN.INI"); }, kNotARegularFile, "TARVIKMAN.INI"},
+      {"read a device", [&] { fs_.ReadWholeFile("/dev/null"); }, kNotARegularFile, "/dev/null"},
+      {"read a folder named as a stream", [&] { fs_.OpenForReading("FrontEnd2", Readable::kFileOrStream); },
+       kIsAFolder, "FrontEnd2"},
+      {"replace a folder", [&] { fs_.CreateTempBeside("FrontEnd2\\FrontEnd.ds"); }, kIsAFolder,
+       "FrontEnd2\\FrontEnd.ds"},
+      {"replace a pipe", [&] { ReplaceFileContents(fs_, "TarvikMan.ini", std::vector<std::uint8_t>{'x'}); },
+       kNotARegularFile, "TarvikMan.ini"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const InOutError& e) {
+      EXPECT_EQ(e.Code(), c.code) << c.what;
+      EXPECT_EQ(e.Path(), c.path) << c.what;
+    }
+  }
+  EXPECT_TRUE(stdfs::is_fifo(dir_ / "TarvikMan.ini"));
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir_), stdfs::directory_iterator()), 2) << "no new file beside";
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir_ / "FrontEnd2"), stdfs::directory_iterator()), 1);
+}
+
+// A file named on a command line may be a pipe or a device: "<(...)" and "/dev/stdin" read.
+TEST_F(FileSystemTest, StreamsReadWhenNamedAsSuch) {
+  EXPECT_TRUE(ReadWholeFileInPieces(fs_, "/dev/null", Readable::kFileOrStream).empty());
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  std::thread writer([&] { Put("pipe", "bytes"); });
+  const std::vector<std::uint8_t> got = ReadWholeFileInPieces(fs_, "pipe", Readable::kFileOrStream);
+  writer.join();
+  EXPECT_EQ(std::string(got.begin(), got.end()), "bytes");
 }
 
 TEST_F(FileSystemTest, ListsEveryEntryHiddenOnesIncluded) {

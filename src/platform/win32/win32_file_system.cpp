@@ -269,7 +269,7 @@ std::vector<std::uint8_t> Win32FileSystem::ReadWholeFile(const std::string& path
   return ReadWholeFileInPieces(*this, path);
 }
 
-ReadingFile Win32FileSystem::OpenForReading(const std::string& path) {
+ReadingFile Win32FileSystem::OpenForReading(const std::string& path, Readable readable) {
   const std::wstring full = Wide(path);
   HANDLE opened = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
@@ -285,7 +285,15 @@ ReadingFile Win32FileSystem::OpenForReading(const std::string& path) {
   Handle h(opened);
   if (h.get() == INVALID_HANDLE_VALUE) {
     if (NotShared(error)) throw InOutError(kFileAccessDenied, path, kHeldOpenHint);
+    // A folder can't be opened as a file: said so, rather than "access denied".
+    if (const DWORD attr = Attributes(full); attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+      throw InOutError(kIsAFolder, path);
+    }
     ThrowIoWin32(error, path);
+  }
+  // A game's file is a file on a disk: a pipe or a device (a name such as "CON") is refused.
+  if (readable == Readable::kRegularFile && ::GetFileType(h.get()) != FILE_TYPE_DISK) {
+    throw InOutError(kNotARegularFile, path);
   }
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(h.get(), &size)) ThrowIoWin32(::GetLastError(), path);
@@ -317,6 +325,7 @@ TempFile Win32FileSystem::CreateTempBeside(const std::string& target) {
   // The new file takes the old one's attributes (hidden, archive, ...), which the move
   // then carries over; a new file is a plain one.
   DWORD attr = Attributes(full);
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) throw InOutError(kIsAFolder, target);
   DWORD keep = FILE_ATTRIBUTE_NORMAL;
   if (attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
     keep = attr & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -596,13 +605,16 @@ void Win32FileSystem::RemoveLeftoverWorkFolders(const std::string& parent) noexc
 void Win32FileSystem::MoveToTrash(const std::string& path) {
   const std::wstring full = FullPath(Wide(path));
   if (Attributes(full) == INVALID_FILE_ATTRIBUTES) ThrowIoWin32(::GetLastError(), path);
-  // The Recycle Bin: a delete that may be undone, with no dialog of the shell's own.
+  // The Recycle Bin: a delete that may be undone, with no dialog of the shell's own, except
+  // where the folder can't go to the Recycle Bin (a drive without one, a folder too large for
+  // it): there the shell would destroy it for good, so it asks the player first, and a "No"
+  // leaves the folder where it is and fails here.
   std::wstring from = full;
   from.push_back(L'\0');  // the list of names ends with an empty one
   SHFILEOPSTRUCTW op{};
   op.wFunc = FO_DELETE;
   op.pFrom = from.c_str();
-  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING | FOF_NOERRORUI | FOF_SILENT;
   const int rc = ::SHFileOperationW(&op);
   if (rc != 0 || op.fAnyOperationsAborted) {
     throw InOutError(kFileAccessDenied, path, "the shell could not move it to the Recycle Bin (code " +

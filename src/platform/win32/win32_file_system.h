@@ -32,7 +32,7 @@ class Win32FileSystem : public FileSystem {
   // A file another program holds open without sharing it (the game, a virus scanner) is
   // tried again for about a second, then refused with "File access denied" and a hint that
   // the game may still be running.
-  ReadingFile OpenForReading(const std::string& path) override;
+  ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override;
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override;
   void CloseReading(ReadingFile& file) noexcept override;
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override;

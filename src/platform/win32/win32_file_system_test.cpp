@@ -108,7 +108,12 @@ TEST_F(Win32FileSystemTest, ErrorsAreThePlayersCodesNamingTheFile) {
       {"missing folder", [&] { fs_.ListDirectory("Autos"); }, kInvalidFilename, "Autos"},
       {"enter a file", [&] { fs_.SetCurrentDir("FrontEnd2\\FrontEnd.ds"); }, kInvalidFilename,
        "FrontEnd2\\FrontEnd.ds"},
-      {"read a folder", [&] { fs_.OpenForReading("FrontEnd2"); }, kFileAccessDenied, "FrontEnd2"},
+      {"read a folder", [&] { fs_.OpenForReading("FrontEnd2"); }, kIsAFolder, "FrontEnd2"},
+      {"read a folder whole", [&] { fs_.ReadWholeFile("FrontEnd2"); }, kIsAFolder, "FrontEnd2"},
+      {"read a folder named as a stream", [&] { fs_.OpenForReading("FrontEnd2", Readable::kFileOrStream); },
+       kIsAFolder, "FrontEnd2"},
+      {"replace a folder", [&] { fs_.CreateTempBeside("FrontEnd2"); }, kIsAFolder, "FrontEnd2"},
+      {"read a device", [&] { fs_.ReadWholeFile("NUL"); }, kNotARegularFile, "NUL"},
   };
   for (const Case& c : cases) {
     try {

@@ -3,6 +3,7 @@
 
 #include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_utf8.h>
 
 #include <algorithm>
 
@@ -86,7 +87,7 @@ class CheckListWidget : public Fl_Group {
           case FL_Page_Down: key = CheckListBox::kKeyPageDown; break;
           case FL_Home: key = CheckListBox::kKeyHome; break;
           case FL_End: key = CheckListBox::kKeyEnd; break;
-          default: return 0;
+          default: return TypeCharacter(list);
         }
         list->PressKey(key);
         return 1;
@@ -97,6 +98,20 @@ class CheckListWidget : public Fl_Group {
   }
 
  private:
+  // A key that types a character finds the item beginning with it; with Ctrl or Alt held it
+  // is a shortcut, and control characters (Tab, Enter, Esc) are the window's.
+  static int TypeCharacter(CheckListBox* list) {
+    if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return 0;
+    const char* text = Fl::event_text();
+    int length = Fl::event_length();
+    if (length <= 0) return 0;
+    int used = 0;
+    char32_t ch = fl_utf8decode(text, text + length, &used);
+    if (ch <= U' ' || ch == 0x7F) return 0;
+    list->TypeCharacter(ch);
+    return 1;
+  }
+
   CheckListPeer* peer_;
 };
 
@@ -219,5 +234,14 @@ void ListSetTop(Peer& peer, int top) { ListPeer(peer).SetTop(top); }
 int ListFullRows(const Peer& peer) { return ListPeer(peer).FullRows(); }
 void ListLayout(Peer& peer) { ListPeer(peer).Layout(); }
 void ListEnsureVisible(Peer& peer, int index) { ListPeer(peer).EnsureVisible(index); }
+
+// Texts are UTF-8; a byte that isn't is read as Windows-1252, as the toolkit reads it.
+char32_t FirstCharacter(const std::string& text) {
+  if (text.empty()) return 0;
+  int used = 0;
+  return fl_utf8decode(text.data(), text.data() + text.size(), &used);
+}
+
+char32_t LowerCase(char32_t ch) { return static_cast<char32_t>(fl_tolower(static_cast<unsigned>(ch))); }
 
 }  // namespace tarvik::ui

@@ -133,7 +133,8 @@ class PanelWidget : public Fl_Group {
     end();
     resizable(nullptr);
     box(FL_NO_BOX);
-    clear_visible_focus();
+    // Not focused itself, but the keyboard passes through it to its controls: a window gives
+    // its first control in Tab order the keyboard, as the Windows dialog manager does.
   }
 
   void draw() override {

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kBox = 13;  // the tick box
 WNDPROC listBoxProc = nullptr;
+wchar_t pendingHigh = 0;  // the first half of a character typed in two
+
+char32_t CodePoint(wchar_t high, wchar_t low) {
+  return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+}
 
 CheckListBox* ListOf(HWND hwnd) {
   Peer* peer = PeerOf(hwnd);
@@ -53,7 +58,20 @@ LRESULT CALLBACK CheckListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
       case WM_CHAR:
-        return 0;  // no search by typing
+        // The list box's own search knows nothing of the items (it holds no strings): the
+        // character goes to the list's rules. A character beyond the first 64K comes in two
+        // halves.
+        if (IS_HIGH_SURROGATE(wp)) {
+          pendingHigh = static_cast<wchar_t>(wp);
+          return 0;
+        }
+        if (IS_LOW_SURROGATE(wp)) {
+          if (pendingHigh) list->TypeCharacter(CodePoint(pendingHigh, static_cast<wchar_t>(wp)));
+        } else {
+          list->TypeCharacter(static_cast<char32_t>(wp));
+        }
+        pendingHigh = 0;
+        return 0;
       case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case WM_SETFOCUS:
@@ -170,6 +188,29 @@ void ListLayout(Peer& peer) {
   for (; n < list->Count(); ++n) SendMessageW(peer.hwnd, LB_ADDSTRING, 0, 0);
   for (; n > list->Count(); --n) SendMessageW(peer.hwnd, LB_DELETESTRING, static_cast<WPARAM>(n - 1), 0);
   InvalidateRect(peer.hwnd, nullptr, TRUE);
+}
+
+// A text is read as it is shown: in the code page the controls read it in.
+char32_t FirstCharacter(const std::string& text) {
+  std::wstring wide = Wide(text);
+  if (wide.empty()) return 0;
+  if (wide.size() > 1 && IS_SURROGATE_PAIR(wide[0], wide[1])) return CodePoint(wide[0], wide[1]);
+  return static_cast<char32_t>(wide[0]);
+}
+
+// Lower case by the system's own rules, as its list boxes compare.
+char32_t LowerCase(char32_t ch) {
+  wchar_t units[2] = {};
+  DWORD n = 1;
+  if (ch > 0xFFFF) {
+    units[0] = static_cast<wchar_t>(0xD800 + ((ch - 0x10000) >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    n = 2;
+  } else {
+    units[0] = static_cast<wchar_t>(ch);
+  }
+  CharLowerBuffW(units, n);
+  return n == 2 && IS_SURROGATE_PAIR(units[0], units[1]) ? CodePoint(units[0], units[1]) : static_cast<char32_t>(units[0]);
 }
 
 void ListEnsureVisible(Peer& peer, int index) {

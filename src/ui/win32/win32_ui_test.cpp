@@ -398,6 +398,54 @@ TEST_F(Win32UiTest, SpaceAndEnterPressTheFocusedButtonOnly) {
   EXPECT_STREQ(text, L"Apply && Run Tarvik");
 }
 
+// A text in the code page the controls read captions in.
+std::string Ansi(const std::wstring& wide) {
+  int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// A letter typed in the list box, by the keyboard through the message loop or as the
+// character itself, finds the next item beginning with it in either case, wrapping round and
+// scrolling it into view; Space still ticks, and its character finds nothing.
+TEST_F(Win32UiTest, ALetterTypedInTheListFindsTheNextItemBeginningWithItAndTicksNothing) {
+  Form form("F");
+  form.SetClientSize(320, 200);
+  auto* list = new CheckListBox(form, "CLBCars");
+  list->SetBounds(7, 18, 300, 100);
+  for (int i = 0; i < 40; ++i) {
+    list->AddItem(i == 12 ? "zebra" : i == 35 ? "Zeta" : i == 20 ? Ansi(L"\u00C9lan") : i == 30 ? Ansi(L"\u00E9lite")
+                                                                                          : "Car " + std::to_string(i));
+  }
+  int clicks = 0;
+  list->OnClick = [&](Control*) { ++clicks; };
+  form.Show();
+  HWND box = FindWindowExW(Window(form), nullptr, L"LISTBOX", nullptr);
+  ASSERT_NE(box, nullptr);
+  SetFocus(box);
+  PressKeyOn(box, 'Z');  // the loop makes its character, "z"
+  EXPECT_EQ(list->ItemIndex(), 12);
+  PressKeyOn(box, 'Z');
+  EXPECT_EQ(list->ItemIndex(), 35);
+  EXPECT_EQ(list->TopIndex(), 35 - 7 + 1);  // 7 whole rows fit: the item shows at the bottom
+  PressKeyOn(box, 'Z');
+  EXPECT_EQ(list->ItemIndex(), 12);
+  PressKeyOn(box, 'Q');  // no item begins with it
+  EXPECT_EQ(list->ItemIndex(), 12);
+  EXPECT_EQ(clicks, 3);
+  SendMessageW(box, WM_CHAR, L'\u00C9', 1);
+  EXPECT_EQ(list->ItemIndex(), 20);
+  SendMessageW(box, WM_CHAR, L'\u00C9', 1);
+  EXPECT_EQ(list->ItemIndex(), 30);
+  EXPECT_EQ(clicks, 5);
+  for (int i = 0; i < list->Count(); ++i) ASSERT_FALSE(list->Checked(i)) << i;
+  PressKeyOn(box, VK_SPACE);
+  EXPECT_TRUE(list->Checked(30));
+  EXPECT_EQ(list->ItemIndex(), 30);
+  EXPECT_EQ(clicks, 6);
+}
+
 TEST_F(Win32UiTest, AnErrorLeavingAHandlerGoesToTheApplicationsHandler) {
   std::string seen;
   Application::SetExceptionHandler([&](const std::exception& e) { seen = e.what(); });
