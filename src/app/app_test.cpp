@@ -1,12 +1,12 @@
 // The windows and their handlers, in real windows, on game folders of our own making.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "app/about_form.h"
@@ -21,6 +21,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "support/byte_builder.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "ui/application.h"
 #include "ui/gui_testing.h"
@@ -83,23 +84,39 @@ TEST_F(StartUpTest, With256CarsTheLastItemEndsIn256) {
   EXPECT_EQ(state->Form1->CLBCars->Item(9), ItemText(Folder(10), 10));
 }
 
+// The one-time back-up is never replaced, whichever program starts on the game: the windows
+// or tarvik-ds apply, over a back-up of the player's own or the one the first start made.
 TEST_F(StartUpTest, AnExistingBackUpIsNeverReplaced) {
+  const fs::path backUp = dir / "FrontEnd2/FrontEnd.bak", frontEnd = dir / "FrontEnd2/FrontEnd.ds";
+  DiskFileSystem layer;
+  auto apply = [&](const std::string& car) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::ApplyGame(layer, cli::ApplyRequest{dir.string(), true, {car}}, out, err), 0) << err.str();
+  };
   WriteDemo(3);
-  WriteBytes(dir / "FrontEnd2/FrontEnd.bak", {'o', 'l', 'd'});
+  WriteBytes(backUp, {'o', 'l', 'd'});
+  const auto demo = ReadBytes(frontEnd);
   StartUp(*state);
-  EXPECT_EQ(Text(dir / "FrontEnd2/FrontEnd.bak"), "old");
+  EXPECT_EQ(Text(backUp), "old");
+  apply(Folder(1));
+  ASSERT_NE(ReadBytes(frontEnd), demo) << "the apply saved";
+  EXPECT_EQ(Text(backUp), "old");
 
-  // Two starts in a fresh folder with an apply between: the back-up keeps the first state.
-  fs::remove(dir / "FrontEnd2/FrontEnd.bak");
+  // A fresh folder, started, saved from the windows, applied and started again: the back-up
+  // keeps the first state.
+  fs::remove(backUp);
+  WriteBytes(frontEnd, demo);
   MakeState();
   StartUp(*state);
-  auto first = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  EXPECT_EQ(ReadBytes(backUp), demo);
   state->Form1->SAllClick(state->Form1->SAll);
   state->Form1->SaveChanges->Click();
-  ASSERT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), first);
+  ASSERT_NE(ReadBytes(frontEnd), demo);
+  apply(Folder(2));
+  EXPECT_EQ(ReadBytes(backUp), demo);
   MakeState();
   StartUp(*state);
-  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.bak"), first);
+  EXPECT_EQ(ReadBytes(backUp), demo);
 }
 
 TEST_F(StartUpTest, WithoutTheFrontEndFileTheErrorShowsAboveTheSplashAndNothingIsCreated) {
@@ -277,10 +294,7 @@ class DeveloperFolderTest : public StartUpTest {
  protected:
   void SetUp() override {
     StartUpTest::SetUp();
-    const char* old = std::getenv("WINEPREFIX");
-    oldPrefix = old ? old : "";
-    hadPrefix = old != nullptr;
-    ::setenv("WINEPREFIX", (root / "wine").c_str(), 1);
+    winePrefix.emplace("WINEPREFIX", (root / "wine").string());
     start = root / "elsewhere";
     fs::create_directories(start);
     std::ofstream(start / "vexel.dev") << "";
@@ -288,16 +302,11 @@ class DeveloperFolderTest : public StartUpTest {
     MakeState();  // started in the folder with the marker
   }
   void TearDown() override {
-    if (hadPrefix) {
-      ::setenv("WINEPREFIX", oldPrefix.c_str(), 1);
-    } else {
-      ::unsetenv("WINEPREFIX");
-    }
+    winePrefix.reset();
     StartUpTest::TearDown();
   }
   fs::path start;
-  std::string oldPrefix;
-  bool hadPrefix = false;
+  std::optional<tarvik::testing::ScopedEnvironment> winePrefix;
 };
 
 TEST_F(DeveloperFolderTest, TheMarkerFileSwitchesToTheDevelopersGameFolder) {

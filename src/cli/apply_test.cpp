@@ -1,23 +1,15 @@
 #include "cli/apply.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -36,10 +28,8 @@ using tarvik::testing::InQuotes;
 using tarvik::testing::Shown;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 void Spit(const stdfs::path& p, const Bytes& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc)
@@ -79,13 +69,6 @@ struct Result {
 
 class ApplyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "apply-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    game_ = root_ / "game";
-  }
-  void TearDown() override { stdfs::remove_all(root_); }
-
   void MakeGame(std::int32_t cars) {
     demo::WriteDemoGame(posix_, game_.string(), cars);
     old_ = FrontEnd();
@@ -99,7 +82,8 @@ class ApplyTest : public ::testing::Test {
     return {code, out.str(), err.str()};
   }
 
-  stdfs::path root_, game_;
+  tarvik::testing::TempFolder temp_{"apply"};
+  const stdfs::path root_ = temp_.path(), game_ = root_ / "game";
   Bytes old_;
   DiskFileSystem posix_;
 };
@@ -145,14 +129,9 @@ TEST_F(ApplyTest, RegistersTheNamedCarsAndRemembersThem) {
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), old_);
 }
 
-TEST_F(ApplyTest, AnExistingBackupIsNeverReplaced) {
+// A folder in the back-up's place: the apply goes on, and says why no back-up is made.
+TEST_F(ApplyTest, AFolderInTheBackUpsPlaceIsSaid) {
   MakeGame(2);
-  Spit(game_ / "FrontEnd2/FrontEnd.bak", Bytes{'m', 'i', 'n', 'e'});
-  ASSERT_EQ(Apply({"Alpha"}).code, 0);
-  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), (Bytes{'m', 'i', 'n', 'e'}));
-
-  // A folder in its place: the apply goes on, and says why no back-up is made.
-  stdfs::remove(game_ / "FrontEnd2/FrontEnd.bak");
   stdfs::create_directories(game_ / "FrontEnd2/FrontEnd.bak/old");
   Result r = Apply({"Bora"});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -471,62 +450,6 @@ TEST_F(ApplyTest, AnotherSaveRunningIsReportedAndNothingIsWritten) {
   EXPECT_EQ(FrontEnd(), old_);
   EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
 }
-
-#ifndef _WIN32  // kills a forked apply
-// A process killed at any moment of an apply leaves the front-end file either as it was
-// or as the finished apply writes it, never a mix.
-TEST_F(ApplyTest, AKilledApplyLeavesTheOldOrTheNewFile) {
-  MakeGame(40);
-  std::vector<std::string> all;
-  for (std::int32_t i = 1; i <= 40; ++i) all.push_back(demo::DemoCarName(i));
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Apply(all).code, 0);
-  const auto took = std::chrono::steady_clock::now() - start;
-  const Bytes fresh = FrontEnd();
-  ASSERT_NE(fresh, old_);
-
-  auto restore = [&] {
-    Spit(game_ / "FrontEnd2/FrontEnd.ds", old_);
-    stdfs::remove(game_ / "TarvikMan.ini");
-    for (const auto& e : stdfs::directory_iterator(game_ / "FrontEnd2")) {
-      std::string name = e.path().filename().string();
-      if (name != "FrontEnd.ds" && name != "FrontEnd.bak") stdfs::remove(e.path());
-    }
-  };
-  constexpr int kTrials = 24;
-  int sawOld = 0, sawNew = 0;
-  for (int i = 0; i <= kTrials; ++i) {
-    restore();
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      DiskFileSystem fs;
-      std::ostringstream out, err;
-      ::_exit(ApplyGame(fs, ApplyRequest{game_.string(), true, all}, out, err));
-    }
-    // kill at moments spread over a whole run; the last trial runs to its end
-    if (i < kTrials) {
-      std::this_thread::sleep_for(took * 3 * i / (2 * kTrials));
-      ::kill(pid, SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (i == kTrials) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    const Bytes now = FrontEnd();
-    if (now == old_) {
-      ++sawOld;
-    } else {
-      ASSERT_EQ(now, fresh) << "trial " << i << ": the file is neither the old nor the new one";
-      ++sawNew;
-    }
-  }
-  EXPECT_GE(sawNew, 1);
-  RecordProperty("old", sawOld);
-  RecordProperty("new", sawNew);
-}
-#endif
 
 }  // namespace
 }  // namespace tarvik::cli

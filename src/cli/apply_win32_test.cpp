@@ -13,6 +13,8 @@
 #include "cli/commands.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
+#include "support/demo_game.h"
+#include "support/files.h"
 
 namespace tarvik::cli {
 namespace {
@@ -20,37 +22,30 @@ namespace {
 namespace stdfs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 struct Result {
   int code;
   std::string out, err;
 };
 
-class ApplyWin32Test : public ::testing::Test {
+class ApplyWin32Test : public tarvik::testing::DemoGameTest {
  protected:
+  ApplyWin32Test() : DemoGameTest("apply") {}
   void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "apply-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    game_ = root_ / "game";
-    demo::WriteDemoGame(fs_, game_.string(), 6);
+    MakeGame(6);
     old_ = Slurp(frontEnd());
   }
-  void TearDown() override { stdfs::remove_all(root_); }
-  stdfs::path frontEnd() const { return game_ / "FrontEnd2" / "FrontEnd.ds"; }
+  stdfs::path frontEnd() const { return FrontEndPath(); }
 
   Result Apply(std::vector<std::string> cars, bool pick = true) {
     std::ostringstream out, err;
-    int code = ApplyGame(fs_, ApplyRequest{game_.string(), pick, std::move(cars)}, out, err);
+    int code = ApplyGame(disk_, ApplyRequest{game_.string(), pick, std::move(cars)}, out, err);
     return {code, out.str(), err.str()};
   }
 
-  stdfs::path root_, game_;
   Bytes old_;
-  DiskFileSystem fs_;
 };
 
 // TarvikMan.ini made read-only (attrib +r), the usual way a Windows player meets it: the

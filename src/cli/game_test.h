@@ -3,7 +3,6 @@
 // command tests share.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,20 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
-#include "support/temp_folder.h"
 #include "demo/demo_game.h"
-#include "platform/disk_file_system.h"
+#include "support/demo_game.h"
+#include "support/files.h"
 
 namespace tarvik::cli::testing {
 
 namespace stdfs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+inline Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 inline void Spit(const stdfs::path& p, const Bytes& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc)
@@ -91,27 +87,10 @@ struct Result {
   std::string out, err;
 };
 
-class DemoGameTest : public ::testing::Test {
+// The shared game-folder fixture, and a command's exit code and output.
+class DemoGameTest : public tarvik::testing::DemoGameTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "tarvik-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    game_ = root_ / "game";
-  }
-  void TearDown() override { stdfs::remove_all(root_); }
-
-  void MakeGame(std::int32_t cars) { demo::WriteDemoGame(disk_, game_.string(), cars); }
-
-  // Every file under the game folder with its bytes, to show what a command left alone.
-  std::vector<std::pair<std::string, Bytes>> Snapshot() const {
-    std::vector<std::pair<std::string, Bytes>> files;
-    for (const auto& e : stdfs::recursive_directory_iterator(root_)) {
-      if (e.is_regular_file()) files.emplace_back(e.path().string(), Slurp(e.path()));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  }
+  DemoGameTest() : tarvik::testing::DemoGameTest("tarvik-cli") {}
 
   template <typename Run>
   Result Capture(Run run) {
@@ -119,9 +98,6 @@ class DemoGameTest : public ::testing::Test {
     int code = run(out, err);
     return {code, out.str(), err.str()};
   }
-
-  stdfs::path root_, game_;
-  DiskFileSystem disk_;
 };
 
 }  // namespace tarvik::cli::testing

@@ -9,6 +9,7 @@
 #include "demo/demo_game.h"
 #include "dataset/writer.h"
 #include "install/test_archives.h"
+#include "support/environment.h"
 
 namespace tarvik::cli {
 namespace {
@@ -22,7 +23,7 @@ using tarvik::testing::WriteArchive;
 #ifndef _WIN32
   const auto dir = stdfs::temp_directory_path() / ("tarvik-cli-trash-" + std::to_string(std::random_device()()));
   stdfs::create_directories(dir);
-  ::setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
+  tarvik::testing::SetEnvironment("XDG_DATA_HOME", dir.string());
 #endif
   return true;
 }();

@@ -7,6 +7,8 @@
 #include "catalogue/car_scan.h"
 #include "cli/commands.h"
 #include "cli/game_test.h"
+#include "demo/demo_game.h"
+#include "support/environment.h"
 
 namespace tarvik::cli {
 namespace {
@@ -72,19 +74,12 @@ TEST_F(ListTest, OneLinePerCarWithItsTickAndRegistration) {
 #ifndef _WIN32  // maps a drive into a Wine prefix, as only the POSIX file layer does
 // A Windows path into the Wine prefix, and folder names in another letter case.
 TEST_F(ListTest, TakesAWinePathAndNamesInAnyCase) {
-  const char* old = std::getenv("WINEPREFIX");
-  const std::string oldPrefix = old ? old : "";
-  ::setenv("WINEPREFIX", (root_ / "wine").c_str(), 1);
-  game_ = root_ / "wine/drive_c/Games/Brennvale";
-  MakeGame(2);
-  stdfs::rename(game_ / "Autos", game_ / "AUTOS");
-  SpitText(game_ / "tarvikman.INI", IniWith({"Bora"}));
+  const tarvik::testing::ScopedEnvironment winePrefix("WINEPREFIX", (root_ / "wine").string());
+  const stdfs::path game = root_ / "wine/drive_c/Games/Brennvale";
+  demo::WriteDemoGame(disk_, game.string(), 2);
+  stdfs::rename(game / "Autos", game / "AUTOS");
+  SpitText(game / "tarvikman.INI", IniWith({"Bora"}));
   Result r = List(false, "C:\\games\\BRENNVALE");
-  if (old) {
-    ::setenv("WINEPREFIX", oldPrefix.c_str(), 1);
-  } else {
-    ::unsetenv("WINEPREFIX");
-  }
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("  Bora   ticked      k 1\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  Alpha  not ticked  not registered: not ticked\n"), std::string::npos) << r.out;

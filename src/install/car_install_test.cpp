@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 
 #include "catalogue/car_scan.h"
 #include "demo/demo_game.h"
@@ -12,6 +13,8 @@
 #include "install/test_archives.h"
 #include "platform/disk_file_system.h"
 #include "platform/fault_injecting_file_system.h"
+#include "support/temp_folder.h"
+#include "support/environment.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -22,7 +25,7 @@ using testing::File;
 using testing::Other;
 using testing::Zeros;
 using testing::ReadFileText;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::TreeOf;
 using testing::WriteArchive;
 using testing::WriteFileText;
@@ -34,7 +37,7 @@ const std::string& TrashHome() {
     const std::string dir = (std::filesystem::temp_directory_path() / ("tarvik-install-trash-" + std::to_string(std::random_device()()))).string();
     std::filesystem::create_directories(dir);
 #ifndef _WIN32
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    testing::SetEnvironment("XDG_DATA_HOME", dir);
 #endif
     return dir;
   }();
@@ -67,7 +70,7 @@ class CarInstallTest : public ::testing::Test {
   void SetUp() override {
     demo::WriteDemoGame(disk_, game_, 3);  // Alpha-like demo cars 1..3
   }
-  std::string Archive(const std::string& name) const { return scratch_ / name; }
+  std::string Archive(const std::string& name) const { return (scratch_.path() / name).string(); }
   std::vector<std::string> CarFolders() {
     std::vector<std::string> folders;
     FindCarFolders(disk_, game_, &folders);
@@ -81,9 +84,9 @@ class CarInstallTest : public ::testing::Test {
   }
 
   DiskFileSystem disk_;
-  ScratchFolder scratch_;
-  std::string game_ = scratch_ / "game";
-  std::string autos_ = scratch_ / "game/Autos";
+  TempFolder scratch_{"tarvik-install"};
+  std::string game_ = (scratch_.path() / "game").string();
+  std::string autos_ = (scratch_.path() / "game/Autos").string();
 };
 
 // A pack as fan sites make them: one car at the top, the others in folders at any depth,

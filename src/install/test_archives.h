@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -148,27 +147,6 @@ inline std::string RarArchive(const std::vector<std::pair<std::string, std::stri
   rar += block(std::string("\x7B", 1) + le(0x4000, 2) + le(7, 2));
   return rar;
 }
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device random;
-    path_ = (std::filesystem::temp_directory_path() / ("tarvik-install-" + std::to_string(random()))).string();
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& relative) const { return (std::filesystem::path(path_) / relative).string(); }
-
- private:
-  std::string path_;
-};
 
 inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,8 +1,6 @@
 #include "registration/save_ds.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -22,7 +20,9 @@
 #include "registration/save_lock.h"
 #include "util/errors.h"
 #include "registration/test_game.h"
+#include "support/environment.h"
 #include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace tarvik {
 namespace {
@@ -30,9 +30,12 @@ namespace {
 namespace stdfs = std::filesystem;
 using testing::TestGame;
 
-std::vector<std::uint8_t> Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+std::vector<std::uint8_t> Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
+
+// Without write bits: read-only, on Windows too.
+void WriteProtect(const stdfs::path& p) {
+  stdfs::permissions(p, stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
 }
 
 std::vector<std::string> Names(const stdfs::path& dir) {
@@ -47,8 +50,6 @@ std::vector<std::string> Names(const stdfs::path& dir) {
 class SaveDSTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "save-ds-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
     stdfs::create_directories(dir_ / "FrontEnd2");
     old_ = SerializeDS(game_.ds);
     std::ofstream(dir_ / "FrontEnd2/FrontEnd.ds", std::ios::binary)
@@ -56,11 +57,6 @@ class SaveDSTest : public ::testing::Test {
     game_.AddCars(5);
     game_.Tick({2, 4});
   }
-  void TearDown() override {
-    stdfs::permissions(dir_ / "FrontEnd2/FrontEnd.ds", stdfs::perms::owner_all, stdfs::perm_options::add);
-    stdfs::remove_all(dir_);
-  }
-
   std::vector<std::uint8_t> FrontEnd() const { return Slurp(dir_ / "FrontEnd2/FrontEnd.ds"); }
   // The front end as registration makes it of the loaded one.
   std::vector<std::uint8_t> Registered() const {
@@ -71,7 +67,8 @@ class SaveDSTest : public ::testing::Test {
     return SerializeDS(fresh.ds);
   }
 
-  stdfs::path dir_;
+  testing::TempFolder temp_{"save-ds"};
+  const stdfs::path dir_ = temp_.path();
   std::vector<std::uint8_t> old_;
   TestGame game_;
   DiskFileSystem posix_;
@@ -102,7 +99,7 @@ TEST_F(SaveDSTest, AFailedWriteLeavesTheOldFile) {
       {"rename", [](auto& fs, auto&) { fs.FailOn(FileOp::Rename, EACCES); }, "File access denied"},
       {"enter the game folder", [](auto& fs, auto&) { fs.FailOn(FileOp::SetCurrentDir, ENOENT); }, "File not found"},
       {"write-protected file",
-       [](auto&, const stdfs::path& dir) { ::chmod((dir / "FrontEnd2/FrontEnd.ds").c_str(), 0444); },
+       [](auto&, const stdfs::path& dir) { WriteProtect(dir / "FrontEnd2/FrontEnd.ds"); },
        "File access denied"},
   };
   for (const Case& c : cases) {
@@ -135,7 +132,7 @@ TEST_F(SaveDSTest, ATicksFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
       {"write", [](auto& fs, auto&) { fs.FailOn(FileOp::Write, ENOSPC, 1); }, "Disk full"},
       {"flush", [](auto& fs, auto&) { fs.FailOn(FileOp::Flush, EIO, 1); }, "I/O error 1005"},
       {"close", [](auto& fs, auto&) { fs.FailOn(FileOp::Close, EIO, 1); }, "I/O error 1005"},
-      {"write-protected", [](auto&, const stdfs::path& dir) { ::chmod((dir / "TarvikMan.ini").c_str(), 0444); },
+      {"write-protected", [](auto&, const stdfs::path& dir) { WriteProtect(dir / "TarvikMan.ini"); },
        "File access denied"},
   };
   for (const Case& c : cases) {
@@ -158,7 +155,7 @@ TEST_F(SaveDSTest, ATicksFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(Slurp(dir_ / "TarvikMan.ini"), std::vector<std::uint8_t>(oldIni.begin(), oldIni.end()));
     EXPECT_EQ(Names(dir_ / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"});
     EXPECT_EQ(Names(dir_), (std::vector<std::string>{"FrontEnd2", "TarvikMan.ini", "TarvikMan.lock"}));
-    ::chmod((dir_ / "TarvikMan.ini").c_str(), 0644);
+    stdfs::permissions(dir_ / "TarvikMan.ini", stdfs::perms::owner_write, stdfs::perm_options::add);
   }
 }
 
@@ -258,11 +255,9 @@ TEST(DriveRootTest, AGameAtADriveRootJoinsItsPathsWithOneBackslash) {
 
 #ifndef _WIN32  // Windows has its own drive roots: the Win32 file layer's tests save at one
   // The whole road, on drive D: of a Wine prefix.
-  std::string pattern = (stdfs::temp_directory_path() / "drive-root-XXXXXX").string();
-  const stdfs::path prefix = ::mkdtemp(pattern.data());
-  const char* oldPrefix = std::getenv("WINEPREFIX");
-  const std::string saved = oldPrefix ? oldPrefix : "";
-  ::setenv("WINEPREFIX", prefix.c_str(), 1);
+  const testing::TempFolder temp("drive-root");
+  const stdfs::path& prefix = temp.path();
+  const testing::ScopedEnvironment winePrefix("WINEPREFIX", prefix.string());
   {
     const stdfs::path root = prefix / "drive_d";
     DiskFileSystem fs;
@@ -290,12 +285,6 @@ TEST(DriveRootTest, AGameAtADriveRootJoinsItsPathsWithOneBackslash) {
       EXPECT_EQ(again.AddonCars[car].Selected, again.AddonCars[car].FolderName == "Bora");
     }
   }
-  if (oldPrefix) {
-    ::setenv("WINEPREFIX", saved.c_str(), 1);
-  } else {
-    ::unsetenv("WINEPREFIX");
-  }
-  stdfs::remove_all(prefix);
 #endif
 }
 

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -326,103 +327,125 @@ class DyingFileSystem : public DiskFileSystem {
   int left_;
 };
 
+// Reads a file that may be missing: std::nullopt then.
+std::optional<FileBytes> ReadIfThere(const stdfs::path& p) {
+  if (!stdfs::exists(p)) return std::nullopt;
+  return ReadFileBytes(p);
+}
+
 // The same promise as above, held at every step instead of at moments picked by the clock:
 // an apply killed just before each of its disk-changing calls in turn, among them the one
 // between the two renames and the ones where both new files lie complete beside the old.
+// From two starts: old ticks and no back-up yet; and a game whose back-up an earlier start
+// made, without a ticks file, so that the apply writes the first TarvikMan.ini.
 TEST(KilledSaveTest, AnApplyKilledBeforeEachOfItsStepsLeavesTheOldOrTheNewFiles) {
-  TempFolder root("tarvik-killed-steps");
-  const stdfs::path game = root.path() / "game";
-  DiskFileSystem disk;
-  demo::WriteDemoGame(disk, game.string(), 6);
-  const FileBytes oldTicks = TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\n" + demo::DemoCarName(3) + "\r\n");
-  WriteFileBytes(game / "TarvikMan.ini", oldTicks);
-  const FileBytes oldFrontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
-  const testing::FolderSnapshot start = testing::Snapshot(game);
-  const cli::ApplyRequest request{game.string(), true, {demo::DemoCarName(2), demo::DemoCarName(4)}};
+  const struct Start {
+    const char* name;
+    bool ticks, backUp;
+  } starts[] = {
+      {"old ticks, no back-up yet", true, false},
+      {"no ticks file, the back-up made before", false, true},
+  };
+  for (const Start& from : starts) {
+    SCOPED_TRACE(from.name);
+    TempFolder root("tarvik-killed-steps");
+    const stdfs::path game = root.path() / "game";
+    DiskFileSystem disk;
+    demo::WriteDemoGame(disk, game.string(), 6);
+    const FileBytes oldFrontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
+    std::optional<FileBytes> oldTicks;
+    if (from.ticks) {
+      oldTicks = TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\n" + demo::DemoCarName(3) + "\r\n");
+      WriteFileBytes(game / "TarvikMan.ini", *oldTicks);
+    }
+    if (from.backUp) WriteFileBytes(game / "FrontEnd2" / "FrontEnd.bak", oldFrontEnd);
+    const testing::FolderSnapshot start = testing::Snapshot(game);
+    const cli::ApplyRequest request{game.string(), true, {demo::DemoCarName(2), demo::DemoCarName(4)}};
 
-  // The files an apply left to finish writes.
-  {
-    std::ostringstream out, err;
-    ASSERT_EQ(cli::ApplyGame(disk, request, out, err), 0) << err.str();
-  }
-  const FileBytes newFrontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
-  const FileBytes newTicks = ReadFileBytes(game / "TarvikMan.ini");
-  ASSERT_NE(newFrontEnd, oldFrontEnd);
-  ASSERT_NE(newTicks, oldTicks);
+    // The files an apply left to finish writes.
+    {
+      std::ostringstream out, err;
+      ASSERT_EQ(cli::ApplyGame(disk, request, out, err), 0) << err.str();
+    }
+    const FileBytes newFrontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
+    const FileBytes newTicks = ReadFileBytes(game / "TarvikMan.ini");
+    ASSERT_NE(newFrontEnd, oldFrontEnd);
+    ASSERT_NE(newTicks, oldTicks);
 
-  int steps = 0, sawApart = 0, sawBothNewFilesLeft = 0;
-  for (int diesAt = 1; diesAt < 1000; ++diesAt) {
-    SCOPED_TRACE("killed before disk step " + std::to_string(diesAt));
-    testing::Restore(game, start);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      DyingFileSystem dying(diesAt);
+    int steps = 0, sawApart = 0, sawBothNewFilesLeft = 0;
+    for (int diesAt = 1; diesAt < 1000; ++diesAt) {
+      SCOPED_TRACE("killed before disk step " + std::to_string(diesAt));
+      testing::Restore(game, start);
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        DyingFileSystem dying(diesAt);
+        std::ostringstream out, err;
+        ::_exit(cli::ApplyGame(dying, request, out, err));
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      const FileBytes frontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
+      const std::optional<FileBytes> ticks = ReadIfThere(game / "TarvikMan.ini");
+      if (WEXITSTATUS(status) == 0) {  // it ran to its end before the step came
+        EXPECT_EQ(frontEnd, newFrontEnd);
+        EXPECT_EQ(ticks, newTicks);
+        steps = diesAt - 1;
+        break;
+      }
+      ASSERT_EQ(WEXITSTATUS(status), DyingFileSystem::kDied);
+      if (frontEnd == oldFrontEnd) {
+        EXPECT_EQ(ticks, oldTicks) << "the new ticks beside the old front end";
+      } else {
+        ASSERT_EQ(frontEnd, newFrontEnd) << "the front-end file is neither the old nor the new one";
+        EXPECT_TRUE(ticks == oldTicks || ticks == newTicks) << "TarvikMan.ini is neither the old nor the new one";
+        sawApart += ticks == oldTicks;
+      }
+      if (stdfs::exists(game / "FrontEnd2" / "FrontEnd.bak")) {
+        EXPECT_EQ(ReadFileBytes(game / "FrontEnd2" / "FrontEnd.bak"), oldFrontEnd) << "a partial back-up";
+      }
+      // Whatever new files the killed run left, the tool reads the real ones.
+      const bool leftBesideTicks = !OtherFiles(game, {"TarvikMan.ini", "TarvikMan.lock"}).empty();
+      const bool leftBesideFrontEnd = !OtherFiles(game / "FrontEnd2", {"FrontEnd.ds", "FrontEnd.bak"}).empty();
+      sawBothNewFilesLeft += leftBesideTicks && leftBesideFrontEnd;
+      CarList written, read;
+      written.AddonCarCount = read.AddonCarCount = 6;
+      for (std::int32_t car = 1; car <= 6; ++car) {
+        written.AddonCars[car].FolderName = read.AddonCars[car].FolderName = demo::DemoCarName(car);
+      }
+      if (ticks) ParseINI(*ticks, written);
+      ReadINI(disk, game.string(), read);
+      for (std::int32_t car = 1; car <= 6; ++car) {
+        EXPECT_EQ(read.AddonCars[car].Selected, written.AddonCars[car].Selected) << car;
+      }
+      DataSet ds;
+      disk.SetCurrentDir(game.string());
+      EXPECT_FALSE(OpenDS(disk, ds, "FrontEnd2\\FrontEnd.ds").stopped);
+    }
+    ASSERT_GT(steps, 10);
+    // One step lies between the two renames, and only there are the two files apart.
+    EXPECT_EQ(sawApart, 1);
+    EXPECT_GT(sawBothNewFilesLeft, 0);
+    // The next apply removes what the killed ones left.
+    {
+      testing::Restore(game, start);
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        DyingFileSystem dying(steps - 1);  // before the first rename: both new files are there
+        std::ostringstream out, err;
+        ::_exit(cli::ApplyGame(dying, request, out, err));
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       std::ostringstream out, err;
-      ::_exit(cli::ApplyGame(dying, request, out, err));
+      ASSERT_EQ(cli::ApplyGame(disk, request, out, err), 0) << err.str();
+      EXPECT_EQ(OtherFiles(game / "FrontEnd2", {"FrontEnd.ds", "FrontEnd.bak"}), std::vector<std::string>{});
+      EXPECT_EQ(OtherFiles(game, {"TarvikMan.ini", "TarvikMan.lock"}), std::vector<std::string>{});
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    const FileBytes frontEnd = ReadFileBytes(game / "FrontEnd2" / "FrontEnd.ds");
-    const FileBytes ticks = ReadFileBytes(game / "TarvikMan.ini");
-    if (WEXITSTATUS(status) == 0) {  // it ran to its end before the step came
-      EXPECT_EQ(frontEnd, newFrontEnd);
-      EXPECT_EQ(ticks, newTicks);
-      steps = diesAt - 1;
-      break;
-    }
-    ASSERT_EQ(WEXITSTATUS(status), DyingFileSystem::kDied);
-    if (frontEnd == oldFrontEnd) {
-      EXPECT_EQ(ticks, oldTicks) << "the new ticks beside the old front end";
-    } else {
-      ASSERT_EQ(frontEnd, newFrontEnd) << "the front-end file is neither the old nor the new one";
-      EXPECT_TRUE(ticks == oldTicks || ticks == newTicks) << "TarvikMan.ini is neither the old nor the new one";
-      sawApart += ticks == oldTicks;
-    }
-    if (stdfs::exists(game / "FrontEnd2" / "FrontEnd.bak")) {
-      EXPECT_EQ(ReadFileBytes(game / "FrontEnd2" / "FrontEnd.bak"), oldFrontEnd) << "a partial back-up";
-    }
-    // Whatever new files the killed run left, the tool reads the real ones.
-    const bool leftBesideTicks = !OtherFiles(game, {"TarvikMan.ini", "TarvikMan.lock"}).empty();
-    const bool leftBesideFrontEnd = !OtherFiles(game / "FrontEnd2", {"FrontEnd.ds", "FrontEnd.bak"}).empty();
-    sawBothNewFilesLeft += leftBesideTicks && leftBesideFrontEnd;
-    CarList written, read;
-    written.AddonCarCount = read.AddonCarCount = 6;
-    for (std::int32_t car = 1; car <= 6; ++car) {
-      written.AddonCars[car].FolderName = read.AddonCars[car].FolderName = demo::DemoCarName(car);
-    }
-    ParseINI(ticks, written);
-    ReadINI(disk, game.string(), read);
-    for (std::int32_t car = 1; car <= 6; ++car) {
-      EXPECT_EQ(read.AddonCars[car].Selected, written.AddonCars[car].Selected) << car;
-    }
-    DataSet ds;
-    disk.SetCurrentDir(game.string());
-    EXPECT_FALSE(OpenDS(disk, ds, "FrontEnd2\\FrontEnd.ds").stopped);
+    RecordProperty(from.ticks ? "disk_steps" : "disk_steps_first_ticks_file", steps);
   }
-  ASSERT_GT(steps, 10);
-  // One step lies between the two renames, and only there are the two files apart.
-  EXPECT_EQ(sawApart, 1);
-  EXPECT_GT(sawBothNewFilesLeft, 0);
-  // The next apply removes what the killed ones left.
-  {
-    testing::Restore(game, start);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      DyingFileSystem dying(steps - 1);  // before the first rename: both new files are there
-      std::ostringstream out, err;
-      ::_exit(cli::ApplyGame(dying, request, out, err));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    std::ostringstream out, err;
-    ASSERT_EQ(cli::ApplyGame(disk, request, out, err), 0) << err.str();
-    EXPECT_EQ(OtherFiles(game / "FrontEnd2", {"FrontEnd.ds", "FrontEnd.bak"}), std::vector<std::string>{});
-    EXPECT_EQ(OtherFiles(game, {"TarvikMan.ini", "TarvikMan.lock"}), std::vector<std::string>{});
-  }
-  RecordProperty("disk_steps", steps);
 }
 #endif
 

@@ -14,6 +14,7 @@
 
 #include "platform/win32/ansi_names.h"
 #include "util/errors.h"
+#include "support/files.h"
 
 namespace tarvik {
 namespace {
@@ -21,10 +22,8 @@ namespace {
 namespace stdfs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; one that cannot be read fails the test, named, rather than reading as empty.
+Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 void Spit(const stdfs::path& p, const Bytes& bytes) {
   stdfs::create_directories(p.parent_path());
