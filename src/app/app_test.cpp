@@ -202,9 +202,8 @@ TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetA
   EXPECT_FALSE(messages->shown[0].splashOnTop);
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), bytes);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
-  // The back-up was made in this run, before the reading stopped: the message may not say
-  // that no file has been changed.
-  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.bak"), bytes);
+  // A front end that does not read to its end is never backed up.
+  EXPECT_FALSE(fs::exists(dir / "FrontEnd2/FrontEnd.bak"));
 }
 
 TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
@@ -259,6 +258,22 @@ TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
             "offset 99 (table 1, row 1: 4 bytes of a condition text needed, 1 left)");
   EXPECT_FALSE(messages->shown[0].splashOnTop);
   EXPECT_FALSE(state->Form1->Showing());
+  // A front end that does not read is never backed up: the good file put back later is.
+  EXPECT_FALSE(fs::exists(dir / "FrontEnd2/FrontEnd.bak"));
+}
+
+TEST_F(StartUpTest, AFolderInTheBackUpsPlaceIsAWarningAndTheStartUpGoesOn) {
+  WriteDemo(2);
+  fs::create_directories(dir / "FrontEnd2/FrontEnd.bak/old");
+  StartUp(*state);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].text,
+            "\"FrontEnd2/FrontEnd.bak\" is a folder, so the one-time back-up of \"FrontEnd2/FrontEnd.ds\" can't be "
+            "made. Move or rename that folder: the tool backs up the front-end file the next time it starts.");
+  EXPECT_FALSE(messages->shown[0].splashOnTop);
+  EXPECT_EQ(state->Form1->CLBCars->Count(), 2);
+  EXPECT_TRUE(fs::is_directory(dir / "FrontEnd2/FrontEnd.bak/old"));
 }
 
 // Something other than a file where the front end belongs is named as such, at once.

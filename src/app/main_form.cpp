@@ -71,6 +71,7 @@ class SplashProgress : public LoadObserver {
  public:
   SplashProgress(AppState& state, TForm1& form) : state_(state), form_(form) {}
   void AutosMissing(const std::string& message) override { state_.Form2->AutosMissing(message); }
+  void BackUpBlocked(const std::string& message) override { state_.Form2->ShowWarning(message); }
   void ShowProgress(bool visible) override { state_.Form2->ShowProgress(visible); }
   void Progress(const std::string& caption) override { state_.Form2->Progress(caption); }
   void StepStarting(LoadStep step) override {

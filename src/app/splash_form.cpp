@@ -45,10 +45,12 @@ void TForm2::ShowMessageOverSplash(ui::Form* owner, const std::string& text, con
   state_.messages.Show(owner, text, title);
 }
 
-void TForm2::AutosMissing(const std::string& message) {
+void TForm2::ShowWarning(const std::string& message) {
   ShowMessageOverSplash(state_.Form1.get(), message, kWarningTitle);
   SetFormStyle(ui::FormStyle::fsStayOnTop);
 }
+
+void TForm2::AutosMissing(const std::string& message) { ShowWarning(message); }
 
 void TForm2::ShowProgress(bool visible) {
   Label3->SetVisible(visible);

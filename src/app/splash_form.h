@@ -22,6 +22,8 @@ class TForm2 : public ui::Form, public ScanObserver {
 
   // Out of the stay-on-top order while a message is up, so that it can't hide it.
   void ShowMessageOverSplash(ui::Form* owner, const std::string& text, const std::string& title);
+  // A "Warning" box over the splash window, which goes back on top once it is dismissed.
+  void ShowWarning(const std::string& message);
 
   // What the car scan shows.
   void AutosMissing(const std::string& message) override;

@@ -29,6 +29,7 @@ class QuietObserver : public LoadObserver {
  public:
   explicit QuietObserver(std::ostream& err) : err_(err) {}
   void AutosMissing(const std::string& message) override { err_ << kPrefix << "Warning: " << message << "\n"; }
+  void BackUpBlocked(const std::string& message) override { err_ << kPrefix << "warning: " << message << "\n"; }
   void ShowProgress(bool) override {}
   void Progress(const std::string&) override {}
 
@@ -124,17 +125,17 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     return 1;
   } catch (const SaveError& e) {
     // Say which file failed, and what became of the two.
+    // (A new file that its folder refused names that folder first: it is the cause.)
     if (e.Path().ends_with(kSaveLockFile)) {
-      err << kPrefix << "taking the save lock " << QuotedPath(e.Path()) << ": " << e.what();
+      err << kPrefix << "taking the save lock " << QuotedPath(e.Path()) << ": " << CauseText(e);
     } else if (e.Path().ends_with(kSelectionFileName)) {
       err << kPrefix << (e.FrontEndSaved() ? "replacing " : "writing ") << QuotedPath(kSelectionFileName) << ": "
-          << e.what();
+          << CauseText(e);
     } else if (e.Path() == kFrontEndFile) {
-      err << kPrefix << "writing " << QuotedPath(kFrontEndFile) << ": " << e.what();
+      err << kPrefix << "writing " << QuotedPath(kFrontEndFile) << ": " << CauseText(e);
     } else {
-      err << kPrefix << "entering the game folder " << QuotedPath(e.Path()) << ": " << e.what();
+      err << kPrefix << "entering the game folder " << QuotedPath(e.Path()) << ": " << CauseText(e);
     }
-    if (!e.Hint().empty()) err << " (" << e.Hint() << ")";
     if (e.FrontEndSaved()) {
       err << "; " << QuotedPath(kFrontEndFile) << " was saved, but " << QuotedPath(kSelectionFileName)
           << " still names the cars ticked before: the two disagree until the next apply\n";

@@ -129,6 +129,57 @@ TEST_F(ApplyTest, RegistersTheNamedCarsAndRemembersThem) {
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), old_);
 }
 
+// A folder in the back-up's place: the apply goes on, and says why no back-up is made.
+TEST_F(ApplyTest, AFolderInTheBackUpsPlaceIsSaid) {
+  MakeGame(2);
+  stdfs::create_directories(game_ / "FrontEnd2/FrontEnd.bak/old");
+  Result r = Apply({"Bora"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "tarvik-ds apply: warning: " + InQuotes(Shown("FrontEnd2\\FrontEnd.bak")) +
+                       " is a folder, so the one-time back-up of " + InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
+                       " can't be made. Move or rename that folder: the tool backs up the front-end file the next "
+                       "time it starts.\n");
+  EXPECT_TRUE(stdfs::is_directory(game_ / "FrontEnd2/FrontEnd.bak/old"));
+}
+
+// A folder that refuses to have a new file made in it is named as the cause, not the file
+// it was to replace; nothing is written.
+TEST_F(ApplyTest, AFolderThatRefusesNewFilesIsNamed) {
+  MakeGame(2);
+  ASSERT_EQ(Apply({"Alpha"}).code, 0);  // the back-up is there: the first new file is the front end's
+  const Bytes applied = FrontEnd();
+  const Bytes ticks = Slurp(game_ / "TarvikMan.ini");
+  const std::string game = Shown(stdfs::canonical(game_).string());
+  const std::string refuses = " does not let this user create files in it (File access denied)";
+  const std::string unchanged = "; FrontEnd.ds and TarvikMan.ini were left unchanged\n";
+  struct Case {
+    const char* name;
+    FileOp op;
+    int err, skip;
+    std::string message;
+  } cases[] = {
+      {"FrontEnd2", FileOp::CreateTemp, EACCES, 0,
+       "writing " + InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) + ": the folder \"FrontEnd2\"" + refuses},
+      {"FrontEnd2 on a read-only disk", FileOp::CreateTemp, EROFS, 0,
+       "writing " + InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
+           ": the folder \"FrontEnd2\" is on a read-only disk (File access denied)"},
+      {"the game folder, for the ticks", FileOp::CreateTemp, EACCES, 1,
+       "writing \"TarvikMan.ini\": the folder \"" + game + "\"" + refuses},
+      {"the game folder, for the lock", FileOp::Lock, EACCES, 0,
+       "taking the save lock \"" + game + Shown("\\") + "TarvikMan.lock\": the folder \"" + game + "\"" + refuses},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultInjectingFileSystem faulty(posix_);
+    faulty.FailOn(c.op, c.err, c.skip);
+    Result r = Apply({"Bora"}, true, &faulty);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tarvik-ds apply: " + c.message + unchanged);
+    EXPECT_EQ(FrontEnd(), applied);
+    EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
+  }
+}
+
 // `--cars` with no names unticks everything: the front end goes back to the game's own.
 TEST_F(ApplyTest, NoNamesRegistersNothing) {
   MakeGame(3);
@@ -147,6 +198,7 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
     std::function<void(const stdfs::path& game)> arrange;
     std::vector<std::string> cars;
     std::vector<std::string> messages;
+    bool backedUp = true;  // the front end read to its end, so the one-time back-up was made of it
   } cases[] = {
       {"front end missing", [](const stdfs::path& g) { stdfs::remove(g / "FrontEnd2/FrontEnd.ds"); }, {"Alpha"},
        {"\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder."}},
@@ -159,13 +211,15 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        },
        {"Alpha"},
        {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) + " cannot be read to its end: unknown value tag 3 at offset ",
-        "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+        "(table 6, row 2, value 1)", "FrontEnd.ds and TarvikMan.ini were left unchanged"},
+       false},
       {"front end cut short",
        [](const stdfs::path& g) { stdfs::resize_file(g / "FrontEnd2/FrontEnd.ds", 5000); },
        {"Alpha"},
        {InQuotes(Shown("FrontEnd2\\FrontEnd.ds")) +
         ": Read beyond end of file at offset 4977 (table 2, row 24: 28 bytes of the row block needed, 23 left); "
-        "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
+        "FrontEnd.ds and TarvikMan.ini were left unchanged"},
+       false},
       {"front end with three bytes changed",
        [](const stdfs::path& g) {
          Bytes bytes = Slurp(g / "FrontEnd2/FrontEnd.ds");
@@ -177,7 +231,8 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
        {"Alpha"},
        {"tarvik-ds apply: \"" + Shown("FrontEnd2\\FrontEnd.ds") + "\": Range check error at offset ",
         " counts 16726 condition texts, and a table may have at most 255); FrontEnd.ds and TarvikMan.ini were left "
-        "unchanged\n"}},
+        "unchanged\n"},
+       false},
       {"damaged car file",
        [](const stdfs::path& g) {
          Bytes from = IntValueBytes(demo::CarInt(2, 2, 50, 2));
@@ -220,6 +275,8 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
       EXPECT_EQ(FrontEnd(), before);
     }
     EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+    // A damaged front end never becomes the back-up: restore would refuse it for ever.
+    EXPECT_EQ(stdfs::exists(game_ / "FrontEnd2/FrontEnd.bak"), hadFrontEnd && c.backedUp);
   }
   // no front end: no back-up either
   stdfs::remove_all(game_);

@@ -16,6 +16,7 @@
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
+#include "registration/save_lock.h"
 #include "startup/game_folder.h"
 #include "util/errors.h"
 
@@ -129,6 +130,20 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
     if (fs.IsWriteProtected(file)) {
       report.Problem(QuotedPath(file) + " is write-protected: \"Apply changes\" would fail with \"File access denied\"");
     }
+  }
+  // A save writes each new file beside the one it replaces, and takes its lock on a file in
+  // the game folder: both folders must let this user make files. (Asked, not tried: check
+  // writes nothing.)
+  const std::string frontEndFolder = FolderOfPath(kFrontEndFile);
+  if (fs.DirectoryExists(frontEndFolder) && !fs.MayCreateFilesIn(frontEndFolder)) {
+    report.Problem("the folder " + QuotedPath(frontEndFolder) +
+                   " does not let this user create files in it: \"Apply changes\" would fail, as it writes the new " +
+                   QuotedPath(kFrontEndFile) + " there before it replaces the old one");
+  }
+  if (!fs.MayCreateFilesIn(gameDir)) {
+    report.Problem("the game folder " + QuotedPath(gameDir) +
+                   " does not let this user create files in it: \"Apply changes\" would fail, as it makes " +
+                   QuotedPath(kSaveLockFile) + " and the new " + QuotedPath(kSelectionFileName) + " there");
   }
   if (EntryExists(fs, kFrontEndBackup)) {
     try {

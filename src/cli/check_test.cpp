@@ -80,6 +80,39 @@ TEST_F(CheckTest, ACarFileThatCannotBeReadIsAProblemAndTheNextCarsAreRead) {
   EXPECT_NE(r.out.find("3 cars, 0 ticked: 2 problems\n"), std::string::npos) << r.out;
 }
 
+// Folders where a save can't make its new files: the system is asked, nothing is tried,
+// and each folder is named with what a save makes there.
+TEST_F(CheckTest, FoldersThatRefuseNewFilesAreProblemsAndNothingIsWritten) {
+  MakeGame(2);
+  const std::string game = stdfs::canonical(game_).string();  // the folder as the system names it
+  const std::string frontEndFolder =
+      "problem: the folder \"FrontEnd2\" does not let this user create files in it: \"Apply changes\" would fail, as "
+      "it writes the new " + kFrontEndQ + " there before it replaces the old one\n";
+  const std::string gameFolder = "problem: the game folder \"" + game +
+                                 "\" does not let this user create files in it: \"Apply changes\" would fail, as it "
+                                 "makes \"TarvikMan.lock\" and the new \"TarvikMan.ini\" there\n";
+  struct Case {
+    const char* name;
+    int skip;  // the front end's folder is asked first
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"FrontEnd2", 0, {frontEndFolder}},
+      {"the game folder", 1, {gameFolder}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultInjectingFileSystem faulty(disk_);
+    faulty.FailOn(FileOp::MayCreate, EACCES, c.skip);
+    const auto before = Snapshot();
+    Result r = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(faulty, game_.string(), out, err); });
+    EXPECT_EQ(r.code, 1);
+    for (const std::string& p : c.problems) EXPECT_NE(r.out.find(p), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 cars, 0 ticked: 1 problem\n"), std::string::npos) << r.out;
+    EXPECT_EQ(faulty.Calls(FileOp::CreateTemp) + faulty.Calls(FileOp::Lock) + faulty.Calls(FileOp::CreateNewFile), 0);
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
 TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
   MakeGame(258);
   std::size_t at = BreakIntValue(game_ / "Autos/Car258/EditCar.car", demo::CarInt(258, 2, 50, 2), 4);

@@ -29,10 +29,11 @@ constexpr CommandHelp kCommands[] = {
      "Writes DIR/FrontEnd2/FrontEnd.ds and N add-on cars under DIR/Autos (0 to 1024).\n"
      "DIR must be absent or empty.\n"},
     {"apply", "tarvik-ds apply GAMEDIR [--cars NAME ...]", "register the ticked cars, as \"Apply changes\" does",
-     "Makes the one-time back-up FrontEnd2/FrontEnd.bak, reads the front end and the cars,\n"
-     "registers the cars ticked in TarvikMan.ini (or exactly the folders named after\n"
-     "--cars), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints \"k<TAB>folder\" for\n"
-     "each registered car. Refuses, writing nothing, on a damaged front end or car file.\n"},
+     "Reads the front end, backs it up once as FrontEnd2/FrontEnd.bak when it reads to its\n"
+     "end, reads the cars, registers the cars ticked in TarvikMan.ini (or exactly the\n"
+     "folders named after --cars), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints\n"
+     "\"k<TAB>folder\" for each registered car. Refuses, writing nothing, on a damaged\n"
+     "front end or car file.\n"},
     {"restore", "tarvik-ds restore GAMEDIR", "put the back-up of the front end back and clear the ticks",
      "Puts FrontEnd2/FrontEnd.bak back as FrontEnd2/FrontEnd.ds, byte for byte, and rewrites\n"
      "TarvikMan.ini with no car ticked, both under the game's save lock. The back-up stays.\n"
@@ -41,7 +42,8 @@ constexpr CommandHelp kCommands[] = {
     {"check", "tarvik-ds check GAMEDIR", "report every problem that would stop the tool, with file and offset",
      "Reads the front end and every car's EditCar.car and reports every problem found, each\n"
      "with its file and offset: damaged files, more than 256 car folders, a front end too\n"
-     "small for the cars, a write-protected front end or TarvikMan.ini. Warns of ticked cars\n"
+     "small for the cars, a write-protected front end or TarvikMan.ini, a FrontEnd2 or game\n"
+     "folder where this user may not create the new files a save makes. Warns of ticked cars\n"
      "that no longer exist, of ticked cars at list positions 16 and 42, which are never\n"
      "registered, of a back-up restore would refuse, and of car folders whose names hold a\n"
      "backslash, which the tool leaves out. Writes nothing. Exit 0 when the tool would start\n"

@@ -47,7 +47,8 @@ class OddEntriesTest : public DemoGameTest {
       int check, apply, list, restore;  // exit codes; 0: that command does not need the file
     } const cases[] = {
         {"FrontEnd2/FrontEnd.ds", 1, 1, 1, 1},
-        // check warns that restore would refuse it; apply and list do not read it
+        // check warns that restore would refuse it; list does not read it; apply does not
+        // either, but a folder there stops the one-time back-up, which it says
         {"FrontEnd2/FrontEnd.bak", 0, 0, 0, 1},
         {"TarvikMan.ini", 1, 1, 1, 1},
         {"Autos/Bora/EditCar.car", 1, 1, 1, 0},
@@ -69,7 +70,8 @@ class OddEntriesTest : public DemoGameTest {
         const std::string said = r.out + r.err;
         const bool named = said.find(name + "\" " + what) != std::string::npos ||
                            said.find(name + "\": " + what) != std::string::npos;
-        const bool warned = command == "check" && name == "FrontEnd.bak";
+        const bool warned =
+            name == "FrontEnd.bak" && (command == "check" || (command == "apply" && what == "is a folder"));
         EXPECT_EQ(named, code != 0 || warned) << said;
         if (code != 0) {
           EXPECT_EQ(Snapshot(), before) << "nothing written";

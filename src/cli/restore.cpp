@@ -26,6 +26,12 @@ constexpr const char* kNothingChanged = "; nothing was changed";
 int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::ostream& err) {
   std::string gameDir;
   if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
+  if (fs.DirectoryExists(kFrontEndBackup)) {
+    err << kPrefix << QuotedPath(kFrontEndBackup) << " is a folder, not the back-up of " << QuotedPath(kFrontEndFile)
+        << kNothingChanged << "; move or rename that folder, and the tool backs up the front-end file the next time it"
+        << " starts\n";
+    return 1;
+  }
   if (!EntryExists(fs, kFrontEndBackup)) {
     err << kPrefix << "no back-up " << QuotedPath(kFrontEndBackup) << " in the game folder " << QuotedPath(gameDir)
         << " (the tool makes it the first time it runs there)" << kNothingChanged << "\n";
@@ -33,7 +39,11 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
   }
 
   // The back-up must be a data set the tool can read to its end: putting anything else
-  // back would leave a game that does not start.
+  // back would leave a game that does not start. One that does not read stays unusable for
+  // good (the tool never replaces a back-up), so say how to be rid of it.
+  const std::string whatToDo = "; it can't be restored: delete " + QuotedPath(kFrontEndBackup) +
+                               " or replace it with a good copy of the game's FrontEnd.ds (the tool backs up a "
+                               "front-end file that reads the next time it starts without a back-up)";
   std::vector<std::uint8_t> bytes;
   try {
     bytes = fs.ReadWholeFile(kFrontEndBackup);
@@ -41,12 +51,16 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
     EarlyStop stop = ParseDS(bytes, ds, kFrontEndBackup);
     if (stop.stopped) {
       err << kPrefix << QuotedPath(kFrontEndBackup) << " cannot be read to its end: " << stop.Describe()
-          << kNothingChanged << "\n";
+          << kNothingChanged << whatToDo << "\n";
       return 1;
     }
   } catch (const std::exception& e) {
-    err << kPrefix << "the back-up does not read as a data set: " << DescribeReadError(e, kFrontEndBackup)
-        << kNothingChanged << "\n";
+    // A back-up that can't be read at all (no right to read it, a disk error) is not shown
+    // to be damaged: deleting it is not the answer then.
+    const auto* io = dynamic_cast<const InOutError*>(&e);
+    const bool unreadable = io && io->Code() != kReadBeyondEnd;
+    err << kPrefix << (unreadable ? "reading the back-up: " : "the back-up does not read as a data set: ")
+        << DescribeReadError(e, kFrontEndBackup) << kNothingChanged << (unreadable ? "" : whatToDo) << "\n";
     return 1;
   }
 
@@ -68,8 +82,7 @@ int RestoreGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::
   try {
     SaveFrontEndAndTicks(fs, gameDir, [&](const ByteWriter& write) { write(bytes.data(), bytes.size()); }, none);
   } catch (const SaveError& e) {
-    std::string why = e.what();
-    if (!e.Hint().empty()) why += " (" + e.Hint() + ")";
+    const std::string why = CauseText(e);
     if (e.FrontEndSaved()) {
       err << kPrefix << QuotedPath(kFrontEndFile) << " was restored, but replacing " << QuotedPath(kSelectionFileName)
           << " failed: " << why << "; it still names the cars ticked before\n";

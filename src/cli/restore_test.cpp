@@ -57,6 +57,10 @@ TEST_F(RestoreTest, FindsTheBackUpInAnyLetterCaseAndRecreatesAMissingFrontEnd) {
   EXPECT_EQ(Slurp(game_ / "frontend2/FRONTEND.BAK"), original);
 }
 
+// What a back-up that does not read asks of the player: the tool never replaces a back-up.
+const std::string kDeleteIt = "; it can't be restored: delete " + kBackUpQ +
+                              " or replace it with a good copy of the game's FrontEnd.ds";
+
 // Every refusal: a message that names the file and what is wrong, exit 1, and not one
 // byte of the game folder changed.
 TEST_F(RestoreTest, RefusesAndChangesNothing) {
@@ -73,7 +77,7 @@ TEST_F(RestoreTest, RefusesAndChangesNothing) {
          BreakIntValue(g / "FrontEnd2/FrontEnd.bak", -demo::FrontEndCode(6, 2, 1), 3);
        },
        {kBackUpQ + " cannot be read to its end: unknown value tag 3 at offset ",
-        "(table 6, row 2, value 1); nothing was changed"}},
+        "(table 6, row 2, value 1); nothing was changed", kDeleteIt}},
       {"back-up cut short",
        [](const stdfs::path& g) {
          stdfs::copy_file(g / "FrontEnd2/FrontEnd.ds", g / "FrontEnd2/FrontEnd.bak");
@@ -81,11 +85,15 @@ TEST_F(RestoreTest, RefusesAndChangesNothing) {
        },
        {"the back-up does not read as a data set: " + kBackUpQ +
         ": Read beyond end of file at offset 3000 (table 2, row 12, value 12: 1 byte of the value needed, 0 left); "
-        "nothing was changed"}},
+        "nothing was changed", kDeleteIt}},
       {"back-up that is no data set at all",
        [](const stdfs::path& g) { SpitText(g / "FrontEnd2/FrontEnd.bak", "hello"); },
        {kBackUpQ + ": Read beyond end of file at offset 0 (33 bytes of the file header needed, 5 left); nothing was "
-        "changed"}},
+        "changed", kDeleteIt}},
+      {"a folder in the back-up's place",
+       [](const stdfs::path& g) { stdfs::create_directories(g / "FrontEnd2/FrontEnd.bak/old"); },
+       {"tarvik-ds restore: " + kBackUpQ + " is a folder, not the back-up of " + kFrontEndQ +
+        "; nothing was changed; move or rename that folder"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +108,17 @@ TEST_F(RestoreTest, RefusesAndChangesNothing) {
     for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
     EXPECT_EQ(Snapshot(), before);
   }
+
+  // A back-up the disk can't read is not shown to be damaged: deleting it is not the advice.
+  stdfs::remove_all(game_);
+  MakeGame(3);
+  stdfs::copy_file(game_ / "FrontEnd2/FrontEnd.ds", game_ / "FrontEnd2/FrontEnd.bak");
+  FaultInjectingFileSystem faulty(disk_);
+  faulty.FailOn(FileOp::ReadWholeFile, EIO);
+  Result unreadable = Restore(&faulty);
+  EXPECT_EQ(unreadable.code, 1);
+  EXPECT_EQ(unreadable.err, "tarvik-ds restore: reading the back-up: " + kBackUpQ +
+                                ": I/O error 1005; nothing was changed\n");
 
   Result missing = Capture([&](std::ostream& out, std::ostream& err) {
     return RestoreGame(disk_, (root_ / "nowhere").string(), out, err);

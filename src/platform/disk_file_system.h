@@ -17,6 +17,7 @@ class DiskFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_->DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_->IsWriteProtected(path); }
+  bool MayCreateFilesIn(const std::string& folder) override { return inner_->MayCreateFilesIn(folder); }
   void MakeDirectory(const std::string& path) override { inner_->MakeDirectory(path); }
   std::vector<DirEntry> ListDirectory(const std::string& path) override { return inner_->ListDirectory(path); }
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override { return inner_->ReadWholeFile(path); }

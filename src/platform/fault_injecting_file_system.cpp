@@ -59,7 +59,7 @@ bool FaultInjectingFileSystem::CopyFileFailIfExists(const std::string& from, con
 }
 
 TempFile FaultInjectingFileSystem::CreateTempBeside(const std::string& target) {
-  if (int err = Tick(FileOp::CreateTemp)) ThrowIoErrno(err, target);
+  if (int err = Tick(FileOp::CreateTemp)) ThrowCreateErrno(err, target, FolderOfPath(target));
   return inner_.CreateTempBeside(target);
 }
 
@@ -84,7 +84,7 @@ void FaultInjectingFileSystem::Close(TempFile& file) {
 }
 
 void FaultInjectingFileSystem::MakeDirectory(const std::string& path) {
-  if (int err = Tick(FileOp::MakeDirectory)) ThrowIoErrno(err, path);
+  if (int err = Tick(FileOp::MakeDirectory)) ThrowCreateErrno(err, path, FolderOfPath(path));
   inner_.MakeDirectory(path);
 }
 
@@ -109,7 +109,7 @@ void FaultInjectingFileSystem::RenameNoReplace(const std::string& from, const st
 bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
   if (int err = Tick(FileOp::Lock)) {
     if (err == EWOULDBLOCK || err == EAGAIN) return false;
-    ThrowIoErrno(err, path);
+    ThrowCreateErrno(err, path, FolderOfPath(path));  // the lock file is made when it is not there
   }
   return inner_.TryLockExclusive(path, lock);
 }
@@ -124,18 +124,23 @@ std::uint64_t FaultInjectingFileSystem::SeekReading(ReadingFile& file, std::int6
 }
 
 std::string FaultInjectingFileSystem::CreateWorkFolder(const std::string& parent) {
-  if (int err = Tick(FileOp::CreateWorkFolder)) ThrowIoErrno(err, parent);
+  if (int err = Tick(FileOp::CreateWorkFolder)) ThrowCreateErrno(err, parent, parent);
   return inner_.CreateWorkFolder(parent);
 }
 
 TempFile FaultInjectingFileSystem::CreateNewFile(const std::string& path) {
-  if (int err = Tick(FileOp::CreateNewFile)) ThrowIoErrno(err, path);
+  if (int err = Tick(FileOp::CreateNewFile)) ThrowCreateErrno(err, path, FolderOfPath(path));
   return inner_.CreateNewFile(path);
 }
 
 void FaultInjectingFileSystem::FlushFolder(const std::string& path) {
   if (int err = Tick(FileOp::FlushFolder)) ThrowIoErrno(err, path);
   inner_.FlushFolder(path);
+}
+
+bool FaultInjectingFileSystem::MayCreateFilesIn(const std::string& folder) {
+  if (Tick(FileOp::MayCreate)) return false;
+  return inner_.MayCreateFilesIn(folder);
 }
 
 void FaultInjectingFileSystem::MoveToTrash(const std::string& path) {

@@ -9,6 +9,9 @@
 
 namespace tarvik {
 
+// The calls that make a new file or folder (CreateTemp, Lock, CreateWorkFolder, MakeDirectory,
+// CreateNewFile) fail as the system's do: EACCES, EPERM, EROFS and ENOENT name the folder as
+// the cause.
 enum class FileOp : std::size_t {
   SetCurrentDir,
   ListDirectory,
@@ -22,13 +25,15 @@ enum class FileOp : std::size_t {
   Close,
   Rename,
   Link,  // EPERM, EOPNOTSUPP or ENOSYS stand for a file system without hard links
-  Lock,  // EWOULDBLOCK (EAGAIN) stands for a lock another process holds
+  Lock,  // EWOULDBLOCK (EAGAIN) stands for a lock another process holds; EACCES for a folder
+         // that refuses to have the lock file made in it
   Seek,
   CreateWorkFolder,
   MakeDirectory,
   CreateNewFile,
   FlushFolder,
   Trash,
+  MayCreate,  // EACCES, EPERM or EROFS: the folder refuses new files
   kCount
 };
 
@@ -46,6 +51,7 @@ class FaultInjectingFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  bool MayCreateFilesIn(const std::string& folder) override;
   void MakeDirectory(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;

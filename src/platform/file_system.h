@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/errors.h"
+
 namespace tarvik {
 
 struct DirEntry {
@@ -78,6 +80,9 @@ class FileSystem {
   virtual bool DirectoryExists(const std::string& path) = 0;  // a folder
   // Exists and has no write permission at all (checked on the mode, whoever runs us).
   virtual bool IsWriteProtected(const std::string& path) = 0;
+  // Whether this user may make new files in the folder, as the system answers it; nothing
+  // is made or written to find out. A folder that is not there is no refusal of this kind.
+  virtual bool MayCreateFilesIn(const std::string& folder) = 0;
 
   // Makes the folder in an existing one; a folder already there is left as it is. Throws
   // InOutError (a file in its place, no such parent, no right to make it).
@@ -158,6 +163,22 @@ class FileSystem {
   // Throws InOutError (kInvalidFilename) when this system cannot name a file so.
   virtual std::string NameFromUtf8(const std::string& utf8) = 0;
 };
+
+// Why a folder would not take a new file.
+enum class FolderRefusal {
+  kNoRight,       // this user may not make files in it
+  kReadOnlyDisk,  // it is on a disk or file system mounted read-only
+  kMissing,       // it is not there
+};
+
+// The error of a new file at path that its folder would not take, with the folder named as
+// the cause (InOutError::Folder, and the hint the player reads): "File access denied (the
+// folder "FrontEnd2" does not let this user create files in it)". code is the system
+// error's own, except that a missing folder is "File not found" on every system.
+InOutError FolderRefusedError(int code, const std::string& path, const std::string& folder, FolderRefusal why);
+
+// The folder part of a program path: "FrontEnd2" for "FrontEnd2\\FrontEnd.ds", "" for a name alone.
+std::string FolderOfPath(const std::string& path);
 
 // Work folders are named kWorkFolderPrefix and six letters and digits; a folder scan passes
 // over them.

@@ -105,6 +105,27 @@ bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std
   }
 }
 
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return {};
+  if (cut == 0) return path.substr(0, 1);                    // the root
+  if (cut == 2 && path[1] == ':') return path.substr(0, 3);  // a drive's root
+  return path.substr(0, cut);
+}
+
+InOutError FolderRefusedError(int code, const std::string& path, const std::string& folder, FolderRefusal why) {
+  const std::string named = folder.empty() ? std::string("the current folder") : "the folder \"" + ShownPath(folder) + "\"";
+  switch (why) {
+    case FolderRefusal::kNoRight:
+      return InOutError(code, path, named + " does not let this user create files in it", folder);
+    case FolderRefusal::kReadOnlyDisk:
+      return InOutError(code, path, named + " is on a read-only disk", folder);
+    case FolderRefusal::kMissing:
+      break;
+  }
+  return InOutError(kFileNotFound, path, named + " is not there", folder);
+}
+
 bool IsWorkFolderName(const std::string& name) {
   const std::string_view prefix = kWorkFolderPrefix;
   if (name.size() != prefix.size() + 6 || !std::string_view(name).starts_with(prefix)) return false;

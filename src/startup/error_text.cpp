@@ -30,13 +30,19 @@ std::string PlaceText(const std::exception& e) {
   return {};
 }
 
+std::string CauseText(const std::exception& e) {
+  const auto* io = dynamic_cast<const InOutError*>(&e);
+  if (io && !io->Folder().empty() && !io->Hint().empty()) return io->Hint() + " (" + e.what() + ")";
+  return MessageWithHint(e);
+}
+
 std::string ErrorText(const std::exception& e, const std::string& file) {
   if (dynamic_cast<const DamagedFileError*>(&e) != nullptr) return e.what();
   std::string path = file;
   if (const auto* io = dynamic_cast<const InOutError*>(&e); io && !io->Path().empty()) path = io->Path();
   if (const auto* range = dynamic_cast<const RangeError*>(&e); range && !range->Path().empty()) path = range->Path();
   if (IsNotAFileError(e) && !path.empty()) return QuotedPath(path) + " " + e.what();
-  return Named(path) + MessageWithHint(e) + PlaceText(e);
+  return Named(path) + CauseText(e) + PlaceText(e);
 }
 
 }  // namespace tarvik

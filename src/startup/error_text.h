@@ -13,6 +13,11 @@ namespace tarvik {
 // ("" for none).
 std::string ErrorText(const std::exception& e, const std::string& file = {});
 
+// What went wrong, without the file: the error's message with the file layer's hint; for a
+// new file that its folder refused, the folder first, as it is the cause: "the folder
+// \"FrontEnd2\" does not let this user create files in it (File access denied)".
+std::string CauseText(const std::exception& e);
+
 // "\"FrontEnd2/FrontEnd.ds\"": a path in double quotes, as the player types it here.
 std::string QuotedPath(const std::string& path);
 

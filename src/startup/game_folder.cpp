@@ -1,6 +1,7 @@
 #include "startup/game_folder.h"
 
 #include <cctype>
+#include <vector>
 
 #include "catalogue/selection_file.h"
 #include "registration/save_ds.h"
@@ -69,19 +70,23 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
       return outcome;
     }
 
-    // Made once: the front-end file as it was when the tool first ran in this folder. A
-    // failed copy is tried again at the next start.
-    begin(LoadStep::kBackUp);
-    if (!fs.FileExists(kFrontEndBackup)) fs.CopyFileFailIfExists(kFrontEndFile, kFrontEndBackup);
-
     begin(LoadStep::kReadFrontEnd);
-    EarlyStop stop = OpenDS(fs, game.ds, kFrontEndFile);
+    const std::vector<std::uint8_t> frontEnd = fs.ReadWholeFile(kFrontEndFile);
+    EarlyStop stop = ParseDS(frontEnd, game.ds, kFrontEndFile);
     outcome.stop = stop;
     if (stop.stopped) {
       outcome.problem = LoadProblem::kStoppedEarly;
       outcome.file = kFrontEndFile;
-      outcome.stop = stop;
       return outcome;
+    }
+
+    // Made once, of the front end as it was when the tool first ran in this folder, and
+    // only now that it has read to its end. A failed copy is tried again at the next start.
+    begin(LoadStep::kBackUp);
+    if (fs.DirectoryExists(kFrontEndBackup)) {
+      observer.BackUpBlocked(BackUpBlockedText());
+    } else if (!fs.FileExists(kFrontEndBackup)) {
+      WriteNewFile(fs, frontEnd, kFrontEndBackup);
     }
 
     begin(LoadStep::kScanCars);
@@ -104,6 +109,12 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
   }
   outcome.step = LoadStep::kDone;
   return outcome;
+}
+
+std::string BackUpBlockedText() {
+  return QuotedPath(kFrontEndBackup) + " is a folder, so the one-time back-up of " + QuotedPath(kFrontEndFile) +
+         " can't be made. Move or rename that folder: the tool backs up the front-end file the next time it "
+         "starts.";
 }
 
 std::string WindowMessage(const LoadOutcome& outcome) {

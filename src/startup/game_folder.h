@@ -1,7 +1,7 @@
 #pragma once
 // Loading a game folder: what the windows and tarvik-ds apply both do before any tick can
-// be applied. Enter the folder, check for the front-end file, make the one-time back-up,
-// read the front-end file, scan the cars, read the ticks. Runs without windows: what it
+// be applied. Enter the folder, check for the front-end file, read it, make the one-time
+// back-up of what was read, scan the cars, read the ticks. Runs without windows: what it
 // shows on the way goes to an observer, and how it ended comes back as an outcome, which
 // each program presents in its own way with the texts below.
 
@@ -25,8 +25,8 @@ inline constexpr const char* kFrontEndBackup = "FrontEnd2\\FrontEnd.bak";
 enum class LoadStep {
   kEnterGameFolder,  // the folder asked for; with none, the current one or the developer's
   kCheckFrontEnd,    // "FrontEnd2\FrontEnd.ds" is there
-  kBackUp,           // the one-time back-up; a failed copy goes unnoticed and is tried next time
   kReadFrontEnd,     // OpenDS
+  kBackUp,           // the one-time back-up, of a front end read to its end; a failed copy is tried next time
   kScanCars,         // SearchAutos
   kReadTicks,        // ReadINI
   kDone,
@@ -76,14 +76,22 @@ struct GameState {
 class LoadObserver : public ScanObserver {
  public:
   virtual void StepStarting(LoadStep) {}
+  // The one-time back-up can't be made while something else holds its name (a folder): the
+  // load goes on, and the player is told why there is no back-up (BackUpBlockedText).
+  virtual void BackUpBlocked(const std::string& message) { (void)message; }
 };
 
 // Runs the steps in order and stops at the first that fails. No error leaves it: each is
-// caught and described in the outcome. Writes no file but the one-time back-up.
+// caught and described in the outcome. Writes no file but the one-time back-up, which is
+// made only of a front end that reads to its end as a data set (bytes after its last table
+// included), from the very bytes that were read: a damaged front end never becomes it.
 LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, GameState game,
                            LoadObserver& observer);
 
 // The texts of a load that failed.
+
+// The back-up's name is taken by a folder: what the player is told.
+std::string BackUpBlockedText();
 
 inline constexpr const char* kFrontEndMissing =
     "\"FrontEnd2\\FrontEnd.ds\" not found. You need to run TarvikMan from Brennvale folder.";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,7 @@ class Recorder : public LoadObserver {
   void ShowProgress(bool visible) override { seen.push_back(visible ? "show" : "hide"); }
   void Progress(const std::string& caption) override { seen.push_back(caption); }
   void StepStarting(LoadStep step) override { seen.push_back("step " + std::to_string(static_cast<int>(step))); }
+  void BackUpBlocked(const std::string& message) override { seen.push_back("blocked " + message); }
   std::vector<std::string> seen;
 };
 
@@ -117,7 +119,7 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
        LoadProblem::kError, "...game\\Autos",
        "reading the cars under \"" + Shown("Autos\\") + "\": \"%F\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
        "unchanged", ""},
-      {"car file unreadable", [&] { faulty.FailOn(FileOp::OpenForReading, EIO, 1); }, LoadStep::kScanCars,
+      {"car file unreadable", [&] { faulty.FailOn(FileOp::OpenForReading, EIO); }, LoadStep::kScanCars,
        LoadProblem::kError, "...Alpha\\EditCar.car",
        "reading the cars under \"" + Shown("Autos\\") + "\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; FrontEnd.ds and "
        "TarvikMan.ini were left unchanged", ""},
@@ -145,6 +147,65 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
     }
     EXPECT_EQ(outcome.error != nullptr, c.problem == LoadProblem::kError || c.problem == LoadProblem::kDamaged);
   }
+}
+
+// The one-time back-up is made only of a front end that reads to its end, from the bytes
+// read; one that does not read leaves no back-up, so that a good file put back later is
+// the one backed up.
+TEST_F(GameFolderTest, BacksUpOnlyAFrontEndThatReadsToItsEnd) {
+  const stdfs::path frontEnd = game_ / "FrontEnd2/FrontEnd.ds";
+  const stdfs::path backUp = game_ / "FrontEnd2/FrontEnd.bak";
+  const testing::FileBytes good = testing::ReadFileBytes(frontEnd);
+  // The first integer value of table 6, row 2 given the tag byte 3, which no value has.
+  testing::FileBytes unknownTag = good;
+  const auto code = static_cast<std::uint32_t>(-demo::FrontEndCode(6, 2, 1));
+  const testing::FileBytes value = {1, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8),
+                                    static_cast<std::uint8_t>(code >> 16), static_cast<std::uint8_t>(code >> 24)};
+  auto at = std::search(unknownTag.begin(), unknownTag.end(), value.begin(), value.end());
+  ASSERT_NE(at, unknownTag.end());
+  *at = 3;
+  struct Case {
+    const char* name;
+    testing::FileBytes bytes;
+    LoadProblem problem;
+  } cases[] = {
+      {"cut short", testing::FileBytes(good.begin(), good.begin() + 5000), LoadProblem::kError},
+      {"not a data set", {'h', 'e', 'l', 'l', 'o'}, LoadProblem::kError},
+      {"an unknown value tag", unknownTag, LoadProblem::kStoppedEarly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFileBytes(frontEnd, c.bytes);
+    LoadOutcome outcome = Load();
+    EXPECT_EQ(outcome.step, LoadStep::kReadFrontEnd);
+    EXPECT_EQ(outcome.problem, c.problem);
+    EXPECT_FALSE(stdfs::exists(backUp));
+    EXPECT_EQ(testing::ReadFileBytes(frontEnd), c.bytes);
+  }
+
+  // The good file put back is the one backed up; bytes after the last table come along.
+  testing::FileBytes trailing = good;
+  trailing.insert(trailing.end(), {'x', 'y', 'z'});
+  testing::WriteFileBytes(frontEnd, trailing);
+  LoadOutcome loaded = Load();
+  ASSERT_TRUE(loaded.Loaded()) << ConsoleMessage(loaded);
+  EXPECT_EQ(loaded.stop.trailingBytes, 3);
+  EXPECT_EQ(testing::ReadFileBytes(backUp), trailing);
+}
+
+// A folder holding the back-up's name: the load goes on, and the player is told why no
+// back-up is made; the folder and what is in it stay.
+TEST_F(GameFolderTest, AFolderInTheBackUpsPlaceIsReported) {
+  stdfs::create_directories(game_ / "FrontEnd2/FrontEnd.bak/mine");
+  LoadOutcome loaded = Load();
+  ASSERT_TRUE(loaded.Loaded()) << ConsoleMessage(loaded);
+  const std::string blocked = "blocked \"" + Shown("FrontEnd2\\FrontEnd.bak") +
+                              "\" is a folder, so the one-time back-up of \"" + Shown("FrontEnd2\\FrontEnd.ds") +
+                              "\" can't be made. Move or rename that folder: the tool backs up the front-end file "
+                              "the next time it starts.";
+  EXPECT_EQ(std::count(recorder_.seen.begin(), recorder_.seen.end(), blocked), 1) << ::testing::PrintToString(recorder_.seen);
+  EXPECT_TRUE(stdfs::is_directory(game_ / "FrontEnd2/FrontEnd.bak/mine"));
+  EXPECT_EQ(cars_.AddonCarCount, 2);
 }
 
 }  // namespace

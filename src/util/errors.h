@@ -70,18 +70,26 @@ class InOutError : public std::runtime_error {
  public:
   explicit InOutError(int code, std::string path = {}, std::string hint = {})
       : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), hint_(std::move(hint)) {}
+  // A new file at path that its folder would not take: the folder is the cause, not the file.
+  InOutError(int code, std::string path, std::string hint, std::string folder)
+      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), hint_(std::move(hint)),
+        folder_(std::move(folder)) {}
   InOutError(int code, std::string path, FilePlace place)
       : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), place_(std::move(place)) {}
   int Code() const { return code_; }
   const std::string& Path() const { return path_; }
   const std::string& Hint() const { return hint_; }
   const FilePlace& Place() const { return place_; }
+  // The folder that refused to have the file made in it (no right, a read-only disk, not
+  // there), when that is the cause; else empty. Hint() then says so in the player's words.
+  const std::string& Folder() const { return folder_; }
 
  private:
   int code_;
   std::string path_;
   std::string hint_;
   FilePlace place_;
+  std::string folder_;
 };
 
 // A file whose bytes break the container format in a way the format cannot carry on from

@@ -99,7 +99,8 @@ class BadGameTest : public ::testing::Test {
     EXPECT_NE(message.find(fault), std::string::npos) << message;
     EXPECT_NE(message.find("FrontEnd.ds and TarvikMan.ini were left unchanged"), std::string::npos) << message;
     FolderSnapshot want = damaged;
-    want[kBackup] = damaged.at(kFrontEnd);  // the one-time back-up copies the file as it is
+    // The one-time back-up is made of a front end that reads to its end, never of a damaged one.
+    if (file != kFrontEnd) want[kBackup] = damaged.at(kFrontEnd);
     const FolderSnapshot got = testing::Snapshot(game_);
     EXPECT_TRUE(got == want) << SnapshotDifference(got, want);
   }

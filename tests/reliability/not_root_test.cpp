@@ -126,6 +126,44 @@ TEST_F(NotRootTest, AWriteProtectedTicksFileChangesNeitherFile) {
   EXPECT_EQ(ReadFileBytes(game_ / "TarvikMan.ini"), ticks);
 }
 
+// Read-only folders, for real: the folder that refuses the new file is named as the cause
+// (not the file it was to replace, nor a lock file "not found"), and check reports it
+// before any save is tried.
+TEST_F(NotRootTest, AFolderThatRefusesNewFilesIsNamedAndCheckReportsIt) {
+  const std::string game = stdfs::canonical(game_).string();
+  const std::string refuses = " does not let this user create files in it";
+  const stdfs::perms readOnly = stdfs::perms::owner_read | stdfs::perms::owner_exec | stdfs::perms::group_read |
+                                stdfs::perms::group_exec | stdfs::perms::others_read | stdfs::perms::others_exec;
+  struct Case {
+    const char* name;
+    stdfs::path folder;
+    std::string apply;  // after "tarvik-ds apply: "
+    std::string check;  // a problem line of check
+  } cases[] = {
+      {"FrontEnd2", game_ / "FrontEnd2",
+       "writing \"FrontEnd2/FrontEnd.ds\": the folder \"FrontEnd2\"" + refuses + " (File access denied)",
+       "problem: the folder \"FrontEnd2\"" + refuses},
+      {"the game folder", game_,
+       "taking the save lock \"" + game + "/TarvikMan.lock\": the folder \"" + game + "\"" + refuses +
+           " (File access denied)",
+       "problem: the game folder \"" + game + "\"" + refuses},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stdfs::remove(game_ / "TarvikMan.lock");  // as in a game where no save ran yet
+    stdfs::permissions(c.folder, readOnly);
+    ToolRun check = RunTool({"check", game_.string()}, root_.path());
+    EXPECT_EQ(check.code, 1) << check.out << check.err;
+    EXPECT_NE(check.out.find(c.check), std::string::npos) << check.out;
+    ToolRun apply = RunTool({"apply", game_.string(), "--cars", "Alpha"}, root_.path());
+    EXPECT_EQ(apply.code, 1);
+    EXPECT_EQ(apply.err, "tarvik-ds apply: " + c.apply + "; FrontEnd.ds and TarvikMan.ini were left unchanged\n");
+    EXPECT_EQ(ReadFileBytes(game_ / "FrontEnd2" / "FrontEnd.ds"), frontEnd_);
+    EXPECT_EQ(ReadFileBytes(game_ / "TarvikMan.ini"), ticks_);
+    stdfs::permissions(c.folder, stdfs::perms::owner_all, stdfs::perm_options::add);
+  }
+}
+
 }  // namespace
 }  // namespace tarvik
 #endif

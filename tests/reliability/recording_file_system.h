@@ -37,6 +37,7 @@ inline const char* FileOpName(FileOp op) {
     case FileOp::CreateNewFile: return "create new file";
     case FileOp::FlushFolder: return "flush folder";
     case FileOp::Trash: return "trash";
+    case FileOp::MayCreate: return "may create";
     case FileOp::kCount: break;
   }
   return "?";
@@ -57,6 +58,7 @@ class RecordingFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
   bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
+  bool MayCreateFilesIn(const std::string& folder) override { return inner_.MayCreateFilesIn(folder); }
   void MakeDirectory(const std::string& path) override {
     Note(FileOp::MakeDirectory, path);
     inner_.MakeDirectory(path);

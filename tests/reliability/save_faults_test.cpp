@@ -169,8 +169,8 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
     ASSERT_EQ(cli::ApplyGame(recorder, mode.request, out, err), 0) << err.str();
     const std::vector<RecordedCall> calls = recorder.Calls();
     const FolderSnapshot after = Snapshot(game_);
-    const int backup = IndexOf(calls, FileOp::CopyFile, "FrontEnd.bak");
-    // the copy's own steps, up to the link that gives the back-up its name
+    // the back-up's own steps, from its new file up to the link that gives it its name
+    const int backup = IndexOf(calls, FileOp::CreateTemp, "FrontEnd.bak");
     const int backupLinked = IndexOf(calls, FileOp::Link, "FrontEnd.bak");
     ASSERT_GT(backupLinked, backup);
     const int frontEndReplaced = IndexOf(calls, FileOp::Rename, "FrontEnd.ds");

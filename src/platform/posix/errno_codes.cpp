@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/file_system.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -39,6 +40,16 @@ int IoCodeFromErrno(int err) {
 }
 
 void ThrowIoErrno(int err, const std::string& path) { throw InOutError(IoCodeFromErrno(err), path); }
+
+void ThrowCreateErrno(int err, const std::string& path, const std::string& folder) {
+  switch (err) {
+    case EACCES:
+    case EPERM: throw FolderRefusedError(IoCodeFromErrno(err), path, folder, FolderRefusal::kNoRight);
+    case EROFS: throw FolderRefusedError(IoCodeFromErrno(err), path, folder, FolderRefusal::kReadOnlyDisk);
+    case ENOENT: throw FolderRefusedError(IoCodeFromErrno(err), path, folder, FolderRefusal::kMissing);
+    default: ThrowIoErrno(err, path);
+  }
+}
 
 bool ErrnoMeansNoHardLinks(int err) {
   // EPERM is what FAT, exFAT and most FUSE file systems give; some network file systems

@@ -12,6 +12,11 @@ int IoCodeFromErrno(int err);
 // Throws the InOutError of errno err for path.
 [[noreturn]] void ThrowIoErrno(int err, const std::string& path);
 
+// Throws the InOutError of errno err from making a new file or folder at path in folder:
+// where the error means that the folder refused it (EACCES, EPERM, EROFS) or is not there
+// (ENOENT), the folder is named as the cause (FolderRefusedError).
+[[noreturn]] void ThrowCreateErrno(int err, const std::string& path, const std::string& folder);
+
 // Whether a failed link() means that the file system has no hard links at all.
 bool ErrnoMeansNoHardLinks(int err);
 

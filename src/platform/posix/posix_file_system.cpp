@@ -268,6 +268,13 @@ bool PosixFileSystem::IsWriteProtected(const std::string& path) {
   return ::stat(NativePath(path).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
+bool PosixFileSystem::MayCreateFilesIn(const std::string& folder) {
+  // Making a file needs the right to write the folder and to pass through it. The system
+  // answers for this user (root passes, except on a read-only file system).
+  if (::access(NativePath(folder).c_str(), W_OK | X_OK) == 0) return true;
+  return errno != EACCES && errno != EPERM && errno != EROFS;
+}
+
 std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& path) {
   std::string native = NativePath(path);
   DIR* d = ::opendir(native.c_str());
@@ -356,7 +363,7 @@ TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-  if (fd < 0) ThrowIoErrno(errno, target);
+  if (fd < 0) ThrowCreateErrno(errno, target, FolderOfPath(target));
   TempFile temp;
   temp.path = buf.data();
   temp.target = target;
@@ -447,9 +454,16 @@ void PosixFileSystem::RemoveLeftoverTemps(const std::string& target) noexcept {
 bool PosixFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
   std::string native = NativePath(path);
   int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  // A lock file that is there but may not be written still takes a lock.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowIoErrno(errno, path);
+  if (fd < 0) {
+    const int first = errno;
+    if (first == ENOENT) ThrowCreateErrno(first, path, FolderOfPath(path));  // no such folder
+    if (first != EACCES && first != EROFS) ThrowIoErrno(first, path);
+    // A lock file that is there but may not be written still takes a lock. One that is
+    // not there was refused by its folder: that is the cause, not the missing file.
+    fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) ThrowCreateErrno(first, path, FolderOfPath(path));
+    if (fd < 0) ThrowIoErrno(errno, path);
+  }
   Fd file(fd);
   // flock, not fcntl locks: it belongs to this opening, so a second opening in the same
   // process is refused as another process would be, and closing some other descriptor of
@@ -493,7 +507,7 @@ std::string PosixFileSystem::CreateWorkFolder(const std::string& parent) {
   std::string pattern = native + "/" + kWorkFolderPrefix + "XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  if (::mkdtemp(buf.data()) == nullptr) ThrowIoErrno(errno, parent);
+  if (::mkdtemp(buf.data()) == nullptr) ThrowCreateErrno(errno, parent, parent);
   std::string joined;
   JoinChild(parent, NameOf(buf.data()), &joined);
   return joined;
@@ -515,7 +529,7 @@ void PosixFileSystem::MakeDirectory(const std::string& path) {
     const bool ok = ::mkdir(native.c_str(), 0777) == 0;
     return Made{ok, -1, ok ? 0 : errno};
   });
-  if (!made.ok) ThrowIoErrno(made.error, path);
+  if (!made.ok) ThrowCreateErrno(made.error, path, FolderOfPath(path));
 }
 
 // An install makes thousands of new files: the exact path first, so that each costs one
@@ -526,7 +540,7 @@ TempFile PosixFileSystem::CreateNewFile(const std::string& path) {
     return Made{fd >= 0, fd, fd >= 0 ? 0 : errno};
   });
   const int fd = made.fd;
-  if (fd < 0) ThrowIoErrno(made.error, path);
+  if (fd < 0) ThrowCreateErrno(made.error, path, FolderOfPath(path));
   TempFile file;
   file.path = path;
   file.target = path;

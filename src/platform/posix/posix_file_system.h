@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
   bool DirectoryExists(const std::string& path) override;
   void MakeDirectory(const std::string& path) override;
   bool IsWriteProtected(const std::string& path) override;
+  bool MayCreateFilesIn(const std::string& folder) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
   ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override;

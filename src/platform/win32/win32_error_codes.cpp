@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/file_system.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -34,5 +35,17 @@ int IoCodeFromWin32(unsigned long error) {
 }
 
 void ThrowIoWin32(unsigned long error, const std::string& path) { throw InOutError(IoCodeFromWin32(error), path); }
+
+void ThrowCreateWin32(unsigned long error, const std::string& path, const std::string& folder) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      throw FolderRefusedError(IoCodeFromWin32(error), path, folder, FolderRefusal::kNoRight);
+    case ERROR_WRITE_PROTECT:
+      throw FolderRefusedError(IoCodeFromWin32(error), path, folder, FolderRefusal::kReadOnlyDisk);
+    case ERROR_PATH_NOT_FOUND:
+      throw FolderRefusedError(IoCodeFromWin32(error), path, folder, FolderRefusal::kMissing);
+    default: ThrowIoWin32(error, path);
+  }
+}
 
 }  // namespace tarvik

@@ -14,4 +14,9 @@ int IoCodeFromWin32(unsigned long error);
 // Throws the InOutError of Win32 error code error for path.
 [[noreturn]] void ThrowIoWin32(unsigned long error, const std::string& path);
 
+// Throws the InOutError of error from making a new file or folder at path in folder: where
+// the error means that the folder refused it (ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT) or
+// is not there (ERROR_PATH_NOT_FOUND), the folder is named as the cause (FolderRefusedError).
+[[noreturn]] void ThrowCreateWin32(unsigned long error, const std::string& path, const std::string& folder);
+
 }  // namespace tarvik

@@ -44,5 +44,32 @@ TEST(Win32ErrorCodes, ThrowNamesTheFile) {
   }
 }
 
+// Making a new file: the errors that mean the folder refused it, or is not there, name the
+// folder as the cause; others stay the file's own.
+TEST(Win32ErrorCodes, AFolderThatRefusesANewFileIsNamedAsTheCause) {
+  struct Case {
+    DWORD error;
+    const char* text;
+    const char* hint;  // "" for an error that is the file's own
+  } cases[] = {
+      {ERROR_ACCESS_DENIED, "File access denied", "the folder \"G\\FrontEnd2\" does not let this user create files in it"},
+      {ERROR_WRITE_PROTECT, "File access denied", "the folder \"G\\FrontEnd2\" is on a read-only disk"},
+      {ERROR_PATH_NOT_FOUND, "File not found", "the folder \"G\\FrontEnd2\" is not there"},
+      {ERROR_DISK_FULL, "Disk full", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ThrowCreateWin32(c.error, "G\\FrontEnd2\\FrontEnd.ds", "G\\FrontEnd2");
+      FAIL();
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+      EXPECT_EQ(e.Path(), "G\\FrontEnd2\\FrontEnd.ds");
+      EXPECT_EQ(e.Hint(), c.hint);
+      EXPECT_EQ(e.Folder(), *c.hint ? "G\\FrontEnd2" : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

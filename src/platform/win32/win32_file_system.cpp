@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/win32_error_codes.h"
@@ -199,7 +200,43 @@ bool Win32FileSystem::DirectoryExists(const std::string& path) {
 
 void Win32FileSystem::MakeDirectory(const std::string& path) {
   if (DirectoryExists(path)) return;
-  if (!::CreateDirectoryW(Wide(path).c_str(), nullptr)) ThrowIoWin32(::GetLastError(), path);
+  if (!::CreateDirectoryW(Wide(path).c_str(), nullptr)) ThrowCreateWin32(::GetLastError(), path, FolderOfPath(path));
+}
+
+bool Win32FileSystem::MayCreateFilesIn(const std::string& folder) {
+  const std::wstring full = FullPath(Wide(folder));
+  if (Attributes(full) == INVALID_FILE_ATTRIBUTES) return true;  // not there: no refusal of this kind
+  // A disk mounted read-only takes no file, whatever the folder's rights say.
+  std::wstring root(MAX_PATH + 1, L'\0');
+  DWORD flags = 0;
+  if (::GetVolumePathNameW(full.c_str(), root.data(), static_cast<DWORD>(root.size())) &&
+      ::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+      (flags & FILE_READ_ONLY_VOLUME)) {
+    return false;
+  }
+  // The folder's rights for this user: may a file be added? (The read-only attribute of a
+  // folder does not stop that on Windows.) Where the system can't answer, no refusal is claimed.
+  DWORD size = 0;
+  const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  ::GetFileSecurityW(full.c_str(), what, nullptr, 0, &size);
+  if (size == 0) return true;
+  std::vector<std::uint8_t> descriptor(size);
+  if (!::GetFileSecurityW(full.c_str(), what, descriptor.data(), size, &size)) return true;
+  HANDLE process = nullptr, token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return true;
+  const bool duplicated = ::DuplicateToken(process, SecurityImpersonation, &token);
+  ::CloseHandle(process);
+  if (!duplicated) return true;
+  GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+  DWORD wanted = FILE_ADD_FILE;
+  ::MapGenericMask(&wanted, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privilegesSize = sizeof privileges, granted = 0;
+  BOOL allowed = TRUE;
+  const bool answered = ::AccessCheck(descriptor.data(), token, wanted, &mapping, &privileges, &privilegesSize,
+                                      &granted, &allowed);
+  ::CloseHandle(token);
+  return !answered || allowed;
 }
 
 bool Win32FileSystem::IsWriteProtected(const std::string& path) {
@@ -323,7 +360,7 @@ TempFile Win32FileSystem::CreateTempBeside(const std::string& target) {
     if (h == INVALID_HANDLE_VALUE) {
       DWORD error = ::GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      ThrowIoWin32(error, target);
+      ThrowCreateWin32(error, target, FolderOfPath(target));
     }
     TempFile temp;
     temp.path = ProgramText(name);
@@ -424,11 +461,16 @@ bool Win32FileSystem::TryLockExclusive(const std::string& path, LockedFile& lock
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE h = ::CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  // A lock file that is there but may not be written still takes a lock.
-  if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD first = ::GetLastError();
+    if (first == ERROR_PATH_NOT_FOUND) ThrowCreateWin32(first, path, FolderOfPath(path));  // no such folder
+    if (first != ERROR_ACCESS_DENIED && first != ERROR_WRITE_PROTECT) ThrowIoWin32(first, path);
+    // A lock file that is there but may not be written still takes a lock. One that is
+    // not there was refused by its folder: that is the cause, not the missing file.
     h = ::CreateFileW(full.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) ThrowCreateWin32(first, path, FolderOfPath(path));
+    if (h == INVALID_HANDLE_VALUE) ThrowIoWin32(::GetLastError(), path);
   }
-  if (h == INVALID_HANDLE_VALUE) ThrowIoWin32(::GetLastError(), path);
   Handle file(h);
   OVERLAPPED at{};
   if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
@@ -517,14 +559,14 @@ std::string Win32FileSystem::CreateWorkFolder(const std::string& parent) {
       JoinChild(parent, ProgramText(NameOf(name)), &joined);
       return joined;
     }
-    if (::GetLastError() != ERROR_ALREADY_EXISTS) ThrowIoWin32(::GetLastError(), parent);
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) ThrowCreateWin32(::GetLastError(), parent, parent);
   }
   ThrowIoWin32(ERROR_ALREADY_EXISTS, parent);
 }
 
 TempFile Win32FileSystem::CreateNewFile(const std::string& path) {
   HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) ThrowIoWin32(::GetLastError(), path);
+  if (h == INVALID_HANDLE_VALUE) ThrowCreateWin32(::GetLastError(), path, FolderOfPath(path));
   TempFile file;
   file.path = path;
   file.target = path;

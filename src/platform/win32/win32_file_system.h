@@ -26,6 +26,7 @@ class Win32FileSystem : public FileSystem {
   bool DirectoryExists(const std::string& path) override;
   void MakeDirectory(const std::string& path) override;
   bool IsWriteProtected(const std::string& path) override;
+  bool MayCreateFilesIn(const std::string& folder) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
   // A file another program holds open without sharing it (the game, a virus scanner) is

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -125,6 +126,34 @@ TEST_F(Win32FileSystemTest, ErrorsAreThePlayersCodesNamingTheFile) {
   }
 }
 
+// A new file in a folder that is not there: the folder is named as the cause, for every
+// call that makes one; and the system, asked, lets us make files in our own folder.
+TEST_F(Win32FileSystemTest, ANewFileInAFolderThatIsNotThereNamesTheFolder) {
+  const std::function<void()> makes[] = {
+      [&] { fs_.CreateTempBeside("Gone\\FrontEnd.ds"); },
+      [&] { fs_.CreateNewFile("Gone\\EditCar.car"); },
+      [&] { fs_.MakeDirectory("Gone\\Alpha"); },
+      [&] {
+        LockedFile lock;
+        fs_.TryLockExclusive("Gone\\TarvikMan.lock", lock);
+      },
+  };
+  for (const auto& make : makes) {
+    try {
+      make();
+      ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_EQ(e.Code(), kFileNotFound) << e.Path();
+      EXPECT_EQ(e.Folder(), "Gone") << e.Path();
+      EXPECT_EQ(e.Hint(), "the folder \"Gone\" is not there") << e.Path();
+    }
+  }
+  EXPECT_FALSE(stdfs::exists(root_ / "Gone"));
+  EXPECT_TRUE(fs_.MayCreateFilesIn("FrontEnd2"));
+  EXPECT_TRUE(fs_.MayCreateFilesIn(win32::ToAnsi(root_.wstring()).value()));
+  EXPECT_EQ(Names(fs_.ListDirectory("FrontEnd2")), std::vector<std::string>{"FrontEnd.ds"}) << "nothing made to find out";
+}
+
 TEST_F(Win32FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
   fs_.MakeDirectory("Config");
   fs_.MakeDirectory("config\\TarvikMan");
@@ -135,6 +164,7 @@ TEST_F(Win32FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
     const char* path;
     int code;
   };
+  // A file in the way; a folder to make it in that is not there.
   const Case cases[] = {{"FrontEnd2\\FrontEnd.ds", kFileAccessDenied}, {"Nowhere\\Deeper", kFileNotFound}};
   for (const Case& c : cases) {
     try {
