@@ -17,13 +17,13 @@ mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 
 wanted=()
-for spec in "$@"; do
-  package=${spec%%=*}
-  version=${spec#*=}
+for pin in "$@"; do
+  package=${pin%%=*}
+  version=${pin#*=}
   if [ -f "$dest/$package.stamp" ] && [ "$(cat "$dest/$package.stamp")" = "$version" ] && [ -d "$dest/$package" ]; then
     continue
   fi
-  wanted+=("$spec")
+  wanted+=("$pin")
 done
 [ ${#wanted[@]} -eq 0 ] && exit 0
 
@@ -49,9 +49,9 @@ echo "Fetching Debian sources: ${wanted[*]}"
 apt-get "${apt_options[@]}" -qq update
 (cd "$dest/download" && apt-get "${apt_options[@]}" -qq source --download-only "${wanted[@]}")
 
-for spec in "${wanted[@]}"; do
-  package=${spec%%=*}
-  version=${spec#*=}
+for pin in "${wanted[@]}"; do
+  package=${pin%%=*}
+  version=${pin#*=}
   dsc=$dest/download/${package}_${version#*:}.dsc
   [ -f "$dsc" ] || { echo "debian-source.sh: apt fetched no $dsc" >&2; exit 1; }
   rm -rf "$dest/$package" "$dest/$package.stamp"

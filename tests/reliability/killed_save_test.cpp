@@ -19,6 +19,7 @@
 #include <sstream>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -84,8 +85,15 @@ Pid Spawn(const std::vector<std::string>& args) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = startup.hStdError = null;
   PROCESS_INFORMATION process{};
-  BOOL ok = ::CreateProcessW(stdfs::path(args[0]).wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             nullptr, &startup, &process);
+  // Under Wine on a loaded machine, a start right after a kill has now and then failed: a few
+  // more tries, and the system's error when none succeeds.
+  BOOL ok = FALSE;
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ok = ::CreateProcessW(stdfs::path(args[0]).wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          nullptr, &startup, &process);
+  }
+  if (!ok) std::fprintf(stderr, "starting %s failed: system error %lu\n", args[0].c_str(), ::GetLastError());
   ::CloseHandle(null);
   if (!ok) return -1;
   ::CloseHandle(process.hThread);
