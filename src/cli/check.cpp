@@ -50,70 +50,117 @@ class Report {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-// Reads the front end as the tool does at start-up. Returns whether all of it was read.
-bool CheckFrontEnd(FileSystem& fs, DataSet& ds, Report& report) {
-  EarlyStop stop;
-  if (std::string problem = ReadFrontEndProblem(fs, ds, &stop); !problem.empty()) {
-    report.Problem(problem);
-    return false;
+// The error a failed step raised, in words, naming file when the error names none.
+std::string StepErrorText(const LoadOutcome& failed, const std::string& file) {
+  if (!failed.error) return failed.text;
+  try {
+    std::rethrow_exception(failed.error);
+  } catch (const std::exception& e) {
+    return DescribeReadError(e, file);
   }
-  if (stop.trailingBytes > 0) {
-    // The game read them, perhaps; the model has no place for them.
-    report.Warning(QuotedPath(kFrontEndFile) + " has " + stop.DescribeTrailing() +
-                   ": no table holds them, and the next save does not keep them" +
-                   (fs.FileExists(kFrontEndBackup) ? ""
-                                                   : " (the one-time back-up " + QuotedPath(kFrontEndBackup) +
-                                                         " it makes first does)"));
-  }
-  return true;
 }
+
+// The start-up's steps, run as an inspection: what each finds, in the report's words.
+class Inspection : public LoadObserver {
+ public:
+  Inspection(FileSystem& fs, Report& report) : fs_(fs), report_(report) {}
+
+  bool FrontEndWasRead() const { return frontEndRead_; }
+  bool TicksWereRead() const { return ticksRead_; }
+  std::int32_t CarCount() const { return carCount_; }
+
+  void AutosMissing(const std::string& message) override {
+    report_.Warning(message + ": the tool starts with no cars");
+  }
+  void ShowProgress(bool) override {}
+  void Progress(const std::string&) override {}
+
+  void FrontEndRead(const EarlyStop& stop) override {
+    frontEndRead_ = true;
+    if (stop.trailingBytes > 0) {
+      // The game read them, perhaps; the model has no place for them.
+      report_.Warning(QuotedPath(kFrontEndFile) + " has " + stop.DescribeTrailing() +
+                      ": no table holds them, and the next save does not keep them" +
+                      (fs_.FileExists(kFrontEndBackup) ? ""
+                                                       : " (the one-time back-up " + QuotedPath(kFrontEndBackup) +
+                                                             " it makes first does)"));
+    }
+  }
+
+  void StepFailed(const LoadOutcome& failed) override {
+    switch (failed.problem) {
+      case LoadProblem::kMissing:
+        report_.Problem(QuotedPath(kFrontEndFile) + " not found: the tool does not start in this folder");
+        return;
+      case LoadProblem::kStoppedEarly:
+        report_.Problem(QuotedPath(kFrontEndFile) + " cannot be read to its end: " + failed.stop.Describe());
+        return;
+      default:
+        break;
+    }
+    if (failed.step == LoadStep::kReadTicks) {
+      ticksRead_ = false;
+      report_.Problem(StepErrorText(failed, kSelectionFileName));
+    } else {
+      report_.Problem(StepErrorText(failed, kFrontEndFile));
+    }
+  }
+
+  void FolderLeftOut(const std::string& name) override { report_.Warning(LeftOutFolderText(name)); }
+  void NestedCarFound(const NestedCar& nested) override {
+    report_.Warning(NestedCarText(nested) + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\" +
+                    nested.folder + "\" moves it up)");
+  }
+  void ListingFailed(Listing listing, const std::exception& e) override {
+    if (listing == Listing::kCarFolders) {
+      report_.Problem("listing the car folders: " + DescribeReadError(e, "Autos\\"));
+    } else {
+      report_.Problem("listing \"Autos\\\": " + DescribeReadError(e, "Autos"));
+    }
+  }
+  void CarFoldersListed(const std::vector<std::string>& folders) override {
+    carCount_ = static_cast<std::int32_t>(folders.size());
+    if (carCount_ > kStoreCars) {
+      report_.Problem(std::to_string(carCount_) + " car folders under " + QuotedPath("Autos\\") + " hold an " +
+                      kCarFileName + "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
+                      std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) + ")");
+    }
+  }
+  void CarFileFailed(const std::string& carFile, const std::exception& e) override {
+    report_.Problem(DescribeReadError(e, carFile));
+  }
+
+ private:
+  FileSystem& fs_;
+  Report& report_;
+  bool frontEndRead_ = false;
+  bool ticksRead_ = true;
+  std::int32_t carCount_ = 0;
+};
 
 }  // namespace
 
 int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::ostream& err) {
-  std::string gameDir;
-  if (!EnterGameFolder(fs, dir, kPrefix, err, &gameDir)) return 1;
   Report report(out);
-
+  Inspection inspection(fs, report);
+  std::string gameDir;
   DataSet ds;
-  const bool frontEndRead = CheckFrontEnd(fs, ds, report);
-
-  std::vector<std::string> folders;
-  try {
-    std::vector<std::string> leftOut;
-    if (!FindCarFolders(fs, gameDir, &folders, &leftOut)) {
-      report.Warning(std::string(kAutosMissingMessage) + ": the tool starts with no cars");
-    }
-    for (const std::string& name : leftOut) report.Warning(LeftOutFolderText(name));
-  } catch (const std::exception& e) {
-    report.Problem("listing the car folders: " + DescribeReadError(e, "Autos\\"));
-  }
-  try {
-    for (const NestedCar& nested : FindNestedCars(fs, gameDir)) {
-      report.Warning(NestedCarText(nested) + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\" +
-                     nested.folder + "\" moves it up)");
-    }
-  } catch (const std::exception& e) {
-    report.Problem("listing \"Autos\\\": " + DescribeReadError(e, "Autos"));
-  }
-  const std::int32_t carCount = static_cast<std::int32_t>(folders.size());
-  if (carCount > kStoreCars) {
-    report.Problem(std::to_string(carCount) + " car folders under " + QuotedPath("Autos\\") + " hold an " + kCarFileName +
-                   "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
-                   std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) + ")");
-  }
-  DescriptionStore store;
-  for (const std::string& problem : CarFileProblems(fs, gameDir, folders, store)) report.Problem(problem);
-
-  // The ticks, read as the tool reads them.
   CarList cars;
-  cars.AddonCarCount = std::min(carCount, kAddonCarCapacity);
-  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
-  try {
-    ReadINI(fs, gameDir, cars);
-    for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; the next save drops it")) report.Warning(w);
-  } catch (const std::exception& e) {
-    report.Problem(DescribeReadError(e, kSelectionFileName));
+  DescriptionStore store;
+  const LoadOutcome loaded =
+      LoadGameFolder(fs, {.folder = dir, .readTicks = true, .inspect = true}, {gameDir, ds, cars, store}, inspection);
+  if (loaded.step == LoadStep::kEnterGameFolder) {
+    err << kPrefix << ConsoleMessage(loaded) << "\n";
+    return 1;
+  }
+  const std::int32_t carCount = inspection.CarCount();
+
+  if (inspection.TicksWereRead()) {
+    try {
+      for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; the next save drops it")) report.Warning(w);
+    } catch (const std::exception& e) {
+      report.Problem(DescribeReadError(e, kSelectionFileName));
+    }
   }
   std::int32_t ticked = 0;
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
@@ -159,7 +206,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   }
 
   // Registration on a copy of the model, as "Apply changes" would run it now.
-  if (frontEndRead && carCount <= kStoreCars) {
+  if (inspection.FrontEndWasRead() && carCount <= kStoreCars) {
     try {
       DataSet trial = ds;
       AddTracksToDS(trial, cars, store);

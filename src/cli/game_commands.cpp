@@ -89,23 +89,9 @@ std::string ReadFrontEndProblem(FileSystem& fs, DataSet& ds, EarlyStop* stop) {
 std::vector<std::string> CarFileProblems(FileSystem& fs, const std::string& gameDir,
                                          const std::vector<std::string>& folders, DescriptionStore& store) {
   std::vector<std::string> problems;
-  std::unique_ptr<DescriptionStore> spare;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    std::int32_t car = static_cast<std::int32_t>(i) + 1;
-    DescriptionStore* into = &store;
-    if (car > kStoreCars) {
-      if (!spare) spare = std::make_unique<DescriptionStore>();
-      into = spare.get();
-      car = 1;
-    }
-    std::string path;
-    CarFilePath(gameDir, folders[i], &path);
-    try {
-      ReadCarDescription(fs, gameDir, folders[i], car, *into);
-    } catch (const std::exception& e) {
-      problems.push_back(DescribeReadError(e, path));
-    }
-  }
+  ReadEveryCarFile(fs, gameDir, folders, store, [&](const std::string& carFile, const std::exception& e) {
+    problems.push_back(DescribeReadError(e, carFile));
+  });
   return problems;
 }
 

@@ -1,8 +1,11 @@
 #include "startup/game_folder.h"
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
+#include "catalogue/car_reader.h"
 #include "catalogue/selection_file.h"
 #include "registration/save_ds.h"
 #include "startup/error_text.h"
@@ -40,6 +43,31 @@ std::string FileNamedBy(const std::exception& e, LoadStep step) {
   return step == LoadStep::kReadFrontEnd ? kFrontEndFile : "";
 }
 
+// The car scan of an inspection: every car folder listed and every car file read, each
+// problem told to the observer as it is met. Leaves the current directory at gameDir.
+void InspectCars(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
+                 LoadObserver& observer) {
+  std::vector<std::string> folders;
+  try {
+    std::vector<std::string> leftOut;
+    if (!FindCarFolders(fs, gameDir, &folders, &leftOut)) observer.AutosMissing(kAutosMissingMessage);
+    for (const std::string& name : leftOut) observer.FolderLeftOut(name);
+  } catch (const std::exception& e) {
+    observer.ListingFailed(LoadObserver::Listing::kCarFolders, e);
+  }
+  try {
+    for (const NestedCar& nested : FindNestedCars(fs, gameDir)) observer.NestedCarFound(nested);
+  } catch (const std::exception& e) {
+    observer.ListingFailed(LoadObserver::Listing::kNestedCars, e);
+  }
+  observer.CarFoldersListed(folders);
+
+  ReadEveryCarFile(fs, gameDir, folders, store,
+                   [&](const std::string& carFile, const std::exception& e) { observer.CarFileFailed(carFile, e); });
+  cars.AddonCarCount = static_cast<std::int32_t>(std::min<std::size_t>(folders.size(), kAddonCarCapacity));
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
+}
+
 }  // namespace
 
 LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, GameState game,
@@ -50,6 +78,30 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
     outcome.step = step;
     observer.StepStarting(step);
   };
+  // The error that stopped the current step, described; called where it is caught.
+  auto describe = [&](const std::exception& e) {
+    outcome.problem = dynamic_cast<const DamagedFileError*>(&e) ? LoadProblem::kDamaged : LoadProblem::kError;
+    outcome.file = outcome.step == LoadStep::kEnterGameFolder
+                       ? (request.folder.empty() ? kDeveloperGameDir : request.folder)
+                       : FileNamedBy(e, outcome.step);
+    outcome.what = MessageWithHint(e);
+    outcome.text = ErrorText(e, outcome.file);
+    if (outcome.step == LoadStep::kScanCars) outcome.car = scan.Current();
+    outcome.error = std::current_exception();
+  };
+  // The current step failed, as the outcome says. A start-up stops there (false); an
+  // inspection tells the observer, keeps the first failure, and goes on afresh.
+  LoadOutcome firstFailure;
+  auto goesOn = [&]() {
+    if (!request.inspect) return false;
+    observer.StepFailed(outcome);
+    if (firstFailure.Loaded()) firstFailure = outcome;
+    LoadOutcome next;
+    next.gameDir = outcome.gameDir;
+    outcome = next;
+    return true;
+  };
+
   try {
     begin(LoadStep::kEnterGameFolder);
     if (!request.folder.empty()) {
@@ -60,53 +112,93 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
     }
     game.gameDir = fs.GetCurrentDir();
     outcome.gameDir = game.gameDir;
+  } catch (const std::exception& e) {
+    describe(e);
+    return outcome;  // nothing to go on with, even for an inspection
+  }
 
+  bool frontEndRead = false;
+  std::vector<std::uint8_t> frontEnd;
+  try {
     begin(LoadStep::kCheckFrontEnd);
     if (!EntryExists(fs, kFrontEndFile)) {
       outcome.problem = LoadProblem::kMissing;
       outcome.file = kFrontEndFile;
-      return outcome;
+    } else {
+      begin(LoadStep::kReadFrontEnd);
+      frontEnd = fs.ReadWholeFile(kFrontEndFile);
+      EarlyStop stop = ParseDS(frontEnd, game.ds, kFrontEndFile);
+      outcome.stop = stop;
+      if (stop.stopped) {
+        outcome.problem = LoadProblem::kStoppedEarly;
+        outcome.file = kFrontEndFile;
+      } else {
+        frontEndRead = true;
+        if (request.inspect) observer.FrontEndRead(stop);
+      }
     }
+  } catch (const std::exception& e) {
+    describe(e);
+  }
+  if (!outcome.Loaded() && !goesOn()) return outcome;
 
-    begin(LoadStep::kReadFrontEnd);
-    const std::vector<std::uint8_t> frontEnd = fs.ReadWholeFile(kFrontEndFile);
-    EarlyStop stop = ParseDS(frontEnd, game.ds, kFrontEndFile);
-    outcome.stop = stop;
-    if (stop.stopped) {
-      outcome.problem = LoadProblem::kStoppedEarly;
-      outcome.file = kFrontEndFile;
-      return outcome;
-    }
-
+  try {
     // Made once, of the front end as it was when the tool first ran in this folder, and
     // only now that it has read to its end. A failed copy is tried again at the next start.
-    begin(LoadStep::kBackUp);
-    if (fs.DirectoryExists(kFrontEndBackup)) {
-      observer.BackUpBlocked(BackUpBlockedText());
-    } else if (!fs.FileExists(kFrontEndBackup)) {
-      WriteNewFile(fs, frontEnd, kFrontEndBackup);
+    // An inspection writes nothing.
+    if (frontEndRead && !request.inspect) {
+      begin(LoadStep::kBackUp);
+      if (fs.DirectoryExists(kFrontEndBackup)) {
+        observer.BackUpBlocked(BackUpBlockedText());
+      } else if (!fs.FileExists(kFrontEndBackup)) {
+        WriteNewFile(fs, frontEnd, kFrontEndBackup);
+      }
     }
 
     begin(LoadStep::kScanCars);
-    SearchAutos(fs, game.gameDir, game.cars, game.store, scan);
-
-    if (request.readTicks) {
-      begin(LoadStep::kReadTicks);
-      ReadINI(fs, game.gameDir, game.cars);
+    if (request.inspect) {
+      InspectCars(fs, game.gameDir, game.cars, game.store, observer);
+    } else {
+      SearchAutos(fs, game.gameDir, game.cars, game.store, scan);
     }
   } catch (const std::exception& e) {
-    outcome.problem = dynamic_cast<const DamagedFileError*>(&e) ? LoadProblem::kDamaged : LoadProblem::kError;
-    outcome.file = outcome.step == LoadStep::kEnterGameFolder
-                       ? (request.folder.empty() ? kDeveloperGameDir : request.folder)
-                       : FileNamedBy(e, outcome.step);
-    outcome.what = MessageWithHint(e);
-    outcome.text = ErrorText(e, outcome.file);
-    if (outcome.step == LoadStep::kScanCars) outcome.car = scan.Current();
-    outcome.error = std::current_exception();
-    return outcome;
+    describe(e);
+    if (!goesOn()) return outcome;
   }
+
+  if (request.readTicks) {
+    try {
+      begin(LoadStep::kReadTicks);
+      ReadINI(fs, game.gameDir, game.cars);
+    } catch (const std::exception& e) {
+      describe(e);
+      if (!goesOn()) return outcome;
+    }
+  }
+  if (!firstFailure.Loaded()) return firstFailure;
   outcome.step = LoadStep::kDone;
   return outcome;
+}
+
+void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
+                      DescriptionStore& store, const CarFileFailure& failed) {
+  std::unique_ptr<DescriptionStore> spare;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    std::int32_t car = static_cast<std::int32_t>(i) + 1;
+    DescriptionStore* into = &store;
+    if (car > kStoreCars) {
+      if (!spare) spare = std::make_unique<DescriptionStore>();
+      into = spare.get();
+      car = 1;
+    }
+    try {
+      ReadCarDescription(fs, gameDir, folders[i], car, *into);
+    } catch (const std::exception& e) {
+      std::string path;
+      CarFilePath(gameDir, folders[i], &path);
+      failed(path, e);
+    }
+  }
 }
 
 std::string BackUpBlockedText() {

@@ -3,10 +3,14 @@
 // be applied. Enter the folder, check for the front-end file, read it, make the one-time
 // back-up of what was read, scan the cars, read the ticks. Runs without windows: what it
 // shows on the way goes to an observer, and how it ended comes back as an outcome, which
-// each program presents in its own way with the texts below.
+// each program presents in its own way with the texts below. tarvik-ds check runs the same
+// steps as an inspection, which writes nothing and goes on past each problem.
 
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "catalogue/car_list.h"
 #include "catalogue/car_scan.h"
@@ -62,6 +66,12 @@ struct GameFolderRequest {
   std::string folder;
   // Read TarvikMan.ini's ticks into the car list; off when the caller picks the cars.
   bool readTicks = true;
+  // An inspection (tarvik-ds check): nothing is written, so no back-up is made; a step that
+  // fails is told to the observer (StepFailed) and the load goes on with the next step that
+  // can run; and the car scan reads every car folder's car file, going on past one that
+  // does not read and past the store's capacity, and tells the observer what it finds on
+  // the way. The outcome is then that of the first step that failed.
+  bool inspect = false;
 };
 
 // Where the loaded game goes: the program's own state.
@@ -79,14 +89,39 @@ class LoadObserver : public ScanObserver {
   // The one-time back-up can't be made while something else holds its name (a folder): the
   // load goes on, and the player is told why there is no back-up (BackUpBlockedText).
   virtual void BackUpBlocked(const std::string& message) { (void)message; }
+
+  // What an inspection tells besides, as it goes.
+  // The front end was read to its last table; stop tells of any bytes after it.
+  virtual void FrontEndRead(const EarlyStop& stop) { (void)stop; }
+  // A step failed as failed says; the inspection goes on.
+  virtual void StepFailed(const LoadOutcome& failed) { (void)failed; }
+  // The car scan. A sub-folder of Autos that is no car for the game ("\" in its name).
+  virtual void FolderLeftOut(const std::string& name) { (void)name; }
+  // A car one folder too deep, which the scan does not list.
+  virtual void NestedCarFound(const NestedCar& nested) { (void)nested; }
+  // A listing of the car folders (kCarFolders) or of the folders under them (kNestedCars)
+  // failed with e; the scan goes on with what it has.
+  enum class Listing { kCarFolders, kNestedCars };
+  virtual void ListingFailed(Listing listing, const std::exception& e) { (void)listing, (void)e; }
+  // Every car folder found, however many (the tool starts with at most kStoreCars).
+  virtual void CarFoldersListed(const std::vector<std::string>& folders) { (void)folders; }
+  // A car file that does not read, with the error; the scan goes on with the next car.
+  virtual void CarFileFailed(const std::string& carFile, const std::exception& e) { (void)carFile, (void)e; }
 };
 
-// Runs the steps in order and stops at the first that fails. No error leaves it: each is
-// caught and described in the outcome. Writes no file but the one-time back-up, which is
+// Runs the steps in order and stops at the first that fails (an inspection goes on: see
+// GameFolderRequest::inspect). No error leaves it: each is caught and described in the outcome. Writes no file but the one-time back-up, which is
 // made only of a front end that reads to its end as a data set (bytes after its last table
 // included), from the very bytes that were read: a damaged front end never becomes it.
 LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, GameState game,
                            LoadObserver& observer);
+
+// Reads every car folder's car file as the start-up does, going on after one that does not
+// read: the first kStoreCars into store, those past it (more than the tool starts with)
+// into a store of their own. failed gets each car file that does not read, with its error.
+using CarFileFailure = std::function<void(const std::string& carFile, const std::exception& e)>;
+void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
+                      DescriptionStore& store, const CarFileFailure& failed);
 
 // The texts of a load that failed.
 

@@ -22,6 +22,9 @@ namespace {
 namespace stdfs = std::filesystem;
 using tarvik::testing::Shown;
 
+// The last part of a path, on either system.
+std::string LastPart(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
 // Records what the load shows, in order.
 class Recorder : public LoadObserver {
  public:
@@ -30,6 +33,22 @@ class Recorder : public LoadObserver {
   void Progress(const std::string& caption) override { seen.push_back(caption); }
   void StepStarting(LoadStep step) override { seen.push_back("step " + std::to_string(static_cast<int>(step))); }
   void BackUpBlocked(const std::string& message) override { seen.push_back("blocked " + message); }
+  // What an inspection tells besides.
+  void FrontEndRead(const EarlyStop& stop) override { seen.push_back("read, " + std::to_string(stop.trailingBytes)); }
+  void StepFailed(const LoadOutcome& failed) override {
+    seen.push_back("failed " + std::to_string(static_cast<int>(failed.step)) + " " + LastPart(failed.file));
+  }
+  void FolderLeftOut(const std::string& name) override { seen.push_back("left out " + name); }
+  void NestedCarFound(const NestedCar& nested) override { seen.push_back("nested " + nested.folder + "/" + nested.car); }
+  void ListingFailed(Listing listing, const std::exception& e) override {
+    seen.push_back("listing " + std::to_string(static_cast<int>(listing)) + " " + e.what());
+  }
+  void CarFoldersListed(const std::vector<std::string>& folders) override {
+    seen.push_back("listed " + std::to_string(folders.size()));
+  }
+  void CarFileFailed(const std::string& carFile, const std::exception&) override {
+    seen.push_back("car " + LastPart(carFile.substr(0, carFile.find_last_of("\\/"))));
+  }
   std::vector<std::string> seen;
 };
 
@@ -206,6 +225,50 @@ TEST_F(GameFolderTest, AFolderInTheBackUpsPlaceIsReported) {
   EXPECT_EQ(std::count(recorder_.seen.begin(), recorder_.seen.end(), blocked), 1) << ::testing::PrintToString(recorder_.seen);
   EXPECT_TRUE(stdfs::is_directory(game_ / "FrontEnd2/FrontEnd.bak/mine"));
   EXPECT_EQ(cars_.AddonCarCount, 2);
+}
+
+// An inspection runs the same steps, writes nothing (no back-up), and goes on past each
+// failure, telling it; its outcome is the first failure.
+TEST_F(GameFolderTest, AnInspectionWritesNothingAndGoesOnPastEveryProblem) {
+  const auto inspect = [&](FileSystem& fs) {
+    return Load(fs, {.folder = game_.string(), .readTicks = true, .inspect = true});
+  };
+  // A sound game: every step but the back-up, and the same cars and ticks as a start-up.
+  testing::WriteFileText(game_ / "TarvikMan.ini", "Tarvik Manager INI file\r\n\r\nCars:\r\nBora\r\n");
+  LoadOutcome sound = inspect(disk_);
+  ASSERT_TRUE(sound.Loaded()) << ConsoleMessage(sound);
+  EXPECT_EQ(recorder_.seen, (std::vector<std::string>{"step 0", "step 1", "step 2", "read, 0", "step 4", "listed 2",
+                                                      "step 5"}));
+  EXPECT_FALSE(stdfs::exists(game_ / "FrontEnd2/FrontEnd.bak"));
+  ASSERT_EQ(cars_.AddonCarCount, 2);
+  for (std::int32_t car : {1, 2}) EXPECT_EQ(cars_.AddonCars[car].Selected, cars_.AddonCars[car].FolderName == "Bora");
+
+  // No front end, a car file cut short, a car one folder too deep and the ticks file a
+  // folder: each is told, in the order of the steps, and the first is the outcome.
+  stdfs::remove(game_ / "FrontEnd2/FrontEnd.ds");
+  const std::string first = cars_.AddonCars[1].FolderName;
+  stdfs::resize_file(game_ / "Autos" / first / "EditCar.car", 10);
+  stdfs::create_directories(game_ / "Autos/Pack/Kestrel");
+  stdfs::copy_file(game_ / "Autos" / cars_.AddonCars[2].FolderName / "EditCar.car", game_ / "Autos/Pack/Kestrel/EditCar.car");
+  stdfs::remove(game_ / "TarvikMan.ini");
+  stdfs::create_directories(game_ / "TarvikMan.ini");
+  const auto before = Snapshot();
+  recorder_.seen.clear();
+  LoadOutcome broken = inspect(disk_);
+  EXPECT_EQ(broken.step, LoadStep::kCheckFrontEnd);
+  EXPECT_EQ(broken.problem, LoadProblem::kMissing);
+  EXPECT_EQ(recorder_.seen, (std::vector<std::string>{"step 0", "step 1", "failed 1 FrontEnd.ds",
+                                                      "step 4", "nested Pack/Kestrel", "listed 2", "car " + first,
+                                                      "step 5", "failed 5 TarvikMan.ini"}));
+  EXPECT_EQ(Snapshot(), before);
+
+  // A folder that can't be entered ends it: there is nothing to inspect.
+  FaultInjectingFileSystem faulty(disk_);
+  faulty.FailOn(FileOp::SetCurrentDir, ENOENT);
+  recorder_.seen.clear();
+  LoadOutcome away = inspect(faulty);
+  EXPECT_EQ(away.step, LoadStep::kEnterGameFolder);
+  EXPECT_EQ(recorder_.seen, std::vector<std::string>{"step 0"});
 }
 
 }  // namespace
