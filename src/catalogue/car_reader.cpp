@@ -171,7 +171,7 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
       const std::span<TDSValue> values = store.AllocateRow(car, t, r, valueCount);
       for (place.value = 1; place.value <= valueCount; ++place.value) {
         const std::size_t tagAt = in.Pos();
-        if (!in.Value(values[static_cast<std::size_t>(place.value)], arena, kCarValues)) {
+        if (!in.Value<kCarValues>(values[static_cast<std::size_t>(place.value)], arena)) {
           // The value stays empty; nothing after it can be trusted.
           faults.Damaged(place, "unknown value tag " + std::to_string(in.PeekValueTag()), tagAt);
         }

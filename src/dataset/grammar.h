@@ -101,8 +101,10 @@ class GrammarWalk {
   void Row(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu, std::array<std::string, kRowTexts>* texts);
 
   // One value; a text longer than a value holds goes to arena. False at a tag byte the
-  // rules do not take, with the value left as it was and the tag not taken.
-  bool Value(TDSValue& value, ModelArena& arena, const ValueRules& rules);
+  // rules do not take, with the value left as it was and the tag not taken. The rules are
+  // a constant, so that each reader's loop is compiled for its own.
+  template <ValueRules rules>
+  bool Value(TDSValue& value, ModelArena& arena);
 
   // The tag byte of the next value.
   std::uint8_t PeekValueTag();
@@ -202,24 +204,25 @@ inline void GrammarWalk::Row(std::int32_t* valueCount, std::int32_t* id, std::ui
 
 inline std::uint8_t GrammarWalk::PeekValueTag() { return *Peek(format::kValueTagSize, Piece::kValue); }
 
-inline bool GrammarWalk::Value(TDSValue& value, ModelArena& arena, const ValueRules& rules) {
+template <ValueRules rules>
+[[gnu::always_inline]] inline bool GrammarWalk::Value(TDSValue& value, ModelArena& arena) {
   using namespace format;
   switch (PeekValueTag()) {
     case kTagInteger:
-      if (rules.kindWhenCut) value = TDSValue::OfKind(vkInteger);
+      if constexpr (rules.kindWhenCut) value = TDSValue::OfKind(vkInteger);
       value = TDSValue::Integer(DecodeInt32(Take(kValueSize, Piece::kValue) + kValueTagSize));
       return true;
     case kTagFloat:
-      if (rules.kindWhenCut) value = TDSValue::OfKind(vkFloat);
+      if constexpr (rules.kindWhenCut) value = TDSValue::OfKind(vkFloat);
       value = TDSValue::Float(DecodeFloat32(Take(kValueSize, Piece::kValue) + kValueTagSize));
       return true;
     case kTagOpaque:
-      if (!rules.opaque) return false;
+      if constexpr (!rules.opaque) return false;
       value = TDSValue::Opaque();
       Take(kValueSize, Piece::kValue);
       return true;
     case kTagText: {
-      if (rules.kindWhenCut) value = TDSValue::OfKind(vkString);
+      if constexpr (rules.kindWhenCut) value = TDSValue::OfKind(vkString);
       const std::size_t lengthAt = Pos() + kValueTagSize;
       const std::int32_t len = DecodeInt32(Take(kValueSize, Piece::kValue) + kValueTagSize);
       if (len < 0 || static_cast<std::size_t>(len) >= rules.textLimit) faults_.BadTextLength(place, lengthAt, len);
@@ -228,7 +231,7 @@ inline bool GrammarWalk::Value(TDSValue& value, ModelArena& arena, const ValueRu
       const std::uint8_t* p = Take(static_cast<std::size_t>(len) + kTextEndSize, Piece::kValueText);
       std::size_t n = static_cast<std::size_t>(len);
       // all of the text's bytes are taken all the same
-      if (rules.textToFirstZero) {
+      if constexpr (rules.textToFirstZero) {
         if (const void* zero = std::memchr(p, 0, n)) n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p);
       }
       value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), n), arena);

@@ -107,7 +107,7 @@ EarlyStop Parse(GrammarWalk& in, DataSet& ds) {
       vals.PlaceIn(arena, static_cast<std::uint32_t>(row.ValueCount) + 1);
       for (place.value = 1; place.value <= row.ValueCount; ++place.value) {
         const std::size_t tagOffset = in.Pos();
-        if (!in.Value(vals[place.value], arena, kFrontEndValues)) {
+        if (!in.Value<kFrontEndValues>(vals[place.value], arena)) {
           stop.stopped = true;
           stop.offset = static_cast<std::int64_t>(tagOffset);
           stop.table = place.table;
