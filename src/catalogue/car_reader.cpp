@@ -49,11 +49,12 @@ class CarFaults final : public GrammarFaults {
             CountOf(n, "byte") + " needed, " + std::to_string(left) + " left");
   }
 
-  [[noreturn]] void TooManyConds(const GrammarPlace& place, std::size_t offset, std::uint16_t count) override {
+  [[noreturn]] void TooManyConds(const GrammarPlace& place, std::size_t offset, std::uint16_t count,
+                                 std::size_t limit) override {
     OverLimit(offset,
               "it counts " + std::to_string(count) + " conditions before row " + std::to_string(place.row) + " of table " +
                   std::to_string(place.table),
-              "a table may have at most " + std::to_string(format::kMaxConds));
+              "a table may have at most " + std::to_string(limit));
   }
 
   [[noreturn]] void BadTextLength(const GrammarPlace& place, std::size_t offset, std::int32_t length) override {
@@ -171,7 +172,7 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
       const std::span<TDSValue> values = store.AllocateRow(car, t, r, valueCount);
       for (place.value = 1; place.value <= valueCount; ++place.value) {
         const std::size_t tagAt = in.Pos();
-        if (!in.Value(values[static_cast<std::size_t>(place.value)], arena, kCarValues)) {
+        if (!in.Value<kCarValues>(values[static_cast<std::size_t>(place.value)], arena)) {
           // The value stays empty; nothing after it can be trusted.
           faults.Damaged(place, "unknown value tag " + std::to_string(in.PeekValueTag()), tagAt);
         }

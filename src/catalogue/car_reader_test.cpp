@@ -202,6 +202,8 @@ TEST(CarReaderTest, DamagedFilesAreReportedWithFileFaultAndOffset) {
        "cut short in the row block at offset 66 (table 1, row 1; 28 bytes needed, 14 left)", 66},
       {"cut before the row tag", Cut(GoodCar(), 68),
        "cut short in the row block at offset 66 (table 1, row 1; 4 bytes needed, 2 left)", 66},
+      {"cut in the Cond block's count", Cut(conds.data(), 72),
+       "cut short in the Cond block at offset 70 (table 1, row 1; 4 bytes needed, 2 left)", 70},
       {"cut in a condition text", Cut(conds.data(), conds.size() - 1),
        "cut short in the condition text at offset 84 (table 1, row 1; 3 bytes needed, 2 left)", 84},
       {"cut in the table label", Cut(labelled.data(), labelled.size() - 2),

@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,7 +27,18 @@
 namespace tarvik {
 
 // The pieces a file is made of, for saying which one it ends in front of.
-enum class Piece { kHeader, kTableBlock, kTableLabel, kCondBlock, kCondText, kRowBlock, kRowLabel, kRowTexts, kValue, kValueText };
+enum class Piece {
+  kHeader,
+  kTableBlock,
+  kTableLabel,
+  kCondBlock,
+  kCondText,
+  kRowBlock,
+  kRowLabel,
+  kRowTexts,
+  kValue,
+  kValueText,
+};
 
 // How far the walk has come: the numbers of the table, the row and the value being read,
 // each 0 before the first.
@@ -42,9 +53,12 @@ struct GrammarPlace {
 class GrammarFaults {
  public:
   // n bytes of piece are needed at offset, and only left are there.
-  [[noreturn]] virtual void CutShort(const GrammarPlace& place, std::size_t offset, Piece piece, std::size_t n, std::size_t left) = 0;
-  // A "Cond" block counts more texts than a table may have; offset is that of the count.
-  [[noreturn]] virtual void TooManyConds(const GrammarPlace& place, std::size_t offset, std::uint16_t count) = 0;
+  [[noreturn]] virtual void CutShort(const GrammarPlace& place, std::size_t offset, Piece piece, std::size_t n,
+                                     std::size_t left) = 0;
+  // A "Cond" block counts more texts than a table may have (limit); offset is that of the
+  // count.
+  [[noreturn]] virtual void TooManyConds(const GrammarPlace& place, std::size_t offset, std::uint16_t count,
+                                         std::size_t limit) = 0;
   // A value text's length is negative or at the reader's limit or above; offset is that of
   // the length.
   [[noreturn]] virtual void BadTextLength(const GrammarPlace& place, std::size_t offset, std::int32_t length) = 0;
@@ -101,8 +115,10 @@ class GrammarWalk {
   void Row(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu, std::array<std::string, kRowTexts>* texts);
 
   // One value; a text longer than a value holds goes to arena. False at a tag byte the
-  // rules do not take, with the value left as it was and the tag not taken.
-  bool Value(TDSValue& value, ModelArena& arena, const ValueRules& rules);
+  // rules do not take, with the value left as it was and the tag not taken. The rules are
+  // a constant, so that each reader's loop is compiled for its own.
+  template <ValueRules rules>
+  bool Value(TDSValue& value, ModelArena& arena);
 
   // The tag byte of the next value.
   std::uint8_t PeekValueTag();
@@ -156,7 +172,8 @@ void Put(Field* field, Number number) {
 }
 }  // namespace grammar_detail
 
-inline std::size_t GrammarWalk::Table(std::int32_t* rowCount, std::int32_t* id, std::uint8_t* vaic, std::string* label) {
+inline std::size_t GrammarWalk::Table(std::int32_t* rowCount, std::int32_t* id, std::uint8_t* vaic,
+                                      std::string* label) {
   using namespace format;
   const std::size_t at = Pos();
   const std::uint8_t* block = Take(kTableBlockSize, Piece::kTableBlock);
@@ -173,7 +190,7 @@ inline void GrammarWalk::CondBlock(std::uint8_t* count, CheckedArray<std::string
   Take(kTagSize, Piece::kCondBlock);  // there already
   const std::size_t countAt = Pos();
   const std::uint16_t n = DecodeFixed16(Take(kCondHeaderSize - kTagSize, Piece::kCondBlock));
-  if (n > kMaxConds) faults_.TooManyConds(place, countAt, n);
+  if (n > kMaxConds) faults_.TooManyConds(place, countAt, n, kMaxConds);
   grammar_detail::Put(count, static_cast<std::uint8_t>(n));
   if (texts) texts->SetLength(n + 1);
   for (int c = 1; c <= n; ++c) {
@@ -202,24 +219,25 @@ inline void GrammarWalk::Row(std::int32_t* valueCount, std::int32_t* id, std::ui
 
 inline std::uint8_t GrammarWalk::PeekValueTag() { return *Peek(format::kValueTagSize, Piece::kValue); }
 
-inline bool GrammarWalk::Value(TDSValue& value, ModelArena& arena, const ValueRules& rules) {
+template <ValueRules rules>
+[[gnu::always_inline]] inline bool GrammarWalk::Value(TDSValue& value, ModelArena& arena) {
   using namespace format;
   switch (PeekValueTag()) {
     case kTagInteger:
-      if (rules.kindWhenCut) value = TDSValue::OfKind(vkInteger);
+      if constexpr (rules.kindWhenCut) value = TDSValue::OfKind(vkInteger);
       value = TDSValue::Integer(DecodeInt32(Take(kValueSize, Piece::kValue) + kValueTagSize));
       return true;
     case kTagFloat:
-      if (rules.kindWhenCut) value = TDSValue::OfKind(vkFloat);
+      if constexpr (rules.kindWhenCut) value = TDSValue::OfKind(vkFloat);
       value = TDSValue::Float(DecodeFloat32(Take(kValueSize, Piece::kValue) + kValueTagSize));
       return true;
     case kTagOpaque:
-      if (!rules.opaque) return false;
+      if constexpr (!rules.opaque) return false;
       value = TDSValue::Opaque();
       Take(kValueSize, Piece::kValue);
       return true;
     case kTagText: {
-      if (rules.kindWhenCut) value = TDSValue::OfKind(vkString);
+      if constexpr (rules.kindWhenCut) value = TDSValue::OfKind(vkString);
       const std::size_t lengthAt = Pos() + kValueTagSize;
       const std::int32_t len = DecodeInt32(Take(kValueSize, Piece::kValue) + kValueTagSize);
       if (len < 0 || static_cast<std::size_t>(len) >= rules.textLimit) faults_.BadTextLength(place, lengthAt, len);
@@ -228,8 +246,9 @@ inline bool GrammarWalk::Value(TDSValue& value, ModelArena& arena, const ValueRu
       const std::uint8_t* p = Take(static_cast<std::size_t>(len) + kTextEndSize, Piece::kValueText);
       std::size_t n = static_cast<std::size_t>(len);
       // all of the text's bytes are taken all the same
-      if (rules.textToFirstZero) {
-        if (const void* zero = std::memchr(p, 0, n)) n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p);
+      if constexpr (rules.textToFirstZero) {
+        const void* zero = std::memchr(p, 0, n);
+        if (zero) n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p);
       }
       value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), n), arena);
       return true;

@@ -44,18 +44,20 @@ class FrontEndFaults final : public GrammarFaults {
  public:
   explicit FrontEndFaults(const std::string& fileName) : file_(fileName) {}
 
-  [[noreturn]] void CutShort(const GrammarPlace& place, std::size_t offset, Piece piece, std::size_t n, std::size_t left) override {
+  [[noreturn]] void CutShort(const GrammarPlace& place, std::size_t offset, Piece piece, std::size_t n,
+                             std::size_t left) override {
     throw InOutError(kReadBeyondEnd, file_,
                      FilePlace{static_cast<std::int64_t>(offset),
                                Prefix(place) + std::to_string(n) + (n == 1 ? " byte of " : " bytes of ") +
                                    PieceName(piece) + " needed, " + std::to_string(left) + " left"});
   }
 
-  [[noreturn]] void TooManyConds(const GrammarPlace& place, std::size_t offset, std::uint16_t count) override {
+  [[noreturn]] void TooManyConds(const GrammarPlace& place, std::size_t offset, std::uint16_t count,
+                                 std::size_t limit) override {
     throw RangeError(file_, FilePlace{static_cast<std::int64_t>(offset),
                                       "the \"Cond\" block of table " + std::to_string(place.table) + " counts " +
                                           std::to_string(count) + " condition texts, and a table may have at most " +
-                                          std::to_string(format::kMaxConds)});
+                                          std::to_string(limit)});
   }
 
   // The text and its zero byte must fit the scratch buffer the format was made for.
@@ -107,7 +109,7 @@ EarlyStop Parse(GrammarWalk& in, DataSet& ds) {
       vals.PlaceIn(arena, static_cast<std::uint32_t>(row.ValueCount) + 1);
       for (place.value = 1; place.value <= row.ValueCount; ++place.value) {
         const std::size_t tagOffset = in.Pos();
-        if (!in.Value(vals[place.value], arena, kFrontEndValues)) {
+        if (!in.Value<kFrontEndValues>(vals[place.value], arena)) {
           stop.stopped = true;
           stop.offset = static_cast<std::int64_t>(tagOffset);
           stop.table = place.table;
