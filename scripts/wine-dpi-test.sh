@@ -41,7 +41,8 @@ main_window() {
   while [ -z "$id" ] && [ "$SECONDS" -lt "$end" ]; do
     for w in $(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null); do
       geometry=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: //p')
-      [ "$geometry" != 512x288 ] && id=$w && break  # not the splash
+      # Not the splash; nor a window gone before its size was read (the splash closing).
+      [ -n "$geometry" ] && [ "$geometry" != 512x288 ] && id=$w && break
     done
     sleep 0.1
   done
