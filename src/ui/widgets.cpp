@@ -2,17 +2,25 @@
 
 #include <algorithm>
 
-#include "ui/backend.h"
+#include "ui/driver.h"
+#include "ui/layout.h"
 
 namespace tarvik::ui {
 
-ButtonFace LayOutButtonFace(int x, int y, int w, int h, int glyphW, int glyphH, int textW, bool hasText, bool down) {
+ButtonFace LayOutButton(const Button& button, int x, int y, int w, int h, bool down) {
+  ButtonFace face;
+  face.text = ShownText(button.Caption());
+  Driver& driver = CurrentDriver();
+  driver.UseFont(false);
+  int textW = driver.TextWidth(face.text);
+  const Picture& glyph = button.Glyph();
+  int glyphW = glyph.Empty() ? 0 : glyph.Width();
+  int glyphH = glyph.Empty() ? 0 : glyph.Height();
   int shift = down ? 1 : 0;
-  int spacing = glyphW > 0 && hasText ? 4 : 0;
+  int spacing = glyphW > 0 && !face.text.empty() ? 4 : 0;
   int blockW = glyphW + spacing + textW;
   int left = x + (w - blockW) / 2 + shift;
   int top = y + shift;
-  ButtonFace face;
   face.glyphLeft = left;
   face.glyphTop = top + (h - glyphH) / 2;
   face.textLeft = left + glyphW + spacing;
@@ -22,7 +30,7 @@ ButtonFace LayOutButtonFace(int x, int y, int w, int h, int glyphW, int glyphH, 
 
 // ---- Label ----
 
-Label::Label(Control& parent, std::string name) : Control(&parent, std::move(name), MakeLabelPeer(this)) {
+Label::Label(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeLabelPeer(this)) {
   Resize();
 }
 
@@ -66,7 +74,7 @@ void Label::SetFontColor(Color color) {
 }
 
 void Label::SetColor(Color color) {
-  SetPeerColor(GetPeer(), color);
+  CurrentDriver().SetPeerColor(GetPeer(), color);
   Invalidate();
 }
 
@@ -88,7 +96,8 @@ void Label::Resize() {
     bool& flag;
     ~Done() { flag = false; }
   } done{resizing_};
-  UseFont(bold_);
+  Driver& driver = CurrentDriver();
+  driver.UseFont(bold_);
   std::string shown = ShownCaption();
   if (wordWrap_) {
     auto lines = TextLines(shown, Width());
@@ -96,14 +105,14 @@ void Label::Resize() {
   } else {
     auto lines = TextLines(shown, 0);
     int w = 0;
-    for (const auto& l : lines) w = std::max(w, TextWidth(l));
+    for (const auto& l : lines) w = std::max(w, driver.TextWidth(l));
     SetBounds(Left(), Top(), w, static_cast<int>(lines.size()) * kLineHeight);
   }
 }
 
 // ---- Button ----
 
-Button::Button(Control& parent, std::string name) : Control(&parent, std::move(name), MakeButtonPeer(this)) {}
+Button::Button(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeButtonPeer(this)) {}
 
 void Button::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -119,7 +128,7 @@ void Button::Click() { Control::Click(); }
 
 // ---- Panel ----
 
-Panel::Panel(Control& parent, std::string name) : Control(&parent, std::move(name), MakePanelPeer(this)) {}
+Panel::Panel(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakePanelPeer(this)) {}
 
 void Panel::SetBevels(Bevel3D outer, Bevel3D inner) {
   outer_ = outer;
@@ -129,7 +138,7 @@ void Panel::SetBevels(Bevel3D outer, Bevel3D inner) {
 
 // ---- Image ----
 
-Image::Image(Control& parent, std::string name) : Control(&parent, std::move(name), MakeImagePeer(this)) {}
+Image::Image(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeImagePeer(this)) {}
 
 void Image::SetPicture(const Picture& picture) {
   picture_ = picture;
@@ -144,6 +153,6 @@ void Image::SetAutoSize(bool on) {
 
 // ---- Bevel ----
 
-Bevel::Bevel(Control& parent, std::string name) : Control(&parent, std::move(name), MakeBevelPeer()) {}
+Bevel::Bevel(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeBevelPeer()) {}
 
 }  // namespace tarvik::ui

@@ -5,9 +5,18 @@
 
 #include <stdexcept>
 
-#include "ui/fltk/fltk_folder_chooser.h"
+#include "ui/fltk/fltk_driver.h"
 
 namespace tarvik::ui {
+
+namespace {
+
+class FltkFolderChooser : public FolderChooser {
+ public:
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
+};
+
+}  // namespace
 
 std::optional<std::string> FltkFolderChooser::ChooseFolder(const std::string& title, const std::string& startFolder) {
   Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
@@ -24,6 +33,11 @@ std::optional<std::string> FltkFolderChooser::ChooseFolder(const std::string& ti
       throw std::runtime_error(std::string("The folder chooser can't be shown: ") + (why && *why ? why : "no reason given"));
     }
   }
+}
+
+FolderChooser& NativeFolderChooser() {
+  static FltkFolderChooser chooser;
+  return chooser;
 }
 
 }  // namespace tarvik::ui

@@ -26,7 +26,7 @@ class LabelWidget : public Fl_Widget {
       fl_rectf(x(), y(), w(), h());
     }
     fl_push_clip(x(), y(), w(), h());
-    UseFont(owner_->Bold());
+    CurrentDriver().UseFont(owner_->Bold());
     fl_color(ToFl(owner_->FontColor()));
     DrawLines(TextLines(owner_->ShownCaption(), owner_->WordWrap() ? w() : 0), x(), y(), owner_->IsLinkStyle());
     fl_pop_clip();
@@ -56,7 +56,7 @@ class LabelWidget : public Fl_Widget {
 
 }  // namespace
 
-PeerPtr MakeLabelPeer(Label* owner) {
+PeerPtr FltkDriver::MakeLabelPeer(Label* owner) {
   NoCurrentGroup none;
   PeerPtr peer(new Peer(new LabelWidget(owner)));
   peer->widget->color(ToFl(clBtnFace));
@@ -95,15 +95,11 @@ class ButtonWidget : public Fl_Button {
       DrawFrame(X + 1, Y + 1, W - 2, H - 2, clBtnFace, clBtnShadow);
     }
 
-    std::string text = ShownText(owner_->Caption());
-    UseFont(false);
+    ButtonFace face = LayOutButton(*owner_, x(), y(), w(), h(), down);
     const Picture& glyph = owner_->Glyph();
-    int glyphW = glyph.Empty() ? 0 : glyph.Width();
-    int glyphH = glyph.Empty() ? 0 : glyph.Height();
-    ButtonFace face = LayOutButtonFace(x(), y(), w(), h(), glyphW, glyphH, TextWidth(text), !text.empty(), down);
-    if (glyphW > 0) glyph.Data()->image->draw(face.glyphLeft, face.glyphTop);
+    if (!glyph.Empty()) glyph.Data()->image->draw(face.glyphLeft, face.glyphTop);
     fl_color(active_r() ? FL_BLACK : ToFl(clBtnShadow));
-    DrawLines({text}, face.textLeft, face.textTop, false);
+    DrawLines({face.text}, face.textLeft, face.textTop, false);
     if (focused) {
       fl_color(FL_BLACK);
       fl_line_style(FL_DOT);
@@ -118,7 +114,7 @@ class ButtonWidget : public Fl_Button {
 
 }  // namespace
 
-PeerPtr MakeButtonPeer(Button* owner) {
+PeerPtr FltkDriver::MakeButtonPeer(Button* owner) {
   NoCurrentGroup none;
   return PeerPtr(new Peer(new ButtonWidget(owner)));
 }
@@ -161,7 +157,7 @@ class PanelWidget : public Fl_Group {
 
 }  // namespace
 
-PeerPtr MakePanelPeer(Panel* owner) {
+PeerPtr FltkDriver::MakePanelPeer(Panel* owner) {
   NoCurrentGroup none;
   auto* group = new PanelWidget(owner);
   PeerPtr peer(new Peer(group));
@@ -201,7 +197,7 @@ class ImageWidget : public Fl_Widget {
 
 }  // namespace
 
-PeerPtr MakeImagePeer(Image* owner) {
+PeerPtr FltkDriver::MakeImagePeer(Image* owner) {
   NoCurrentGroup none;
   return PeerPtr(new Peer(new ImageWidget(owner)));
 }
@@ -229,7 +225,7 @@ class BevelWidget : public Fl_Widget {
 
 }  // namespace
 
-PeerPtr MakeBevelPeer() {
+PeerPtr FltkDriver::MakeBevelPeer() {
   NoCurrentGroup none;
   return PeerPtr(new Peer(new BevelWidget()));
 }
