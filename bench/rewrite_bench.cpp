@@ -1,11 +1,11 @@
-// `tarvik-ds rewrite` of a front end of about 60 MB, beside the floor of the same I/O in
+// `tarvik-ds rewrite` of front ends of about 60 MB, beside the floor of the same I/O in
 // the same run: `cat` of the file, `cp` of it and `sync` of the copy, as whole processes,
 // taking turns in every iteration. The counters give both times and their ratio, and the
 // rewrite's peak memory (maximum resident set) divided by the file's size.
 //
-// The file is made here, byte by byte: 16 tables, 224,000 rows of 4 to 40 values of every
-// kind (integers, floats, short and long texts, opaque values), labels and row texts on
-// some rows, "Cond" blocks in front of some tables.
+// Four files are timed and weighed, one benchmark each, as the model's cost per value
+// depends on the mix (see Mix below). Each is made here, byte by byte: 16 tables, labels and
+// row texts on some rows, "Cond" blocks in front of some tables.
 //
 // tarvik-ds is looked for beside this program's folder (build/tarvik-ds for
 // build/bench/rewrite_bench); build it first.
@@ -24,6 +24,8 @@
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,28 @@ namespace stdfs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTables = 16;
-constexpr int kRows = 224000;
+constexpr int kRows = 224000;                           // the present mix's row count
+constexpr std::size_t kMixBytes = std::size_t{60} << 20;  // the other mixes' size
+
+// The kinds of front end timed, each of about 60 MB. The model's cost per value differs
+// from the file's, so each weighs memory differently.
+enum class Mix {
+  kPresent,    // 224,000 rows of 4 to 40 values of every kind
+  kNumbers,    // rows of 4 to 40 integers and floats, no texts at all
+  kTexts,      // rows of 4 to 40 texts of 9 to 40 bytes
+  kSmallRows,  // many rows of one or two values
+};
+
+struct MixInfo {
+  Mix mix;
+  const char* name;
+};
+constexpr MixInfo kMixes[] = {
+    {Mix::kPresent, "present"},
+    {Mix::kNumbers, "numbers"},
+    {Mix::kTexts, "texts"},
+    {Mix::kSmallRows, "small_rows"},
+};
 
 // The container's bytes, written out by hand so that the file does not depend on the
 // model under test.
@@ -47,6 +70,9 @@ class Out {
   void N4(std::uint32_t x) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
   }
+  void N4At(std::size_t at, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(x >> (8 * i));
+  }
   void Text(const std::string& s) {
     N4(static_cast<std::uint32_t>(s.size()));
     if (s.empty()) return;
@@ -55,88 +81,133 @@ class Out {
   }
 };
 
-std::vector<std::uint8_t> LargeFrontEnd() {
-  std::uint32_t seed = 20261217;
-  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-  Out out;
-  for (int i = 0; i < 33; ++i) out.Byte(i == 8 ? kTables : 0);
-  for (int t = 1; t <= kTables; ++t) {
-    const int rows = kRows / kTables;
-    out.Tag("NDTB");
-    out.Tag("VAEn");
-    out.N4(rows);
-    out.Tag("VAId");
-    out.N4(t);
-    out.Tag("VAiC");
-    out.Byte(static_cast<std::uint8_t>(t));
-    out.Tag("VALb");
-    out.Text("Table " + std::to_string(t));
-    for (int r = 1; r <= rows; ++r) {
-      if (r == 1 && t % 3 == 0) {
-        out.Tag("Cond");
-        out.N4(2);
-        out.N4(12);
-        out.bytes.insert(out.bytes.end(), {'M', 'o', 'd', 'e', ' ', '=', '=', ' ', 'R', 'a', 'c', 'e', 0});
-        out.N4(0);
-        out.Byte(0);
-      }
-      const int values = 4 + static_cast<int>(next() % 37);
-      out.Tag("NDCO");
-      out.Tag("VAEn");
-      out.N4(values);
-      out.Tag("VAId");
-      out.N4(r & 0xFFFF);
-      out.Tag("VALb");
-      out.Text(r % 4 == 0 ? "Row " + std::to_string(r) : "");
-      out.Tag("VAiU");
-      out.Byte(static_cast<std::uint8_t>(r));
-      out.Tag("VASM");
-      out.Text(r % 8 == 0 ? "sm" : "");
-      out.Tag("VAST");
-      out.Text(r % 16 == 0 ? "Static text" : "");
-      out.Tag("VAIC");
-      out.Text("");
-      out.Tag("VASC");
-      out.Text("");
-      for (int v = 1; v <= values; ++v) {
-        std::uint32_t x = next();
-        switch (x % 8) {
-          case 0:
-          case 1:
-          case 2:
-            out.Byte(1);
-            out.N4(x >> 3);
-            break;
-          case 3:
-          case 4: {
-            out.Byte(2);
-            float f = static_cast<float>(x % 100000) / 7.0f;
-            std::uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            out.N4(bits);
-            break;
-          }
-          case 5:
-            out.Byte(4);
-            out.N4(0);
-            break;
-          case 6:
-            out.Byte(16);
-            out.Text("Car " + std::to_string(x % 1000));
-            break;
-          default:
-            out.Byte(16);
-            out.Text(x % 64 == 7 ? "" : "models\\cars\\addon_" + std::to_string(x % 100000) + "\\body.mesh");
-            break;
-        }
-      }
+class Maker {
+ public:
+  explicit Maker(Mix mix) : mix_(mix) {}
+
+  std::vector<std::uint8_t> Make() {
+    for (int i = 0; i < 33; ++i) out_.Byte(i == 8 ? kTables : 0);
+    for (int t = 1; t <= kTables; ++t) Table(t);
+    return std::move(out_.bytes);
+  }
+
+ private:
+  std::uint32_t Next() { return seed_ = seed_ * 1664525u + 1013904223u; }
+
+  void Table(int t) {
+    const std::size_t end = kMixBytes / kTables * static_cast<std::size_t>(t);
+    out_.Tag("NDTB");
+    out_.Tag("VAEn");
+    const std::size_t rowCountAt = out_.bytes.size();
+    out_.N4(0);
+    out_.Tag("VAId");
+    out_.N4(t);
+    out_.Tag("VAiC");
+    out_.Byte(static_cast<std::uint8_t>(t));
+    out_.Tag("VALb");
+    out_.Text("Table " + std::to_string(t));
+    int r = 0;
+    // The present mix has a fixed number of rows; the others fill their share of the size.
+    while (mix_ == Mix::kPresent ? r < kRows / kTables : out_.bytes.size() < end) {
+      ++r;
+      if (r == 1 && t % 3 == 0) Cond();
+      Row(r);
+    }
+    out_.N4At(rowCountAt, static_cast<std::uint32_t>(r));
+  }
+
+  void Cond() {
+    out_.Tag("Cond");
+    out_.N4(2);
+    out_.N4(12);
+    out_.bytes.insert(out_.bytes.end(), {'M', 'o', 'd', 'e', ' ', '=', '=', ' ', 'R', 'a', 'c', 'e', 0});
+    out_.N4(0);
+    out_.Byte(0);
+  }
+
+  void Row(int r) {
+    const int values = mix_ == Mix::kSmallRows ? 1 + static_cast<int>(Next() % 2) : 4 + static_cast<int>(Next() % 37);
+    const bool texts = mix_ != Mix::kNumbers;
+    out_.Tag("NDCO");
+    out_.Tag("VAEn");
+    out_.N4(values);
+    out_.Tag("VAId");
+    out_.N4(r & 0xFFFF);
+    out_.Tag("VALb");
+    out_.Text(texts && r % 4 == 0 ? "Row " + std::to_string(r) : "");
+    out_.Tag("VAiU");
+    out_.Byte(static_cast<std::uint8_t>(r));
+    out_.Tag("VASM");
+    out_.Text(texts && r % 8 == 0 ? "sm" : "");
+    out_.Tag("VAST");
+    out_.Text(texts && r % 16 == 0 ? "Static text" : "");
+    out_.Tag("VAIC");
+    out_.Text("");
+    out_.Tag("VASC");
+    out_.Text("");
+    for (int v = 1; v <= values; ++v) Value();
+  }
+
+  void Int(std::uint32_t x) {
+    out_.Byte(1);
+    out_.N4(x >> 3);
+  }
+  void Float(std::uint32_t x) {
+    out_.Byte(2);
+    float f = static_cast<float>(x % 100000) / 7.0f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    out_.N4(bits);
+  }
+  // A text of 9 to 40 bytes.
+  void MidText(std::uint32_t x) {
+    std::string s = "cars\\addon_" + std::to_string(x % 100000) + "\\parts\\body_lod.mesh";
+    s.resize(9 + (x >> 8) % 32, 'x');
+    out_.Byte(16);
+    out_.Text(s);
+  }
+
+  void Value() {
+    const std::uint32_t x = Next();
+    switch (mix_) {
+      case Mix::kNumbers:
+        return x % 2 == 0 ? Int(x) : Float(x);
+      case Mix::kTexts:
+        return MidText(x);
+      case Mix::kPresent:
+      case Mix::kSmallRows:
+        break;
+    }
+    switch (x % 8) {
+      case 0:
+      case 1:
+      case 2:
+        return Int(x);
+      case 3:
+      case 4:
+        return Float(x);
+      case 5:
+        out_.Byte(4);
+        out_.N4(0);
+        return;
+      case 6:
+        out_.Byte(16);
+        out_.Text("Car " + std::to_string(x % 1000));
+        return;
+      default:
+        out_.Byte(16);
+        out_.Text(x % 64 == 7 ? "" : "models\\cars\\addon_" + std::to_string(x % 100000) + "\\body.mesh");
+        return;
     }
   }
-  return out.bytes;
-}
 
-bool WriteFile(const std::string& path) {
-  std::vector<std::uint8_t> bytes = LargeFrontEnd();
+  Mix mix_;
+  std::uint32_t seed_ = 20261217;
+  Out out_;
+};
+
+bool WriteFile(Mix mix, const std::string& path) {
+  std::vector<std::uint8_t> bytes = Maker(mix).Make();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   return f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0;
 }
@@ -144,7 +215,7 @@ bool WriteFile(const std::string& path) {
 struct Fixture {
   std::string dir, in, out, copy, tool, error;
   std::size_t size = 0;
-  Fixture() {
+  explicit Fixture(Mix mix) {
     char pattern[] = "/tmp/rewrite-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
       error = "cannot make a temporary folder";
@@ -158,7 +229,7 @@ struct Fixture {
     // peak memory at least this one's peak when it started (the kernel carries it over
     // the exec), so this process must never hold the file.
     pid_t maker = ::fork();
-    if (maker == 0) ::_exit(WriteFile(in) ? 0 : 1);
+    if (maker == 0) ::_exit(WriteFile(mix, in) ? 0 : 1);
     int status = 0;
     ::waitpid(maker, &status, 0);
     if (maker < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) error = "cannot write " + in;
@@ -170,9 +241,12 @@ struct Fixture {
   }
 };
 
-Fixture& Data() {
-  static Fixture f;
-  return f;
+// Each mix's file, made once, when it is first asked for; all are removed at exit.
+Fixture& Data(Mix mix) {
+  static std::unique_ptr<Fixture> made[std::size(kMixes)];
+  std::unique_ptr<Fixture>& f = made[static_cast<std::size_t>(mix)];
+  if (!f) f = std::make_unique<Fixture>(mix);
+  return *f;
 }
 
 struct Run {
@@ -205,8 +279,8 @@ Run RunQuietly(const std::vector<std::string>& args) {
   return run;
 }
 
-void BM_RewriteVsCatCpSync(benchmark::State& state) {
-  Fixture& f = Data();
+void BM_RewriteVsCatCpSync(benchmark::State& state, Mix mix) {
+  Fixture& f = Data(mix);
   if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
   if (!stdfs::exists(f.tool)) return state.SkipWithError(("no " + f.tool + "; build tarvik-ds first").c_str());
   double floorSeconds = 0, rewriteSeconds = 0;
@@ -231,15 +305,26 @@ void BM_RewriteVsCatCpSync(benchmark::State& state) {
   state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024;
   state.counters["rss_over_file"] = static_cast<double>(peakKb) * 1024 / static_cast<double>(f.size);
 }
-BENCHMARK(BM_RewriteVsCatCpSync)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // `rewrite_bench --write-file PATH` only writes the file, for a profiler to read.
-  if (argc == 3 && std::string(argv[1]) == "--write-file") return WriteFile(argv[2]) ? 0 : 1;
+  // `rewrite_bench --write-file PATH [MIX]` only writes the file of one mix (the present
+  // one unless named), for a profiler to read.
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--write-file") {
+    const std::string name = argc == 4 ? argv[3] : "present";
+    for (const MixInfo& m : kMixes) {
+      if (name == m.name) return WriteFile(m.mix, argv[2]) ? 0 : 1;
+    }
+    std::fprintf(stderr, "rewrite_bench: no mix named \"%s\"\n", name.c_str());
+    return 2;
+  }
   benchmark::Initialize(&argc, argv);
-  Data();  // the file is made before any timing starts
+  for (const MixInfo& m : kMixes) {
+    benchmark::RegisterBenchmark((std::string("BM_RewriteVsCatCpSync/") + m.name).c_str(), BM_RewriteVsCatCpSync, m.mix)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(5.0);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -9,6 +9,8 @@
 // hides a window at once, where without one it waits two seconds for a window manager to
 // confirm it (the splash pays it).
 //   build/bench/wine_startup build-windows-x64 30 --openbox
+// TARVIK_EARLIER_TARVIKMAN_EXE=PATH also times another build of tarvikman.exe in the same
+// turns, to hold a change against the program before it.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -172,7 +174,10 @@ int main(int argc, char** argv) {
   const fs::path build = fs::absolute(args[0]);
   const int runs = args.size() == 2 ? std::atoi(args[1].c_str()) : 30;
   const std::string tool = (build / "tarvikman.exe").string(), bare = (build / "bench/bare_window.exe").string();
-  for (const std::string& p : {tool, bare}) {
+  const char* earlierVar = std::getenv("TARVIK_EARLIER_TARVIKMAN_EXE");
+  const std::string earlier = earlierVar && *earlierVar ? fs::absolute(earlierVar).string() : "";
+  for (const std::string& p : {tool, bare, earlier}) {
+    if (p.empty()) continue;
     if (!fs::exists(p)) {
       std::fprintf(stderr, "wine_startup: %s is not built\n", p.c_str());
       return 1;
@@ -191,12 +196,16 @@ int main(int argc, char** argv) {
     PrefixUp up(wine);
     TimeToWindow(x, wine, bare, empty, "Bare Win32 window");
     TimeToWindow(x, wine, tool, full, "Tarvik Manager");
+    if (!earlier.empty()) TimeToWindow(x, wine, earlier, full, "Tarvik Manager");
 
-    std::vector<double> bareTimes, emptyTimes, toolTimes;
+    std::vector<double> bareTimes, emptyTimes, toolTimes, earlierEmptyTimes, earlierTimes;
     for (int i = 0; i < runs; ++i) {
       bareTimes.push_back(TimeToWindow(x, wine, bare, empty, "Bare Win32 window"));
       emptyTimes.push_back(TimeToWindow(x, wine, tool, empty, "Tarvik Manager"));
       toolTimes.push_back(TimeToWindow(x, wine, tool, full, "Tarvik Manager"));
+      if (earlier.empty()) continue;
+      earlierEmptyTimes.push_back(TimeToWindow(x, wine, earlier, empty, "Tarvik Manager"));
+      earlierTimes.push_back(TimeToWindow(x, wine, earlier, full, "Tarvik Manager"));
     }
     fs::remove_all(games);
     if (wm > 0) {
@@ -209,6 +218,12 @@ int main(int argc, char** argv) {
     std::printf("  bare Win32 window (bare_window.exe)   %7.1f ms\n", b * 1000);
     std::printf("  tarvikman.exe, no add-on cars         %7.1f ms  (%.2f x bare)\n", e * 1000, e / b);
     std::printf("  tarvikman.exe, 256 cars               %7.1f ms  (%.2f x bare)\n", t * 1000, t / b);
+    if (!earlier.empty()) {
+      const double ee = Median(earlierEmptyTimes), et = Median(earlierTimes);
+      std::printf("  earlier build (%s):\n", earlier.c_str());
+      std::printf("  tarvikman.exe, no add-on cars         %7.1f ms  (%.2f x bare)\n", ee * 1000, ee / b);
+      std::printf("  tarvikman.exe, 256 cars               %7.1f ms  (%.2f x bare)\n", et * 1000, et / b);
+    }
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "wine_startup: %s\n", ex.what());
     return 1;

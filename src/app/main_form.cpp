@@ -1,5 +1,8 @@
 #include "app/main_form.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/about_form.h"
 #include "app/caption_height.h"
 #include "app/pictures.h"
@@ -137,9 +140,12 @@ void TForm1::FormCreate(ui::Control* Sender) {
 }
 
 void TForm1::PopulateCarList() {
+  std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(std::max(state_.cars.AddonCarCount, 0)));
   for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
-    CLBCars->AddItem(state_.cars.AddonCars[i].FolderName + std::string(93, ' ') + IntToPaddedStr(i, 3));
+    items.push_back(state_.cars.AddonCars[i].FolderName + std::string(93, ' ') + IntToPaddedStr(i, 3));
   }
+  CLBCars->AddItems(items);  // one layout of the list for all of them
   CLBCars->Repaint();
 }
 

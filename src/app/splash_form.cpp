@@ -59,12 +59,13 @@ void TForm2::ShowProgress(bool visible) {
 
 void TForm2::Progress(const std::string& caption) {
   // A caption the screen would show for less than one of its frames is never seen: the
-  // label is repainted once a frame's time has passed since its last repaint, so that
-  // every frame shows the car being read, without a repaint for each of hundreds of cars.
+  // label takes the caption and is repainted once a frame's time has passed since its last
+  // repaint, so that every frame shows the car being read, without a change of the label
+  // (which each system's window layer pays for) for each of hundreds of cars.
   constexpr auto kFrame = std::chrono::microseconds(1000000 / 60);
-  Label3->SetCaption(caption);
   const auto now = std::chrono::steady_clock::now();
   if (now - lastProgressPaint_ < kFrame) return;
+  Label3->SetCaption(caption);
   Label3->Repaint();
   lastProgressPaint_ = now;
 }

@@ -58,6 +58,7 @@ struct TempFile {
   std::string target;        // the file it will replace: errors name this one
   std::intptr_t handle = -1;
   bool open = false;
+  bool onDisk = false;       // flushed, and nothing written since (for layers that flush at once)
 };
 
 // A file held open with an exclusive lock on it (see FileSystem::TryLockExclusive).
@@ -208,13 +209,20 @@ void ReplaceFileWith(FileSystem& fs, const std::string& path, const ByteProducer
 // and any failure is raised as ReplaceFileWith raises it. Commit then renames the new file
 // over the old one. A replace that is never committed, or whose Commit fails, removes its
 // new file.
+//
+// Constructed with kStartFlush, it only starts the flush and keeps the file open: Finish
+// then waits for the disk and closes it (Commit finishes first if it was not called). So
+// the disk writes several new files at once, and one wait covers most of them. A failed
+// Finish removes the new file and raises as the flush or close did.
 class PendingReplace {
  public:
-  PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce);
+  enum Flush { kWaitForDisk, kStartFlush };
+  PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce, Flush flush = kWaitForDisk);
   ~PendingReplace();
   PendingReplace(const PendingReplace&) = delete;
   PendingReplace& operator=(const PendingReplace&) = delete;
 
+  void Finish();
   void Commit();
   const std::string& Path() const { return path_; }
 

@@ -24,7 +24,7 @@ void DiscardTemp(FileSystem& fs, TempFile& temp) {
 }
 }  // namespace
 
-PendingReplace::PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce)
+PendingReplace::PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce, Flush flush)
     : fs_(fs), path_(std::move(path)) {
   // Root may write anywhere; the game's own platform refuses a read-only file, and so do we.
   if (fs_.IsWriteProtected(path_)) throw InOutError(kFileAccessDenied, path_);
@@ -32,8 +32,12 @@ PendingReplace::PendingReplace(FileSystem& fs, std::string path, const ByteProdu
   temp_ = fs_.CreateTempBeside(path_);
   try {
     produce([&](const std::uint8_t* data, std::size_t size) { fs_.Write(temp_, data, size); });
-    fs_.Flush(temp_);
-    fs_.Close(temp_);
+    if (flush == kStartFlush) {
+      fs_.StartFlush(temp_);
+    } else {
+      fs_.Flush(temp_);
+      fs_.Close(temp_);
+    }
   } catch (...) {
     DiscardTemp(fs_, temp_);
     throw;
@@ -42,11 +46,31 @@ PendingReplace::PendingReplace(FileSystem& fs, std::string path, const ByteProdu
 }
 
 PendingReplace::~PendingReplace() {
-  if (pending_) fs_.Remove(temp_.path);
+  if (!pending_) return;
+  if (temp_.open) {
+    try {
+      fs_.Close(temp_);
+    } catch (...) {
+    }
+  }
+  fs_.Remove(temp_.path);
+}
+
+void PendingReplace::Finish() {
+  if (!pending_ || !temp_.open) return;
+  try {
+    fs_.Flush(temp_);
+    fs_.Close(temp_);
+  } catch (...) {
+    pending_ = false;
+    DiscardTemp(fs_, temp_);
+    throw;
+  }
 }
 
 void PendingReplace::Commit() {
   if (!pending_) return;  // committed already
+  Finish();
   pending_ = false;
   try {
     fs_.Rename(temp_.path, path_);

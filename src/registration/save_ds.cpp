@@ -54,9 +54,15 @@ void SaveFrontEndAndTicks(FileSystem& fs, const std::string& gameDir, const Byte
     fs.RemoveLeftoverTemps(kFrontEndFile);
     fs.RemoveLeftoverTemps(ticksPath);
     if (fs.DirectoryExists(kAutosFolder)) fs.RemoveLeftoverWorkFolders(kAutosFolder);
-    PendingReplace frontEndFile(fs, kFrontEndFile, frontEnd);
+    // Both new files go to the disk together, and both are there before either replaces its
+    // old file: one wait for the disk instead of one per file.
+    PendingReplace frontEndFile(fs, kFrontEndFile, frontEnd, PendingReplace::kStartFlush);
     const std::vector<std::uint8_t> ticksBytes = FormatINI(cars);
-    ticks.emplace(fs, ticksPath, [&](const ByteWriter& write) { write(ticksBytes.data(), ticksBytes.size()); });
+    ticks.emplace(
+        fs, ticksPath, [&](const ByteWriter& write) { write(ticksBytes.data(), ticksBytes.size()); },
+        PendingReplace::kStartFlush);
+    frontEndFile.Finish();
+    ticks->Finish();
     frontEndFile.Commit();
   } catch (const InOutError& e) {
     throw SaveError(e, false);

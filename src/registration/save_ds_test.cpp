@@ -159,6 +159,38 @@ TEST_F(SaveDSTest, ATicksFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
   }
 }
 
+// Both new files are flushed before either replaces its old one, and their flushes are
+// started together, so that the disk works on both while the first is waited for.
+TEST_F(SaveDSTest, BothNewFilesReachTheDiskBeforeEitherReplacesItsOldOne) {
+  class Log : public FaultInjectingFileSystem {
+   public:
+    using FaultInjectingFileSystem::FaultInjectingFileSystem;
+    std::vector<std::string> steps;
+    void StartFlush(TempFile& f) override {
+      Note("start", f.target);
+      FaultInjectingFileSystem::StartFlush(f);
+    }
+    void Flush(TempFile& f) override {
+      Note("flush", f.target);
+      FaultInjectingFileSystem::Flush(f);
+    }
+    void Rename(const std::string& from, const std::string& to) override {
+      Note("rename", to);
+      FaultInjectingFileSystem::Rename(from, to);
+    }
+
+   private:
+    void Note(const char* what, const std::string& path) {
+      steps.push_back(std::string(what) + " " + stdfs::path(NativePath(path)).filename().string());
+    }
+  } log(posix_);
+  SaveDS(log, dir_.string(), game_.ds, game_.cars, game_.store);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"start FrontEnd.ds", "start TarvikMan.ini", "flush FrontEnd.ds",
+                                                 "flush TarvikMan.ini", "rename FrontEnd.ds", "rename TarvikMan.ini"}));
+  EXPECT_EQ(FrontEnd(), Registered());
+  EXPECT_EQ(Names(dir_ / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"});
+}
+
 // The one failure that leaves the two apart: the front end replaced, then the rename of the
 // ticks file refused. The error says so.
 TEST_F(SaveDSTest, OnlyAFailedSecondRenameLeavesTheNewFrontEndBesideTheOldTicks) {

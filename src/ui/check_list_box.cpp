@@ -18,8 +18,10 @@ void CheckListBox::CheckIndex(int index) const {
   }
 }
 
-void CheckListBox::AddItem(const std::string& text) {
-  items_.push_back({text, false});
+void CheckListBox::AddItem(const std::string& text) { AddItems({text}); }
+
+void CheckListBox::AddItems(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) items_.push_back({text, false});
   CurrentDriver().ListLayout(GetPeer());
   Invalidate();
 }

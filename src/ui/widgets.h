@@ -101,8 +101,10 @@ class CheckListBox : public Control {
   CheckListBox(Control& parent, std::string name);
 
   int Count() const { return static_cast<int>(items_.size()); }
-  // Items keep the order they were added in.
+  // Items keep the order they were added in. AddItems adds many at once, with one layout
+  // of the list after them.
   void AddItem(const std::string& text);
+  void AddItems(const std::vector<std::string>& texts);
   const std::string& Item(int index) const;
   // Ticks from the program raise no click event.
   bool Checked(int index) const;

@@ -320,10 +320,8 @@ ReadingFile PosixFileSystem::OpenForReading(const std::string& path, Readable re
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIoErrno(errno, path);
   if (regularOnly || S_ISDIR(st.st_mode)) RequireRegularFile(st, path);
-  if (regularOnly) {
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowIoErrno(errno, path);
-  }
+  // The flags are the ones it was opened with: no need to ask for them.
+  if (regularOnly && ::fcntl(fd.get(), F_SETFL, how & ~O_NONBLOCK) != 0) ThrowIoErrno(errno, path);
   const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   return ReadingFile{path, fd.release(), true, size};
 }

@@ -373,6 +373,7 @@ TempFile Win32FileSystem::CreateTempBeside(const std::string& target) {
 }
 
 void Win32FileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_t size) {
+  file.onDisk = false;
   while (size > 0) {
     DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD done = 0;
@@ -384,7 +385,9 @@ void Win32FileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_
 }
 
 void Win32FileSystem::Flush(TempFile& file) {
+  if (file.onDisk) return;  // StartFlush flushed it already
   if (!::FlushFileBuffers(AsHandle(file.handle))) ThrowIoWin32(::GetLastError(), file.target);
+  file.onDisk = true;
 }
 
 void Win32FileSystem::Close(TempFile& file) {

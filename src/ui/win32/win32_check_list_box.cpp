@@ -175,8 +175,16 @@ void Win32Driver::ListLayout(Peer& peer) {
   if (SendMessageW(peer.hwnd, LB_GETITEMHEIGHT, 0, 0) != ih) SendMessageW(peer.hwnd, LB_SETITEMHEIGHT, 0, ih);
   int n = static_cast<int>(SendMessageW(peer.hwnd, LB_GETCOUNT, 0, 0));
   // The list box holds one empty entry per item: what an item shows is the list's own.
+  // Many entries at once are added with the drawing held back (each would update and draw
+  // the scroll bar otherwise); the whole list is drawn afresh below.
+  const bool many = list->Count() - n > 1;
+  if (many) {
+    SendMessageW(peer.hwnd, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(peer.hwnd, LB_INITSTORAGE, static_cast<WPARAM>(list->Count() - n), 0);
+  }
   for (; n < list->Count(); ++n) SendMessageW(peer.hwnd, LB_ADDSTRING, 0, 0);
   for (; n > list->Count(); --n) SendMessageW(peer.hwnd, LB_DELETESTRING, static_cast<WPARAM>(n - 1), 0);
+  if (many) SendMessageW(peer.hwnd, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(peer.hwnd, nullptr, TRUE);
 }
 

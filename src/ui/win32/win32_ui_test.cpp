@@ -122,6 +122,33 @@ TEST_F(Win32UiTest, TheCheckListIsAnOwnerDrawnListBoxOf13PixelItemsThatScrolls) 
   EXPECT_EQ(SendMessageW(box, LB_GETTOPINDEX, 0, 0), 0);
 }
 
+// Many items added to a list on screen at once (as the car list is filled) leave it shown,
+// with a scroll range over all of them, after the items it had.
+TEST_F(Win32UiTest, ManyItemsAddedAtOnceLeaveTheListShownAndScrollingOverAll) {
+  Form form("F");
+  form.SetClientSize(320, 200);
+  auto* list = new CheckListBox(form, "CLBCars");
+  list->SetBounds(7, 18, 300, 100);
+  list->AddItem("First");
+  form.Show();
+  std::vector<std::string> more;
+  for (int i = 0; i < 40; ++i) more.push_back("Car " + std::to_string(i));
+  list->AddItems(more);
+  HWND box = FindWindowExW(Window(form), nullptr, L"LISTBOX", nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(IsWindowVisible(box));
+  EXPECT_EQ(SendMessageW(box, LB_GETCOUNT, 0, 0), 41);
+  SCROLLINFO scroll{};
+  scroll.cbSize = sizeof scroll;
+  scroll.fMask = SIF_RANGE;
+  ASSERT_TRUE(GetScrollInfo(box, SB_VERT, &scroll));
+  EXPECT_EQ(scroll.nMax, 40);
+  EXPECT_EQ(list->Item(0), "First");
+  EXPECT_EQ(list->Item(40), "Car 39");
+  list->SetItemIndex(40);
+  EXPECT_EQ(SendMessageW(box, LB_GETTOPINDEX, 0, 0), 41 - 7);
+}
+
 // A click and a key reach the list's rules through the list box's own messages.
 TEST_F(Win32UiTest, AClickOnTheTickBoxAndTheSpaceKeyTickThroughTheListBoxMessages) {
   Form form("F");
