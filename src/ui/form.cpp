@@ -47,6 +47,7 @@ void Form::SetClientHeight(int h) { SetClientSize(ClientWidth(), h); }
 void Form::SetClientSize(int w, int h) { SetBounds(Left(), Top(), w, h); }
 
 void Form::Close() {
+  if (OnCloseQuery && !OnCloseQuery(this)) return;
   closed_ = true;
   Hide();
 }

@@ -77,6 +77,17 @@ class CheckListWidget : public Fl_Group {
       case FL_UNFOCUS:
         redraw();
         return 1;
+      // Files dragged from the desktop: the list takes them while it has a drop handler; the
+      // toolkit then pastes the dropped "text/uri-list".
+      case FL_DND_ENTER:
+      case FL_DND_DRAG:
+      case FL_DND_LEAVE:
+      case FL_DND_RELEASE:
+        return list->OnDropFiles ? 1 : 0;
+      case FL_PASTE:
+        if (!list->OnDropFiles) return 0;
+        list->DropFiles(FilesOfUriList(std::string(Fl::event_text(), static_cast<std::size_t>(Fl::event_length()))));
+        return 1;
       case FL_KEYBOARD: {
         int key = 0;
         switch (Fl::event_key()) {
