@@ -3,6 +3,9 @@
 // archives of our own making.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <map>
@@ -57,6 +60,27 @@ void ExpectSameGame(std::map<std::string, std::string> after, std::map<std::stri
   for (const auto& [path, bytes] : after) {
     if (before.count(path) == 0) ADD_FAILURE() << path << " is new";
   }
+}
+
+// Runs the test's drag source (a file manager's drag, by the X protocol) against the form,
+// handling the window's events meanwhile, as the drop needs its answers. Whether the
+// source ended with status 0: the window took the drop and finished it.
+bool DragFilesOnto(ui::Form& form, int x, int y, const std::vector<std::string>& files) {
+  std::vector<std::string> args{TARVIK_XDND_SOURCE, std::to_string(form.NativeWindowId()), std::to_string(x),
+                                std::to_string(y)};
+  args.insert(args.end(), files.begin(), files.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (!ui::Application::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string CarBytes(std::int32_t car) {
@@ -204,6 +228,41 @@ TEST_F(AddCarsTest, CarsAddedThroughTheChooserComeTickedAndTheUnsavedTicksStay) 
   const auto [wantFrontEnd, wantTicks] = Expected(pack, Ticked());
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), wantFrontEnd);
   EXPECT_EQ(ReadBytes(dir / "TarvikMan.ini"), wantTicks);
+}
+
+// A real drop: an archive dragged from outside onto the list by the X drag-and-drop protocol,
+// its name with a space and a letter outside ASCII, as file managers escape them in URIs.
+TEST_F(AddCarsTest, AnArchiveDroppedOntoTheListFromOutsideIsInstalledAndItsCarsComeTicked) {
+  Start();
+  const std::string pack = (root / "Sprint K\xC3\xA4" "fer.tar.gz").string();
+  WriteArchive(pack, "tar.gz", {File("Wren/EditCar.car", CarBytes(9)), File("Nested/Hawk/editcar.CAR", CarBytes(10))});
+  const std::string kept = Folders()[3];
+  form->CLBCars->SetChecked(3, true);
+  form->CLBCarsClick(nullptr);
+  form->Show();
+  ui::Application::WaitUntil([&] { return form->IsOnScreen(); }, 3);
+  ASSERT_TRUE(DragFilesOnto(*form, 2 + 7 + 100, 16 + 18 + 50, {pack}));
+  ui::Application::WaitUntil([&] { return form->CLBCars->Count() != 6 || !messages->shown.empty(); }, 10);
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  ASSERT_EQ(form->CLBCars->Count(), 8);
+  std::vector<std::string> ticked = Ticked();
+  std::sort(ticked.begin(), ticked.end());
+  std::vector<std::string> want = {kept, "Hawk", "Wren"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(ticked, want);
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Hawk/editcar.CAR").string()), CarBytes(10));
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+}
+
+// Outside the list the window takes no files: the drag is refused and nothing is installed.
+TEST_F(AddCarsTest, FilesDraggedOntoTheButtonsAreRefused) {
+  Start();
+  const std::string pack = WritePack();
+  form->Show();
+  ui::Application::WaitUntil([&] { return form->IsOnScreen(); }, 3);
+  EXPECT_FALSE(DragFilesOnto(*form, 2 + 315 + 100, 16 + 296 + 20, {pack}));
+  EXPECT_EQ(form->CLBCars->Count(), 6);
+  EXPECT_FALSE(fs::exists(dir / "Autos/Kestrel"));
 }
 
 TEST_F(AddCarsTest, ACancelledChooserChangesNothing) {
