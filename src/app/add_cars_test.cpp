@@ -23,7 +23,7 @@
 #include "install/test_archives.h"
 #include "support/environment.h"
 #include "ui/application.h"
-#include "ui/gui_testing.h"
+#include "ui/fltk/gui_testing.h"
 
 namespace tarvik::app {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/file_system.h"
 #include "ui/message_box.h"
 #include "platform/shell.h"
-#include "platform/system_metrics.h"
+#include "ui/system_metrics.h"
 
 namespace tarvik::app {
 

@@ -24,7 +24,7 @@
 #include "support/environment.h"
 #include "support/files.h"
 #include "ui/application.h"
-#include "ui/gui_testing.h"
+#include "ui/fltk/gui_testing.h"
 
 namespace tarvik::app {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/splash_form.h"
 #include "demo/demo_game.h"
 #include "support/files.h"
-#include "ui/gui_testing.h"
+#include "ui/fltk/gui_testing.h"
 
 namespace tarvik::app::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Adapts a window laid out for an 18-pixel caption bar to the caption bar of this desktop.
 
-#include "platform/system_metrics.h"
+#include "ui/system_metrics.h"
 #include "ui/form.h"
 
 namespace tarvik::app {

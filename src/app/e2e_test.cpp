@@ -18,7 +18,7 @@
 
 #include "support/files.h"
 #include "support/temp_folder.h"
-#include "ui/gui_testing.h"
+#include "ui/fltk/gui_testing.h"
 
 extern char** environ;
 

@@ -1,14 +1,16 @@
-// The application's neutral part: the title, the standard error box and the message
-// dialog's text and layout. The message loop is the backend's (fltk/fltk_application.cpp).
+// The application: the title, the message loop over the driver's events, the standard error
+// box, the one path every message box takes, and the layer's own message dialog.
 
 #include "ui/application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
 
-#include "ui/backend.h"
+#include "ui/driver.h"
+#include "ui/guarded.h"
 #include "ui/form.h"
 #include "ui/widgets.h"
 #include "util/errors.h"
@@ -16,6 +18,8 @@
 namespace tarvik::ui {
 
 namespace {
+
+bool initialized = false;
 
 std::string& TitleText() {
   static std::string title;
@@ -57,6 +61,42 @@ const char* const* ErrorIconXpm() {
 
 }  // namespace
 
+void Application::Initialize() {
+  if (initialized) return;
+  CurrentDriver().Connect();
+  initialized = true;
+}
+
+bool Application::Initialized() { return initialized; }
+
+void Application::Run(Form& mainForm) {
+  if (mainForm.Closed()) return;
+  mainForm.Show();
+  // Bounded waits: a close from a timer callback does not wake a wait for the next event.
+  // Only closing ends the loop (or the program being told to quit): a minimised window is
+  // not shown, but still open.
+  Driver& driver = CurrentDriver();
+  while (!mainForm.Closed() && driver.HandleEvents(0.5)) {
+  }
+}
+
+void Application::ProcessMessages() { CurrentDriver().HandlePendingEvents(); }
+
+bool Application::WaitUntil(const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  Driver& driver = CurrentDriver();
+  while (!done()) {
+    double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return done();
+    driver.HandleEvents(std::min(left, 0.01));
+  }
+  return true;
+}
+
+void Application::After(double seconds, std::function<void()> action) {
+  CurrentDriver().After(seconds, std::move(action));
+}
+
 void Application::SetTitle(const std::string& title) { TitleText() = title; }
 const std::string& Application::Title() { return TitleText(); }
 
@@ -75,11 +115,15 @@ void Application::SetExceptionHandler(std::function<void(const std::exception&)>
 std::string Application::ErrorBoxText(const std::string& message) { return WithFullStop(message); }
 
 void Application::ShowException(const std::exception& e) {
-  MessageDialog(nullptr, Title(), ErrorBoxText(e.what()), DialogIcon::diError);
+  ShowMessage(nullptr, Title(), ErrorBoxText(e.what()), DialogIcon::diError);
+}
+
+void Application::ShowMessage(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
+  std::cerr << "[" << title << "] " << text << std::endl;
+  CurrentDriver().ShowMessageBox(owner, title, text, icon);
 }
 
 void Application::MessageDialog(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
-  std::cerr << "[" << title << "] " << text << std::endl;
 
   Form box("MessageBox");
   box.SetCaption(title);
@@ -119,12 +163,12 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
     top = owner->Top() + (owner->Height() - height) / 2;
   } else {
     int sx, sy, sw, sh;
-    ScreenArea(&sx, &sy, &sw, &sh);
+    CurrentDriver().ScreenArea(&sx, &sy, &sw, &sh);
     left = sx + (sw - width) / 2;
     top = sy + (sh - height) / 2;
   }
   box.SetBounds(left, top, width, height);
-  FocusPeer(ok->GetPeer());
+  CurrentDriver().FocusPeer(ok->GetPeer());
   box.ShowModal();
 }
 

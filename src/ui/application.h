@@ -1,6 +1,6 @@
 #pragma once
 // The application object: the title, the message loop, the standard error box, and the
-// message dialogs the program and its message boxes show.
+// message boxes the program shows.
 
 #include <exception>
 #include <functional>
@@ -41,8 +41,12 @@ class Application {
   // comes after the full stop in character order, as letters and digits do.
   static std::string ErrorBoxText(const std::string& message);
 
-  // A modal dialog with one OK button, placed over owner (or the screen's centre), returning
-  // when it is dismissed. Every dialog is also written to standard error, with its title.
+  // A message box as the toolkit behind the layer shows boxes: modal, one OK button, placed
+  // over owner (or the screen's centre), returning when it is dismissed. Every box, the error
+  // box too, comes this way and is also written to standard error, with its title.
+  static void ShowMessage(Form* owner, const std::string& title, const std::string& text, DialogIcon icon);
+  // The layer's own message dialog, drawn with its controls: a backend without a message box
+  // of its own shows its boxes with it. Writes nothing to standard error.
   static void MessageDialog(Form* owner, const std::string& title, const std::string& text,
                             DialogIcon icon);
 };

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "ui/backend.h"
+#include "ui/driver.h"
+#include "ui/guarded.h"
 #include "ui/widgets.h"
 #include "util/errors.h"
 
 namespace tarvik::ui {
 
 CheckListBox::CheckListBox(Control& parent, std::string name)
-    : Control(&parent, std::move(name), MakeCheckListPeer(this)) {}
+    : Control(&parent, std::move(name), CurrentDriver().MakeCheckListPeer(this)) {}
 
 void CheckListBox::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) {
@@ -19,15 +20,16 @@ void CheckListBox::CheckIndex(int index) const {
 
 void CheckListBox::AddItem(const std::string& text) {
   items_.push_back({text, false});
-  ListLayout(GetPeer());
+  CurrentDriver().ListLayout(GetPeer());
   Invalidate();
 }
 
 void CheckListBox::Clear() {
   items_.clear();
   itemIndex_ = -1;
-  ListSetTop(GetPeer(), 0);
-  ListLayout(GetPeer());
+  Driver& driver = CurrentDriver();
+  driver.ListSetTop(GetPeer(), 0);
+  driver.ListLayout(GetPeer());
   Invalidate();
 }
 
@@ -97,19 +99,34 @@ void CheckListBox::SetChecked(int index, bool checked) {
 void CheckListBox::SetItemIndex(int index) {
   if (index != -1) CheckIndex(index);
   itemIndex_ = index;
-  ListEnsureVisible(GetPeer(), index);
+  // The current item is scrolled into view: to the top when it lies above, to the bottom
+  // when it lies below.
+  if (index >= 0) {
+    int top = TopIndex();
+    int rows = CurrentDriver().ListFullRows(GetPeer());
+    if (index < top) {
+      SetTopIndex(index);
+    } else if (index >= top + rows) {
+      SetTopIndex(index - rows + 1);
+    }
+  }
   Invalidate();
 }
 
 void CheckListBox::SetItemHeight(int h) {
   itemHeight_ = std::max(1, h);
-  ListLayout(GetPeer());
+  CurrentDriver().ListLayout(GetPeer());
   Invalidate();
 }
 
-int CheckListBox::TopIndex() const { return ListTop(GetPeer()); }
+int CheckListBox::TopIndex() const { return CurrentDriver().ListTop(GetPeer()); }
 
-void CheckListBox::SetTopIndex(int index) { ListSetTop(GetPeer(), index); }
+void CheckListBox::SetTopIndex(int index) {
+  // No scrolling past the last full page.
+  Driver& driver = CurrentDriver();
+  int maxTop = std::max(0, Count() - driver.ListFullRows(GetPeer()));
+  driver.ListSetTop(GetPeer(), std::clamp(index, 0, maxTop));
+}
 
 int CheckListBox::ItemAtY(int y) const {
   if (y < kEdge) return -1;
@@ -138,8 +155,8 @@ void CheckListBox::PressKey(int key) {
       return;
     case kKeyUp: next = current < 0 ? 0 : current - 1; break;
     case kKeyDown: next = current + 1; break;
-    case kKeyPageUp: next = current - ListFullRows(GetPeer()); break;
-    case kKeyPageDown: next = current + ListFullRows(GetPeer()); break;
+    case kKeyPageUp: next = current - CurrentDriver().ListFullRows(GetPeer()); break;
+    case kKeyPageDown: next = current + CurrentDriver().ListFullRows(GetPeer()); break;
     case kKeyHome: next = 0; break;
     case kKeyEnd: next = Count() - 1; break;
     default: return;
@@ -152,13 +169,14 @@ void CheckListBox::PressKey(int key) {
 
 void CheckListBox::TypeCharacter(char32_t ch) {
   if (ch <= U' ' || ch == 0x7F || Count() == 0) return;
-  const char32_t wanted = LowerCase(ch);
+  Driver& driver = CurrentDriver();
+  const char32_t wanted = driver.LowerCase(ch);
   // From the item after the current one round to the current one itself; with none current,
   // from the first.
   const int start = std::max(itemIndex_, -1);
   for (int step = 1; step <= Count(); ++step) {
     const int index = (start + step) % Count();
-    if (LowerCase(FirstCharacter(items_[static_cast<std::size_t>(index)].text)) != wanted) continue;
+    if (driver.LowerCase(driver.FirstCharacter(items_[static_cast<std::size_t>(index)].text)) != wanted) continue;
     if (index == itemIndex_) return;
     SetItemIndex(index);
     Guarded([this] { Click(); });

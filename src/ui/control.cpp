@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
-#include "ui/backend.h"
+#include "ui/driver.h"
 #include "ui/form.h"
 
 namespace tarvik::ui {
 
+void PeerDeleter::operator()(Peer* peer) const { CurrentDriver().DestroyPeer(peer); }
+
 Control::Control(Control* parent, std::string name, PeerPtr peer)
     : parent_(parent), name_(std::move(name)), peer_(std::move(peer)) {
   if (parent_) {
-    AdoptPeer(*parent_->peer_, *peer_);
+    CurrentDriver().AdoptPeer(*parent_->peer_, *peer_);
     tabOrder_ = static_cast<int>(parent_->children_.size());
     parent_->children_.push_back(this);
   }
@@ -37,7 +39,7 @@ void Control::SetBounds(int left, int top, int width, int height) {
   int dw = width - width_;
   int dh = height - height_;
   // The old place needs painting too when the control moves or shrinks.
-  DamagePeerArea(*peer_);
+  CurrentDriver().DamagePeerArea(*peer_);
   left_ = left;
   top_ = top;
   width_ = width;
@@ -45,8 +47,8 @@ void Control::SetBounds(int left, int top, int width, int height) {
   BoundsChanged();
   PlaceWidgets();
   if (dw != 0 || dh != 0) ApplyAnchors(dw, dh);
-  DamagePeerArea(*peer_);
-  RedrawPeer(*peer_);
+  CurrentDriver().DamagePeerArea(*peer_);
+  CurrentDriver().RedrawPeer(*peer_);
 }
 
 void Control::ApplyAnchors(int dw, int dh) {
@@ -74,14 +76,14 @@ void Control::ApplyAnchors(int dw, int dh) {
 }
 
 void Control::PlaceWidgets() {
-  if (parent_) PlacePeer(*peer_, FormLeft(), FormTop(), width_, height_);
+  if (parent_) CurrentDriver().PlacePeer(*peer_, FormLeft(), FormTop(), width_, height_);
   for (Control* c : children_) c->PlaceWidgets();
 }
 
 void Control::SetVisible(bool visible) {
   visible_ = visible;
-  ShowPeer(*peer_, visible);
-  DamagePeerArea(*peer_);
+  CurrentDriver().ShowPeer(*peer_, visible);
+  CurrentDriver().DamagePeerArea(*peer_);
 }
 
 void Control::SetTabOrder(int order) {
@@ -93,20 +95,18 @@ void Control::SetTabOrder(int order) {
                    [](const Control* a, const Control* b) { return a->tabOrder_ < b->tabOrder_; });
   std::vector<Peer*> peers;
   for (Control* c : sorted) peers.push_back(c->peer_.get());
-  OrderChildPeers(*parent_->peer_, peers);
+  CurrentDriver().OrderChildPeers(*parent_->peer_, peers);
 }
 
-void Control::Invalidate() { InvalidatePeer(*peer_); }
+void Control::Invalidate() { CurrentDriver().InvalidatePeer(*peer_); }
 
 void Control::Repaint() {
   Invalidate();
-  FlushPainting();
+  CurrentDriver().FlushPainting();
 }
 
 void Control::Click() {
   if (OnClick) OnClick(this);
 }
-
-void Control::RunHandler(const std::function<void()>& handler) { Guarded(handler); }
 
 }  // namespace tarvik::ui

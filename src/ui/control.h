@@ -111,9 +111,6 @@ class Control {
     left_ = left;
     top_ = top;
   }
-  // Runs a handler; an error leaving it goes to the application's error box.
-  void RunHandler(const std::function<void()>& handler);
-
  private:
   void ApplyAnchors(int dw, int dh);
 

@@ -1,9 +1,9 @@
 #pragma once
 // The desktop's services for a program with windows: message boxes, the folder chooser and
-// the measures window layouts depend on. Default() hands out the running toolkit's; each backend folder defines
-// it. Tests make their own services instead.
+// the measures window layouts depend on. Default() hands out the running toolkit's (its
+// message boxes come through Application::ShowMessage). Tests make their own services instead.
 
-#include "platform/system_metrics.h"
+#include "ui/system_metrics.h"
 #include "ui/folder_chooser.h"
 #include "ui/message_box.h"
 

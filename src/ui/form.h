@@ -41,7 +41,7 @@ class Form : public Control {
   void SetIcon(const Picture& icon);
   // The window this one belongs to (a dialog's main window): the window manager keeps it
   // above its owner and gives it a dialog's frame. None by default.
-  void SetOwner(Form* owner) { owner_ = owner; ApplyBorderHints(); }
+  void SetOwner(Form* owner);
   Form* Owner() const { return owner_; }
   // The class name the display server and window tools know the window by.
   void SetWindowClass(const std::string& name);

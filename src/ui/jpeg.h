@@ -1,5 +1,6 @@
 #pragma once
-// Decoding a JPEG picture held in memory with libjpeg.
+// Decoding a JPEG picture held in memory: with libjpeg on Linux (fltk/jpeg.cpp), with WIC on
+// Windows (win32/wic_jpeg.cpp).
 
 #include <cstdint>
 #include <span>

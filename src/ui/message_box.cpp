@@ -5,11 +5,11 @@
 namespace tarvik {
 
 void SystemMessageBoxes::Show(ui::Form* owner, const std::string& text, const std::string& title) {
-  ui::Application::MessageDialog(owner, title, text, ui::DialogIcon::diNone);
+  ui::Application::ShowMessage(owner, title, text, ui::DialogIcon::diNone);
 }
 
 void SystemMessageBoxes::ShowError(ui::Form* owner, const std::string& text, const std::string& title) {
-  ui::Application::MessageDialog(owner, title, text, ui::DialogIcon::diError);
+  ui::Application::ShowMessage(owner, title, text, ui::DialogIcon::diError);
 }
 
 }  // namespace tarvik

@@ -20,7 +20,7 @@ class MessageBoxes {
   virtual void ShowError(ui::Form* owner, const std::string& text, const std::string& title) = 0;
 };
 
-// The message box on screen, the toolkit's message dialog.
+// The message box on screen, as the toolkit behind the widget layer shows it.
 class SystemMessageBoxes : public MessageBoxes {
  public:
   void Show(ui::Form* owner, const std::string& text, const std::string& title) override;

@@ -1,11 +1,10 @@
 // The rules of captions and text that every backend shares: the ampersand, line wrapping,
-// and handlers called by the toolkit.
+// and the cut of a check list item too long for the list.
 
-#include <exception>
-#include <stdexcept>
+#include <algorithm>
 
-#include "ui/application.h"
-#include "ui/backend.h"
+#include "ui/driver.h"
+#include "ui/layout.h"
 
 namespace tarvik::ui {
 
@@ -42,7 +41,7 @@ std::vector<std::string> TextLines(const std::string& text, int width) {
         std::size_t sp = para.find(' ', i);
         std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
         std::string candidate = line.empty() && !any ? word : line + " " + word;
-        if (any && TextWidth(candidate) > width) {
+        if (any && CurrentDriver().TextWidth(candidate) > width) {
           lines.push_back(line);
           line = word;
         } else {
@@ -60,14 +59,21 @@ std::vector<std::string> TextLines(const std::string& text, int width) {
   return lines;
 }
 
-void Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    Application::HandleException(e);
-  } catch (...) {
-    Application::HandleException(std::runtime_error("Unknown error"));
+ItemText LayOutItemText(const std::string& text, int width) {
+  ItemText out;
+  Driver& driver = CurrentDriver();
+  std::size_t run = text.rfind("  ");
+  std::size_t tailStart = run == std::string::npos ? run : text.find_first_not_of(' ', run);
+  std::size_t headEnd = run == std::string::npos ? run : text.find_last_not_of(' ', run);
+  if (driver.TextWidth(text) <= width || tailStart == std::string::npos || headEnd == std::string::npos) {
+    out.head = text;
+    return out;
   }
+  out.head = text.substr(0, headEnd + 1);
+  out.tail = text.substr(tailStart);
+  out.tailLeft = width - driver.TextWidth(out.tail);
+  out.headWidth = std::max(0, out.tailLeft - 4);
+  return out;
 }
 
 }  // namespace tarvik::ui

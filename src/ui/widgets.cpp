@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/backend.h"
+#include "ui/driver.h"
+#include "ui/layout.h"
 
 namespace tarvik::ui {
 
@@ -22,7 +23,7 @@ ButtonFace LayOutButtonFace(int x, int y, int w, int h, int glyphW, int glyphH, 
 
 // ---- Label ----
 
-Label::Label(Control& parent, std::string name) : Control(&parent, std::move(name), MakeLabelPeer(this)) {
+Label::Label(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeLabelPeer(this)) {
   Resize();
 }
 
@@ -66,7 +67,7 @@ void Label::SetFontColor(Color color) {
 }
 
 void Label::SetColor(Color color) {
-  SetPeerColor(GetPeer(), color);
+  CurrentDriver().SetPeerColor(GetPeer(), color);
   Invalidate();
 }
 
@@ -88,7 +89,8 @@ void Label::Resize() {
     bool& flag;
     ~Done() { flag = false; }
   } done{resizing_};
-  UseFont(bold_);
+  Driver& driver = CurrentDriver();
+  driver.UseFont(bold_);
   std::string shown = ShownCaption();
   if (wordWrap_) {
     auto lines = TextLines(shown, Width());
@@ -96,14 +98,14 @@ void Label::Resize() {
   } else {
     auto lines = TextLines(shown, 0);
     int w = 0;
-    for (const auto& l : lines) w = std::max(w, TextWidth(l));
+    for (const auto& l : lines) w = std::max(w, driver.TextWidth(l));
     SetBounds(Left(), Top(), w, static_cast<int>(lines.size()) * kLineHeight);
   }
 }
 
 // ---- Button ----
 
-Button::Button(Control& parent, std::string name) : Control(&parent, std::move(name), MakeButtonPeer(this)) {}
+Button::Button(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeButtonPeer(this)) {}
 
 void Button::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -119,7 +121,7 @@ void Button::Click() { Control::Click(); }
 
 // ---- Panel ----
 
-Panel::Panel(Control& parent, std::string name) : Control(&parent, std::move(name), MakePanelPeer(this)) {}
+Panel::Panel(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakePanelPeer(this)) {}
 
 void Panel::SetBevels(Bevel3D outer, Bevel3D inner) {
   outer_ = outer;
@@ -129,7 +131,7 @@ void Panel::SetBevels(Bevel3D outer, Bevel3D inner) {
 
 // ---- Image ----
 
-Image::Image(Control& parent, std::string name) : Control(&parent, std::move(name), MakeImagePeer(this)) {}
+Image::Image(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeImagePeer(this)) {}
 
 void Image::SetPicture(const Picture& picture) {
   picture_ = picture;
@@ -144,6 +146,6 @@ void Image::SetAutoSize(bool on) {
 
 // ---- Bevel ----
 
-Bevel::Bevel(Control& parent, std::string name) : Control(&parent, std::move(name), MakeBevelPeer()) {}
+Bevel::Bevel(Control& parent, std::string name) : Control(&parent, std::move(name), CurrentDriver().MakeBevelPeer()) {}
 
 }  // namespace tarvik::ui

@@ -153,6 +153,8 @@ class CheckListBox : public Control {
   int ItemAtY(int y) const;
   // The tick box of an item takes this many pixels at the left of the item.
   static constexpr int kCheckWidth = 14;
+  // The three-dimensional tick box is this many pixels square, centred in the item's height.
+  static constexpr int kTickBox = 13;
   // The sunken edge around the items.
   static constexpr int kEdge = 2;
 

@@ -17,7 +17,7 @@ namespace tarvik::ui {
 namespace {
 constexpr int kEdge = CheckListBox::kEdge;  // the sunken client edge
 constexpr int kScrollWidth = 16;
-constexpr int kBox = 13;         // the tick box
+constexpr int kBox = CheckListBox::kTickBox;
 }  // namespace
 
 struct CheckListPeer : Peer {
@@ -35,11 +35,6 @@ struct CheckListPeer : Peer {
     top = std::clamp(t, 0, MaxTop());
     Layout();
     widget->redraw();
-  }
-  void EnsureVisible(int index) {
-    if (index < 0) return;
-    if (index < top) SetTop(index);
-    else if (index >= top + FullRows()) SetTop(index - FullRows() + 1);
   }
   void Draw();
 };
@@ -159,29 +154,13 @@ void DrawTickBox(int x, int y, bool checked) {
   }
 }
 
-// Draws an item's text in width pixels from x. A text too long for the list whose end is
-// set off by a run of spaces (a name, padding, a number) keeps that end in view, flush right.
+// Draws an item's text in width pixels from x, cut as the list's rule says.
 void DrawItemText(const std::string& text, int x, int baseline, int width) {
-  int full = TextWidth(text);
-  std::size_t run = text.rfind("  ");
-  if (full <= width || run == std::string::npos) {
-    fl_draw(text.c_str(), static_cast<int>(text.size()), x, baseline);
-    return;
-  }
-  std::size_t tailStart = text.find_first_not_of(' ', run);
-  std::size_t headEnd = text.find_last_not_of(' ', run);
-  if (tailStart == std::string::npos || headEnd == std::string::npos) {
-    fl_draw(text.c_str(), static_cast<int>(text.size()), x, baseline);
-    return;
-  }
-  std::string head = text.substr(0, headEnd + 1);
-  std::string tail = text.substr(tailStart);
-  int tailW = TextWidth(tail);
-  int tailX = x + width - tailW;
-  fl_push_clip(x, baseline - fl_height(), std::max(0, tailX - x - 4), 2 * fl_height());
-  fl_draw(head.c_str(), static_cast<int>(head.size()), x, baseline);
-  fl_pop_clip();
-  fl_draw(tail.c_str(), static_cast<int>(tail.size()), tailX, baseline);
+  ItemText laid = LayOutItemText(text, width);
+  if (laid.headWidth >= 0) fl_push_clip(x, baseline - fl_height(), laid.headWidth, 2 * fl_height());
+  fl_draw(laid.head.c_str(), static_cast<int>(laid.head.size()), x, baseline);
+  if (laid.headWidth >= 0) fl_pop_clip();
+  if (!laid.tail.empty()) fl_draw(laid.tail.c_str(), static_cast<int>(laid.tail.size()), x + laid.tailLeft, baseline);
 }
 
 }  // namespace
@@ -227,7 +206,7 @@ void CheckListPeer::Draw() {
   fl_push_clip(innerX, innerY, innerW, innerH);
   fl_color(ToFl(clWindow));
   fl_rectf(innerX, innerY, innerW, innerH);
-  UseFont(false);
+  CurrentDriver().UseFont(false);
   int ih = owner->ItemHeight();
   bool focused = Fl::focus() == w;
   for (int i = top, row = 0; i < owner->Count() && row * ih < innerH; ++i, ++row) {
@@ -257,20 +236,19 @@ CheckListPeer& ListPeer(Peer& peer) { return static_cast<CheckListPeer&>(peer); 
 const CheckListPeer& ListPeer(const Peer& peer) { return static_cast<const CheckListPeer&>(peer); }
 }  // namespace
 
-PeerPtr MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new CheckListPeer(owner)); }
-int ListTop(const Peer& peer) { return ListPeer(peer).top; }
-void ListSetTop(Peer& peer, int top) { ListPeer(peer).SetTop(top); }
-int ListFullRows(const Peer& peer) { return ListPeer(peer).FullRows(); }
-void ListLayout(Peer& peer) { ListPeer(peer).Layout(); }
-void ListEnsureVisible(Peer& peer, int index) { ListPeer(peer).EnsureVisible(index); }
+PeerPtr FltkDriver::MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new CheckListPeer(owner)); }
+int FltkDriver::ListTop(const Peer& peer) { return ListPeer(peer).top; }
+void FltkDriver::ListSetTop(Peer& peer, int top) { ListPeer(peer).SetTop(top); }
+int FltkDriver::ListFullRows(const Peer& peer) { return ListPeer(peer).FullRows(); }
+void FltkDriver::ListLayout(Peer& peer) { ListPeer(peer).Layout(); }
 
 // Texts are UTF-8; a byte that isn't is read as Windows-1252, as the toolkit reads it.
-char32_t FirstCharacter(const std::string& text) {
+char32_t FltkDriver::FirstCharacter(const std::string& text) {
   if (text.empty()) return 0;
   int used = 0;
   return fl_utf8decode(text.data(), text.data() + text.size(), &used);
 }
 
-char32_t LowerCase(char32_t ch) { return static_cast<char32_t>(fl_tolower(static_cast<unsigned>(ch))); }
+char32_t FltkDriver::LowerCase(char32_t ch) { return static_cast<char32_t>(fl_tolower(static_cast<unsigned>(ch))); }
 
 }  // namespace tarvik::ui

@@ -11,7 +11,7 @@
 namespace tarvik::ui {
 
 namespace {
-// Set up by Application::Initialize: the layout's sans-serif face, plain and bold.
+// Set up by the driver's Connect: the layout's sans-serif face, plain and bold.
 constexpr Fl_Font kPlainFont = FL_FREE_FONT;
 constexpr Fl_Font kBoldFont = FL_FREE_FONT + 1;
 
@@ -46,24 +46,24 @@ void StartLoadingFonts() {
   });
 }
 
-void PeerDeleter::operator()(Peer* peer) const {
+void FltkDriver::DestroyPeer(Peer* peer) {
   if (Fl_Group* holder = peer->widget->parent()) holder->remove(peer->widget);
   delete peer->widget;
   delete peer;
 }
 
-void AdoptPeer(Peer& parent, Peer& child) {
+void FltkDriver::AdoptPeer(Peer& parent, Peer& child) {
   if (parent.group) parent.group->add(child.widget);
 }
 
-void PlacePeer(Peer& peer, int x, int y, int w, int h) { peer.widget->resize(x, y, w, h); }
+void FltkDriver::PlacePeer(Peer& peer, int x, int y, int w, int h) { peer.widget->resize(x, y, w, h); }
 
-void DamagePeerArea(Peer& peer) {
+void FltkDriver::DamagePeerArea(Peer& peer) {
   Fl_Widget* w = peer.widget;
   if (Fl_Window* win = w->window()) win->damage(FL_DAMAGE_ALL, w->x(), w->y(), w->w(), w->h());
 }
 
-void InvalidatePeer(Peer& peer) {
+void FltkDriver::InvalidatePeer(Peer& peer) {
   Fl_Widget* w = peer.widget;
   if (Fl_Window* win = w->window()) {
     // A transparent control shows what lies below it: paint that part of the window.
@@ -73,9 +73,9 @@ void InvalidatePeer(Peer& peer) {
   }
 }
 
-void RedrawPeer(Peer& peer) { peer.widget->redraw(); }
+void FltkDriver::RedrawPeer(Peer& peer) { peer.widget->redraw(); }
 
-void ShowPeer(Peer& peer, bool visible) {
+void FltkDriver::ShowPeer(Peer& peer, bool visible) {
   if (visible) {
     peer.widget->show();
   } else {
@@ -83,21 +83,21 @@ void ShowPeer(Peer& peer, bool visible) {
   }
 }
 
-void OrderChildPeers(Peer& parent, const std::vector<Peer*>& inTabOrder) {
+void FltkDriver::OrderChildPeers(Peer& parent, const std::vector<Peer*>& inTabOrder) {
   // The toolkit walks the keyboard focus in the group's child order.
   if (!parent.group) return;
   for (std::size_t i = 0; i < inTabOrder.size(); ++i) parent.group->insert(*inTabOrder[i]->widget, static_cast<int>(i));
 }
 
-void SetPeerColor(Peer& peer, Color color) { peer.widget->color(ToFl(color)); }
+void FltkDriver::SetPeerColor(Peer& peer, Color color) { peer.widget->color(ToFl(color)); }
 
-void FocusPeer(Peer& peer) { peer.widget->take_focus(); }
+void FltkDriver::FocusPeer(Peer& peer) { peer.widget->take_focus(); }
 
-void FlushPainting() { Fl::flush(); }
+void FltkDriver::FlushPainting() { Fl::flush(); }
 
-void ScreenArea(int* x, int* y, int* w, int* h) { Fl::screen_xywh(*x, *y, *w, *h, 0); }
+void FltkDriver::ScreenArea(int* x, int* y, int* w, int* h) { Fl::screen_xywh(*x, *y, *w, *h, 0); }
 
-void UseFont(bool bold) {
+void FltkDriver::UseFont(bool bold) {
   WaitForFonts();
   fl_font(bold ? kBoldFont : kPlainFont, kFontPixels);
 }
@@ -109,7 +109,7 @@ void RegisterFonts() {
   Fl::set_font(kBoldFont, "BArial");
 }
 
-int TextWidth(const std::string& text) {
+int FltkDriver::TextWidth(const std::string& text) {
   return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
 }
 
@@ -117,7 +117,7 @@ void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underli
   int baseline = y + fl_height() - fl_descent();
   for (const std::string& line : lines) {
     fl_draw(line.c_str(), static_cast<int>(line.size()), x, baseline);
-    if (underline && !line.empty()) fl_xyline(x, baseline + 1, x + TextWidth(line) - 1);
+    if (underline && !line.empty()) fl_xyline(x, baseline + 1, x + CurrentDriver().TextWidth(line) - 1);
     baseline += kLineHeight;
   }
 }

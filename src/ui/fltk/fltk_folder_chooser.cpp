@@ -5,9 +5,20 @@
 
 #include <stdexcept>
 
-#include "ui/fltk/fltk_folder_chooser.h"
+#include "ui/fltk/fltk_driver.h"
 
 namespace tarvik::ui {
+
+namespace {
+
+class FltkFolderChooser : public FolderChooser {
+ public:
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
+  std::vector<std::string> ChooseFiles(const std::string& title, const std::string& startFolder,
+                                       const std::string& filterName, const std::vector<std::string>& patterns) override;
+};
+
+}  // namespace
 
 std::optional<std::string> FltkFolderChooser::ChooseFolder(const std::string& title, const std::string& startFolder) {
   Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
@@ -52,6 +63,11 @@ std::vector<std::string> FltkFolderChooser::ChooseFiles(const std::string& title
       throw std::runtime_error(std::string("The file chooser can't be shown: ") + (why && *why ? why : "no reason given"));
     }
   }
+}
+
+FolderChooser& NativeFolderChooser() {
+  static FltkFolderChooser chooser;
+  return chooser;
 }
 
 }  // namespace tarvik::ui

@@ -1,5 +1,5 @@
-// The FLTK window behind a form. The display server's side of it (window manager hints,
-// stay-on-top) is in x11.cpp.
+// The FLTK window behind a form: the keys its handler sees, closing, showing and modality.
+// The display server's side of it (window manager hints, stay-on-top) is in x11.cpp.
 
 // The window's "waiting for its first expose" state is among the toolkit's internals.
 #define FL_INTERNALS
@@ -84,7 +84,7 @@ Fl_Window* WindowOf(const Control& c) { return static_cast<Fl_Window*>(c.GetPeer
 
 }  // namespace
 
-PeerPtr MakeFormPeer(Form* owner) {
+PeerPtr FltkDriver::MakeFormPeer(Form* owner) {
   NoCurrentGroup none;
   auto* window = new FormWindow(owner);
   PeerPtr peer(new Peer(window));
@@ -92,26 +92,12 @@ PeerPtr MakeFormPeer(Form* owner) {
   return peer;
 }
 
-void Form::SetCaption(const std::string& caption) {
-  caption_ = caption;
-  WindowOf(*this)->copy_label(caption_.c_str());
-}
+void FltkDriver::ApplyCaption(Form& form) { WindowOf(form)->copy_label(form.Caption().c_str()); }
 
-void Form::SetBorderStyle(BorderStyle style) {
-  borderStyle_ = style;
-  WindowOf(*this)->border(style == BorderStyle::bsNone ? 0 : 1);
-  ApplyBorderHints();
-}
+void FltkDriver::ApplyBorderStyle(Form& form) { WindowOf(form)->border(form.GetBorderStyle() == BorderStyle::bsNone ? 0 : 1); }
 
-void Form::SetColor(Color color) {
-  WindowOf(*this)->color(ToFl(color));
-  Invalidate();
-}
-
-void Form::SetIcon(const Picture& icon) {
-  icon_ = icon;
-  if (icon_.Empty()) return;
-  PictureData* d = icon_.Data();
+void FltkDriver::SetIcon(Form& form, const Picture& icon) {
+  PictureData* d = icon.Data();
   if (!d->asIcon) {
     if (auto* pixmap = dynamic_cast<Fl_Pixmap*>(d->image.get())) {
       d->asIcon = std::make_unique<Fl_RGB_Image>(pixmap, ToFl(clBtnFace));
@@ -119,40 +105,34 @@ void Form::SetIcon(const Picture& icon) {
       d->asIcon.reset(static_cast<Fl_RGB_Image*>(rgb->copy()));
     }
   }
-  if (d->asIcon) WindowOf(*this)->icon(d->asIcon.get());
+  if (d->asIcon) WindowOf(form)->icon(d->asIcon.get());
 }
 
-void Form::SetWindowClass(const std::string& name) { WindowOf(*this)->xclass(name.c_str()); }
+void FltkDriver::SetWindowClass(Form& form, const std::string& name) { WindowOf(form)->xclass(name.c_str()); }
 
-void Form::SetDialogKeys(bool on) { static_cast<FormWindow*>(WindowOf(*this))->dialogKeys = on; }
+void FltkDriver::SetDialogKeys(Form& form, bool on) { static_cast<FormWindow*>(WindowOf(form))->dialogKeys = on; }
 
-void Form::WindowMoved(int left, int top) { NotePlace(left, top); }
-
-void Form::SetBounds(int left, int top, int width, int height) {
-  Control::SetBounds(left, top, width, height);
-  Fl_Window* win = WindowOf(*this);
-  win->resize(left, top, width, height);
+void FltkDriver::PlaceFormWindow(Form& form) {
+  Fl_Window* win = WindowOf(form);
+  win->resize(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight());
   // Fixed-size windows, whatever their border: the user can't resize them.
-  win->size_range(width, height, width, height);
-  ApplyBorderHints();
+  win->size_range(form.ClientWidth(), form.ClientHeight(), form.ClientWidth(), form.ClientHeight());
+  ApplyFrameHints(form);
   win->redraw();
 }
 
-void Form::Show() {
-  closed_ = false;
-  Fl_Window* win = WindowOf(*this);
-  if (!placed_) {
-    placed_ = true;
-    if (position_ == FormPosition::poScreenCenter) {
-      int sx, sy, sw, sh;
-      ScreenArea(&sx, &sy, &sw, &sh);
-      SetBounds(sx + (sw - Width()) / 2, sy + (sh - Height()) / 2, ClientWidth(), ClientHeight());
-    }
-  }
+// The window manager draws the frame outside the window.
+void FltkDriver::OuterSize(const Form& form, int* w, int* h) {
+  *w = form.ClientWidth();
+  *h = form.ClientHeight();
+}
+
+void FltkDriver::ShowFormWindow(Form& form) {
+  Fl_Window* win = WindowOf(form);
   bool wasShown = win->shown();
   win->show();
-  ApplyFormStyle();
-  ApplyBorderHints();
+  ApplyStayOnTop(form);
+  ApplyFrameHints(form);
   if (!wasShown) {
     // Wait (a bounded time) until the display server has the window on screen and has
     // asked for it to be drawn: the toolkit paints no window before that, so a repaint
@@ -167,56 +147,41 @@ void Form::Show() {
   Fl::flush();
 }
 
-void Form::Hide() { WindowOf(*this)->hide(); }
+void FltkDriver::HideFormWindow(Form& form) { WindowOf(form)->hide(); }
 
-bool Form::Showing() const { return WindowOf(*this)->shown() && WindowOf(*this)->visible(); }
+bool FltkDriver::FormWindowShowing(const Form& form) { return WindowOf(form)->shown() && WindowOf(form)->visible(); }
 
-void Form::ShowModal() {
-  auto* win = static_cast<FormWindow*>(WindowOf(*this));
-  win->set_modal();
-  Show();
-  // Bounded waits: a close from a timer callback does not wake a wait for the next event.
-  // Only closing ends it: a minimised box is not shown, but still waits for its answer.
-  while (!closed_) Fl::wait(0.1);
-  win->clear_modal_states();
-}
+void FltkDriver::BeginModal(Form& form) { WindowOf(form)->set_modal(); }
 
-bool Form::SendKeyUp(int key) {
-  Fl_Window* win = WindowOf(*this);
-  int flKey = key == kKeyEscape ? FL_Escape : key == kKeyReturn ? FL_Enter : (key >= 'A' && key <= 'Z') ? key - 'A' + 'a' : key;
-  int savedKey = Fl::e_keysym;
-  Fl::e_keysym = flKey;
-  int taken = win->handle(FL_KEYUP);
-  Fl::e_keysym = savedKey;
-  return taken != 0;
-}
+void FltkDriver::EndModal(Form& form) { WindowOf(form)->clear_modal_states(); }
 
-std::uintptr_t Form::NativeWindowId() const {
-  Fl_Window* win = WindowOf(*this);
+std::uintptr_t FltkDriver::NativeWindowId(const Form& form) {
+  Fl_Window* win = WindowOf(form);
   return win->shown() ? static_cast<std::uintptr_t>(fl_xid(win)) : 0;
 }
 
-bool Form::IsOnScreen() const {
-  std::uintptr_t window = NativeWindowId();
+bool FltkDriver::IsOnScreen(const Form& form) {
+  std::uintptr_t window = NativeWindowId(form);
   return window != 0 && x11::IsMapped(window);
 }
 
-bool Form::IsStayOnTopOnScreen() const {
-  std::uintptr_t window = NativeWindowId();
+bool FltkDriver::IsStayOnTopOnScreen(const Form& form) {
+  std::uintptr_t window = NativeWindowId(form);
   return window != 0 && x11::IsStayOnTop(window);
 }
 
-void Form::ApplyFormStyle() {
-  std::uintptr_t window = NativeWindowId();
+void FltkDriver::ApplyStayOnTop(Form& form) {
+  std::uintptr_t window = NativeWindowId(form);
   if (!window) return;  // applied when the window is shown
-  x11::SetStayOnTop(window, formStyle_ == FormStyle::fsStayOnTop);
+  x11::SetStayOnTop(window, form.GetFormStyle() == FormStyle::fsStayOnTop);
 }
 
-void Form::ApplyBorderHints() {
-  std::uintptr_t window = NativeWindowId();
-  if (!window || borderStyle_ == BorderStyle::bsNone) return;
-  x11::SetFrameHints(window, borderStyle_ == BorderStyle::bsSingle, borderStyle_ == BorderStyle::bsDialog,
-                     owner_ ? owner_->NativeWindowId() : 0);
+void FltkDriver::ApplyFrameHints(Form& form) {
+  std::uintptr_t window = NativeWindowId(form);
+  BorderStyle style = form.GetBorderStyle();
+  if (!window || style == BorderStyle::bsNone) return;
+  x11::SetFrameHints(window, style == BorderStyle::bsSingle, style == BorderStyle::bsDialog,
+                     form.Owner() ? NativeWindowId(*form.Owner()) : 0);
 }
 
 }  // namespace tarvik::ui

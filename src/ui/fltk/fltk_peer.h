@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/backend.h"
 #include "ui/control.h"
+#include "ui/fltk/fltk_driver.h"
+#include "ui/guarded.h"
+#include "ui/layout.h"
 
 namespace tarvik::ui {
 
@@ -23,7 +25,7 @@ struct Peer {
 
 inline Fl_Color ToFl(Color c) { return fl_rgb_color(c.r, c.g, c.b); }
 
-// Registers the layout's font with the toolkit; Application::Initialize calls it.
+// Registers the layout's font with the toolkit; the driver's Connect calls it.
 void RegisterFonts();
 // Starts reading the system's font configuration in the background; the first UseFont waits.
 void StartLoadingFonts();

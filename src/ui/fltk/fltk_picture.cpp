@@ -1,35 +1,34 @@
-#include "ui/picture.h"
+// Pictures on the toolkit's side: an XPM pixmap, or an RGB image drawing from the bytes kept.
 
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Pixmap.H>
 
 #include <stdexcept>
 
+#include "ui/fltk/fltk_driver.h"
 #include "ui/fltk/picture_data.h"
 
 namespace tarvik::ui {
 
-Picture Picture::FromXpm(const char* const* xpm) {
-  Picture p;
-  p.data_ = std::make_shared<PictureData>();
+std::shared_ptr<PictureData> FltkDriver::PictureFromXpm(const char* const* xpm) {
+  auto data = std::make_shared<PictureData>();
   auto pixmap = std::make_unique<Fl_Pixmap>(xpm);
   if (pixmap->w() <= 0 || pixmap->h() <= 0) throw std::runtime_error("picture: XPM data is not readable");
-  p.data_->image = std::move(pixmap);
-  return p;
+  data->image = std::move(pixmap);
+  return data;
 }
 
-Picture Picture::FromRgb(int width, int height, std::vector<std::uint8_t> rgb) {
+std::shared_ptr<PictureData> FltkDriver::PictureFromRgb(int width, int height, std::vector<std::uint8_t> rgb) {
   if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
     throw std::runtime_error("picture: pixel data does not match its size");
   }
-  Picture p;
-  p.data_ = std::make_shared<PictureData>();
-  p.data_->pixels = std::move(rgb);
-  p.data_->image = std::make_unique<Fl_RGB_Image>(p.data_->pixels.data(), width, height, 3);
-  return p;
+  auto data = std::make_shared<PictureData>();
+  data->pixels = std::move(rgb);
+  data->image = std::make_unique<Fl_RGB_Image>(data->pixels.data(), width, height, 3);
+  return data;
 }
 
-int Picture::Width() const { return data_ ? data_->image->w() : 0; }
-int Picture::Height() const { return data_ ? data_->image->h() : 0; }
+int FltkDriver::PictureWidth(const PictureData& data) { return data.image->w(); }
+int FltkDriver::PictureHeight(const PictureData& data) { return data.image->h(); }
 
 }  // namespace tarvik::ui

@@ -26,7 +26,7 @@ class LabelWidget : public Fl_Widget {
       fl_rectf(x(), y(), w(), h());
     }
     fl_push_clip(x(), y(), w(), h());
-    UseFont(owner_->Bold());
+    CurrentDriver().UseFont(owner_->Bold());
     fl_color(ToFl(owner_->FontColor()));
     DrawLines(TextLines(owner_->ShownCaption(), owner_->WordWrap() ? w() : 0), x(), y(), owner_->IsLinkStyle());
     fl_pop_clip();
@@ -56,7 +56,7 @@ class LabelWidget : public Fl_Widget {
 
 }  // namespace
 
-PeerPtr MakeLabelPeer(Label* owner) {
+PeerPtr FltkDriver::MakeLabelPeer(Label* owner) {
   NoCurrentGroup none;
   PeerPtr peer(new Peer(new LabelWidget(owner)));
   peer->widget->color(ToFl(clBtnFace));
@@ -96,11 +96,12 @@ class ButtonWidget : public Fl_Button {
     }
 
     std::string text = ShownText(owner_->Caption());
-    UseFont(false);
+    Driver& driver = CurrentDriver();
+    driver.UseFont(false);
     const Picture& glyph = owner_->Glyph();
     int glyphW = glyph.Empty() ? 0 : glyph.Width();
     int glyphH = glyph.Empty() ? 0 : glyph.Height();
-    ButtonFace face = LayOutButtonFace(x(), y(), w(), h(), glyphW, glyphH, TextWidth(text), !text.empty(), down);
+    ButtonFace face = LayOutButtonFace(x(), y(), w(), h(), glyphW, glyphH, driver.TextWidth(text), !text.empty(), down);
     if (glyphW > 0) glyph.Data()->image->draw(face.glyphLeft, face.glyphTop);
     fl_color(active_r() ? FL_BLACK : ToFl(clBtnShadow));
     DrawLines({text}, face.textLeft, face.textTop, false);
@@ -118,7 +119,7 @@ class ButtonWidget : public Fl_Button {
 
 }  // namespace
 
-PeerPtr MakeButtonPeer(Button* owner) {
+PeerPtr FltkDriver::MakeButtonPeer(Button* owner) {
   NoCurrentGroup none;
   return PeerPtr(new Peer(new ButtonWidget(owner)));
 }
@@ -161,7 +162,7 @@ class PanelWidget : public Fl_Group {
 
 }  // namespace
 
-PeerPtr MakePanelPeer(Panel* owner) {
+PeerPtr FltkDriver::MakePanelPeer(Panel* owner) {
   NoCurrentGroup none;
   auto* group = new PanelWidget(owner);
   PeerPtr peer(new Peer(group));
@@ -201,7 +202,7 @@ class ImageWidget : public Fl_Widget {
 
 }  // namespace
 
-PeerPtr MakeImagePeer(Image* owner) {
+PeerPtr FltkDriver::MakeImagePeer(Image* owner) {
   NoCurrentGroup none;
   return PeerPtr(new Peer(new ImageWidget(owner)));
 }
@@ -229,7 +230,7 @@ class BevelWidget : public Fl_Widget {
 
 }  // namespace
 
-PeerPtr MakeBevelPeer() {
+PeerPtr FltkDriver::MakeBevelPeer() {
   NoCurrentGroup none;
   return PeerPtr(new Peer(new BevelWidget()));
 }

@@ -1,4 +1,4 @@
-#include "ui/gui_testing.h"
+#include "ui/fltk/gui_testing.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 
 #include "support/x_server.h"
 #include "ui/application.h"
-#include "ui/backend.h"
+#include "ui/driver.h"
 #include "ui/fltk/x11.h"
 #include "ui/form.h"
 
@@ -155,7 +155,7 @@ int Pixels::Count(std::uint32_t colour) const {
 }
 
 Pixels Grab(Form& form, int x, int y, int w, int h) {
-  FlushPainting();
+  CurrentDriver().FlushPainting();
   Pixels p;
   p.rgb = x11::Capture(form.NativeWindowId(), x, y, w, h);
   if (p.rgb.empty()) return p;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/system_metrics.h"
+#include "ui/system_metrics.h"
 
 namespace tarvik::ui::x11 {
 

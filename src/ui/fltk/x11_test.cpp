@@ -13,7 +13,7 @@
 #include "ui/application.h"
 #include "ui/fltk/x11.h"
 #include "ui/form.h"
-#include "ui/gui_testing.h"
+#include "ui/fltk/gui_testing.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's services on Windows; Desktop::Default() hands out these.
 
-#include "platform/system_metrics.h"
+#include "ui/system_metrics.h"
 #include "ui/message_box.h"
 
 namespace tarvik::ui {

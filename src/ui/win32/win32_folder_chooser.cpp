@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/win32/ansi_names.h"
-#include "ui/win32/win32_folder_chooser.h"
+#include "ui/win32/win32_driver.h"
 #include "ui/win32/win32_peer.h"
 
 namespace tarvik::ui {
@@ -23,6 +23,11 @@ void Check(HRESULT hr, const char* step) {
   std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(hr));
   throw std::runtime_error(std::string("The folder chooser can't be shown: ") + step + " failed (error 0x" + code + ")");
 }
+
+class Win32FolderChooser : public FolderChooser {
+ public:
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
+};
 
 }  // namespace
 
@@ -59,6 +64,11 @@ std::optional<std::string> Win32FolderChooser::ChooseFolder(const std::string& t
   std::string text = win32::ProgramText(path);
   ::CoTaskMemFree(path);
   return text;
+}
+
+FolderChooser& NativeFolderChooser() {
+  static Win32FolderChooser chooser;
+  return chooser;
 }
 
 }  // namespace tarvik::ui

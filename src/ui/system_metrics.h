@@ -1,5 +1,6 @@
 #pragma once
-// Measures of the desktop that window layouts depend on.
+// Measures of the desktop that window layouts depend on. Only the toolkit that shows the
+// windows can say them, so they are a service of the widget layer (ui::Desktop).
 
 namespace tarvik {
 
