@@ -7,7 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -263,6 +265,47 @@ TEST_F(AddCarsTest, FilesDraggedOntoTheButtonsAreRefused) {
   EXPECT_FALSE(DragFilesOnto(*form, 2 + 315 + 100, 16 + 296 + 20, {pack}));
   EXPECT_EQ(form->CLBCars->Count(), 6);
   EXPECT_FALSE(fs::exists(dir / "Autos/Kestrel"));
+}
+
+// While a long install runs the window handles its events: the panel shows how far it is, a
+// button pressed meanwhile does nothing, and closing the window waits for the install's end.
+TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt) {
+  Start();
+  form->Show();
+  std::string noise(6 << 20, '\0');
+  std::mt19937 random(7);
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string big = (root / "Big.zip").string();
+  WriteArchive(big, "zip", {File("Big/EditCar.car", CarBytes(11)), File("Big/track.dat", noise)});
+  std::vector<std::string> captions;
+  bool pressed = false;
+  std::function<void()> sample = [&] {
+    if (!form->Installing()) return;
+    captions.push_back(form->LInstall->Caption());
+    if (!pressed) {
+      pressed = true;
+      form->SAll->Click();
+      form->SaveChanges->Click();
+      form->Close();
+      EXPECT_FALSE(form->Closed()) << "closed in the middle of the install";
+    }
+    ui::Application::After(0.001, sample);  // from the next round of events
+  };
+  ui::Application::After(0, sample);
+  form->CLBCars->DropFiles({big});
+  // The sampler's last round runs while what it looks at is still there.
+  ui::Application::WaitUntil([] { return false; }, 0.1);
+
+  ASSERT_TRUE(pressed) << "no event was handled during the install";
+  const bool bytesShown = std::any_of(captions.begin(), captions.end(), [](const std::string& c) {
+    return c.rfind("Adding cars from Big.zip: 1 car, ", 0) == 0 && c.find(" MB read (") != std::string::npos;
+  });
+  EXPECT_TRUE(bytesShown) << ::testing::PrintToString(captions);
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Big/track.dat").string()), noise);
+  EXPECT_TRUE(form->Closed()) << "the close asked for during the install is done after it";
+  EXPECT_EQ(Ticked(), std::vector<std::string>{"Big"}) << "Select all was pressed during the install";
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 
 TEST_F(AddCarsTest, ACancelledChooserChangesNothing) {
