@@ -17,6 +17,7 @@
 #include "catalogue/car_scan.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
+#include "startup/model_blocks.h"
 
 extern char** environ;
 
@@ -121,6 +122,7 @@ BENCHMARK(BM_SearchAutos)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealT
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarvik::UseLargeBlocksForModels();  // as the programs do
   benchmark::Initialize(&argc, argv);
   Data();  // make the game folder before any timing starts
   benchmark::RunSpecifiedBenchmarks();

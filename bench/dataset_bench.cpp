@@ -14,6 +14,7 @@
 #include "dataset/reader.h"
 #include "dataset/writer.h"
 #include "platform/disk_file_system.h"
+#include "startup/model_blocks.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ BENCHMARK(BM_WriteDS)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarvik::UseLargeBlocksForModels();  // as the programs do
   benchmark::Initialize(&argc, argv);
   Data();  // make the file before any timing starts
   benchmark::RunSpecifiedBenchmarks();

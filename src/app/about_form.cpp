@@ -5,7 +5,7 @@
 #include "app/main_form.h"
 #include "app/pictures.h"
 #include "app/texts.h"
-#include "util/vexel_utils.h"
+#include "platform/browser_link.h"
 
 namespace tarvik::app {
 

@@ -15,15 +15,15 @@ class TAboutForm : public ui::Form {
   // Lays the box out; it stays hidden until ShowAbout.
   explicit TAboutForm(AppState& state);
 
-  ui::Label* About_Link;
-  ui::Label* Label_VersionInfo;
-  ui::Label* Label3;
+  ui::Label* About_Link;         // the author's site, a link
+  ui::Label* Label_VersionInfo;  // the version line
+  ui::Label* Label3;             // "Written by Vexel"
   ui::Image* Image1;
-  ui::Label* Label_Text;
+  ui::Label* Label_Text;         // the description
   ui::Bevel* Bevel1;
-  ui::Label* Label1;
-  ui::Label* Label2;
-  ui::Label* Label4;
+  ui::Label* Label1;             // the author's mail address, a link
+  ui::Label* Label2;             // "Contacts - "
+  ui::Label* Label4;             // "Website - "
   std::string ToolId;
 
   // Fills the texts, widens the box for a long version line, and shows it.

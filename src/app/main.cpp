@@ -15,10 +15,12 @@
 #include "app/program.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
+#include "startup/model_blocks.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
 
 int main(int argc, char** argv) {
+  tarvik::UseLargeBlocksForModels();
   const tarvik::app::CommandLine line = tarvik::app::ParseCommandLine(tarvik::ProgramArguments(argc, argv));
   switch (line.action) {
     case tarvik::app::CommandLine::Action::kVersion:

@@ -190,13 +190,6 @@ void TForm1::PopulateCarList() {
   CLBCars->Repaint();
 }
 
-void TForm1::ReadINI() {
-  tarvik::ReadINI(state_.fs, state_.GameDir, state_.cars);
-  for (int k = 0; k < CLBCars->Count(); ++k) {
-    if (state_.cars.AddonCars[k + 1].Selected) CLBCars->SetChecked(k, true);
-  }
-}
-
 void TForm1::CLBCarsClick(ui::Control*) {
   for (int k = 0; k < CLBCars->Count(); ++k) state_.cars.AddonCars[k + 1].Selected = CLBCars->Checked(k);
 }

@@ -20,23 +20,20 @@ class TForm1 : public ui::Form {
 
   // The controls, in the order of the layout.
   ui::Panel* Panel1;
-  ui::CheckListBox* CLBCars;
-  ui::Label* Label3;
-  ui::Button* SaveChanges;
-  ui::Button* BitBtn2;
-  ui::Button* BitBtn1;
-  ui::Button* SAll;
-  ui::Button* SNone;
-  // Added above "Select all", where the panel was empty: cars from archives or folders.
-  ui::Button* AddCars;
-  ui::Label* LInstall;  // the install's progress
+  ui::CheckListBox* CLBCars;  // the cars, one item each, ticked when the game offers it
+  ui::Label* Label3;          // "Cars:", above the list
+  ui::Button* SaveChanges;    // "Apply changes"
+  ui::Button* BitBtn2;        // "Apply && Run Tarvik"
+  ui::Button* BitBtn1;        // "About manager ..."
+  ui::Button* SAll;           // "Select all"
+  ui::Button* SNone;          // "Select none"
+  ui::Button* AddCars;         // "Add cars…", where the panel was empty above "Select all"
+  ui::Label* LInstall;        // an install's progress, below it
 
   // The creation handler; with no sender (from the program entry) also the start-up.
   void FormCreate(ui::Control* Sender);
   // One item per car: its folder name, 93 spaces and its number as three digits.
   void PopulateCarList();
-  // Ticks the cars that TarvikMan.ini names, in the list and in the car list.
-  void ReadINI();
   // Copies the tick of every item into the Selected flag of its car.
   void CLBCarsClick(ui::Control* Sender);
   // "Select all" ticks every item, "Select none" (any other sender) unticks them.

@@ -21,11 +21,9 @@ namespace {
 // at offset 100 (...)".
 std::string FileLine(const std::exception& e) {
   if (IsNotAFileError(e)) return {};  // the message begins with the file
-  std::string file;
-  if (auto* io = dynamic_cast<const InOutError*>(&e)) file = io->Path();
-  if (auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) file = damaged->Path();
-  if (auto* range = dynamic_cast<const RangeError*>(&e)) file = range->Path();
-  return file.empty() ? "" : "\nFile: " + ShownPath(file) + PlaceText(e);
+  const FileError* file = FileErrorOf(e);
+  if (!file || file->Path().empty()) return {};
+  return "\nFile: " + ShownPath(file->Path()) + PlaceText(e);
 }
 
 // The error's own words: "File access denied", or "\"FrontEnd2/FrontEnd.ds\" is a folder" for

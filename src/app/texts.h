@@ -52,12 +52,10 @@ inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (
 inline constexpr const char* kDescription = "Manages Tarvik addon cars";
 inline constexpr const char* kToolId = "TarvikMan";
 
-// The author's addresses: build settings (TARVIK_AUTHOR_EMAIL, TARVIK_AUTHOR_SITE).
-#ifndef TARVIK_AUTHOR_EMAIL
-#define TARVIK_AUTHOR_EMAIL "vexel@example.org"
-#endif
-#ifndef TARVIK_AUTHOR_SITE
-#define TARVIK_AUTHOR_SITE "http://www.example.org"
+// The author's addresses: build settings, with their defaults in src/app/CMakeLists.txt
+// (TARVIK_AUTHOR_EMAIL, TARVIK_AUTHOR_SITE), handed to every file that includes this one.
+#if !defined(TARVIK_AUTHOR_EMAIL) || !defined(TARVIK_AUTHOR_SITE)
+#error "TARVIK_AUTHOR_EMAIL and TARVIK_AUTHOR_SITE come from the build (src/app/CMakeLists.txt)"
 #endif
 inline constexpr const char* kAuthorEmail = TARVIK_AUTHOR_EMAIL;
 inline constexpr const char* kAuthorSite = TARVIK_AUTHOR_SITE;

@@ -1,10 +1,9 @@
 #include "catalogue/car_reader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
-#include "dataset/codecs.h"
-#include "dataset/format.h"
+#include "dataset/grammar.h"
 #include "dataset/model.h"
 #include "util/errors.h"
 
@@ -22,38 +21,43 @@ std::string CountOf(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-// A running position over the bytes of one car file. Every piece is checked against the
-// bytes actually read, so a cut-short file never yields values from somewhere else.
-class CarWalk {
+const char* PieceName(Piece piece) {
+  switch (piece) {
+    case Piece::kHeader: return "file header";
+    case Piece::kTableBlock: return "table block";
+    case Piece::kTableLabel: return "table label";
+    case Piece::kCondBlock: return "Cond block";
+    case Piece::kCondText: return "condition text";
+    case Piece::kRowBlock: return "row block";
+    case Piece::kRowLabel: return "row label";
+    case Piece::kRowTexts: return "row texts";
+    case Piece::kValue: return "value";
+    case Piece::kValueText: return "value text";
+  }
+  return "file";
+}
+
+// What is wrong with one car file: every piece is checked against the bytes actually read,
+// so a cut-short file never yields values from somewhere else.
+class CarFaults final : public GrammarFaults {
  public:
-  CarWalk(std::span<const std::uint8_t> bytes, const std::string& fileName) : bytes_(bytes), file_(fileName) {}
+  explicit CarFaults(const std::string& fileName) : file_(fileName) {}
 
-  std::int32_t table = 0;
-  std::int32_t row = 0;
-  std::int32_t value = 0;
-
-  std::size_t Pos() const { return pos_; }
-
-  // The next n bytes, without moving on.
-  const std::uint8_t* Peek(std::size_t n, const char* piece) const {
-    if (bytes_.size() - pos_ < n) [[unlikely]] CutShort(n, piece);
-    return bytes_.data() + pos_;
+  [[noreturn]] void CutShort(const GrammarPlace& place, std::size_t offset, Piece piece, std::size_t n,
+                             std::size_t left) override {
+    Damaged(place, "cut short in the " + std::string(PieceName(piece)), offset,
+            CountOf(n, "byte") + " needed, " + std::to_string(left) + " left");
   }
 
-  const std::uint8_t* Take(std::size_t n, const char* piece) {
-    const std::uint8_t* p = Peek(n, piece);
-    pos_ += n;
-    return p;
+  [[noreturn]] void TooManyConds(const GrammarPlace& place, std::size_t offset, std::uint16_t count) override {
+    OverLimit(offset,
+              "it counts " + std::to_string(count) + " conditions before row " + std::to_string(place.row) + " of table " +
+                  std::to_string(place.table),
+              "a table may have at most " + std::to_string(format::kMaxConds));
   }
 
-  // A label or row text of length len: its bytes and a zero byte, only when len is above 0.
-  void SkipText(std::size_t len, const char* piece) {
-    if (len != 0) Take(len + format::kTextEndSize, piece);
-  }
-
-  [[noreturn]] [[gnu::cold]] void CutShort(std::size_t n, const char* piece) const {
-    Damaged("cut short in the " + std::string(piece), pos_,
-            CountOf(n, "byte") + " needed, " + std::to_string(bytes_.size() - pos_) + " left");
+  [[noreturn]] void BadTextLength(const GrammarPlace& place, std::size_t offset, std::int32_t length) override {
+    Damaged(place, "negative text length " + std::to_string(length), offset);
   }
 
   // A count past what the store holds: the range error, naming the file and where the
@@ -63,11 +67,12 @@ class CarWalk {
     throw RangeError(file_, FilePlace{static_cast<std::int64_t>(offset), count + ", and " + limit});
   }
 
-  [[noreturn]] [[gnu::cold]] void Damaged(const std::string& what, std::size_t offset, const std::string& detail = {}) const {
+  [[noreturn]] [[gnu::cold]] void Damaged(const GrammarPlace& place, const std::string& what, std::size_t offset,
+                                          const std::string& detail = {}) const {
     std::string where;
-    if (table > 0) where += "table " + std::to_string(table);
-    if (row > 0) where += ", row " + std::to_string(row);
-    if (value > 0) where += ", value " + std::to_string(value);
+    if (place.table > 0) where += "table " + std::to_string(place.table);
+    if (place.row > 0) where += ", row " + std::to_string(place.row);
+    if (place.value > 0) where += ", value " + std::to_string(place.value);
     if (!detail.empty()) where += (where.empty() ? "" : "; ") + detail;
     throw DamagedFileError("damaged car file \"" + ShownPath(file_) + "\": " + what + " at offset " + std::to_string(offset) +
                                (where.empty() ? "" : " (" + where + ")"),
@@ -75,39 +80,13 @@ class CarWalk {
   }
 
  private:
-  std::span<const std::uint8_t> bytes_;
   const std::string& file_;
-  std::size_t pos_ = 0;
 };
 
-using namespace format;
-
-void ReadValue(CarWalk& in, TDSValue& value, ModelArena& arena) {
-  std::size_t tagOffset = in.Pos();
-  // a car has no opaque values: the game's tools read only these three kinds from it
-  std::uint8_t tag = *in.Peek(kValueTagSize, "value");
-  switch (tag) {
-    case kTagInteger:
-      value = TDSValue::Integer(Bytes4ToInt(in.Take(kValueSize, "value") + kValueTagSize));
-      return;
-    case kTagFloat:
-      value = TDSValue::Float(Bytes4ToSingle(in.Take(kValueSize, "value") + kValueTagSize));
-      return;
-    case kTagText: {
-      std::int32_t len = Bytes4ToInt(in.Take(kValueSize, "value") + kValueTagSize);
-      if (len < 0) in.Damaged("negative text length " + std::to_string(len), tagOffset + kValueTagSize);
-      value = TDSValue::OfKind(vkString);
-      if (len == 0) return;
-      // Exactly len bytes, zero bytes included, then the text's own zero byte.
-      const std::uint8_t* p = in.Take(static_cast<std::size_t>(len) + kTextEndSize, "value text");
-      value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len)), arena);
-      return;
-    }
-    default:
-      // The value stays empty; nothing after it can be trusted.
-      in.Damaged("unknown value tag " + std::to_string(tag), tagOffset);
-  }
-}
+// A car has no opaque values: the game's tools read only integers, floats and texts from
+// it, and a text keeps all its bytes, zero bytes included.
+constexpr ValueRules kCarValues{.opaque = false, .textToFirstZero = false, .textLimit = SIZE_MAX,
+                                 .kindWhenCut = false};
 
 }  // namespace
 
@@ -158,64 +137,44 @@ void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, 
   // would be walked only in part.
   if (bytes.size() > kDSBufferSize) TooLarge(fileName, bytes.size());
 
-  CarWalk in(bytes, fileName);
+  CarFaults faults(fileName);
+  GrammarWalk in(bytes, faults);
+  GrammarPlace& place = in.place;
   ModelArena& arena = store.Arena();
-  const std::uint8_t* header = in.Take(kHeaderSize, "file header");
-  std::int32_t tableCount = header[kHeaderTableCount];
+  const HeaderPiece header = in.Header();
+  const std::int32_t tableCount = header.tableCount;
   store.AutoTableCount(car) = tableCount;
 
   // The store's limits are met where the walk comes to them: what came before is kept.
-  for (std::int32_t t = 1; t <= tableCount; ++t) {
-    in.table = t;
-    in.row = 0;
-    in.value = 0;
+  for (place.table = 1; place.table <= tableCount; ++place.table) {
+    place.row = place.value = 0;
+    const std::int32_t t = place.table;
     if (t > kStoreTables) {
-      in.OverLimit(kHeaderTableCount, "it counts " + std::to_string(tableCount) + " tables",
-                   "a car file may have at most " + std::to_string(kStoreTables));
+      faults.OverLimit(header.tableCountOffset, "it counts " + std::to_string(tableCount) + " tables",
+                       "a car file may have at most " + std::to_string(kStoreTables));
     }
-    const std::size_t tableAt = in.Pos();
-    const std::uint8_t* block = in.Take(kTableBlockSize, "table block");
-    std::int32_t rowCount = DecodeFixed16(block + kTableRowCount);
+    // Labels, ids, conditions and row texts are passed over.
+    std::int32_t rowCount = 0;
+    const std::size_t rowCountAt = in.Table(&rowCount, nullptr, nullptr, nullptr);
     store.AutoRowCount(car, t) = rowCount;
-    in.SkipText(block[kTableLabelLength], "table label");
 
-    for (std::int32_t r = 1; r <= rowCount; ++r) {
-      in.row = r;
-      in.value = 0;
+    for (place.row = 1; place.row <= rowCount; ++place.row) {
+      place.value = 0;
+      const std::int32_t r = place.row;
       if (r > kStoreRows) {
-        in.OverLimit(tableAt + kTableRowCount, "it counts " + std::to_string(rowCount) + " rows in table " + std::to_string(t),
-                     "a table may have at most " + std::to_string(kStoreRows));
+        faults.OverLimit(rowCountAt, "it counts " + std::to_string(rowCount) + " rows in table " + std::to_string(t),
+                         "a table may have at most " + std::to_string(kStoreRows));
       }
-      // Four bytes other than "NDCO" open a "Cond" block; nothing of it is kept, and the
-      // row's own tag after it is not checked.
-      if (std::memcmp(in.Peek(kTagSize, "row block"), kRowTag, kTagSize) != 0) {
-        const std::size_t condAt = in.Pos();
-        std::uint16_t conds = DecodeFixed16(in.Take(kCondHeaderSize, "Cond block") + kCondCount);
-        if (conds > kMaxConds) {
-          in.OverLimit(condAt + kCondCount,
-                       "it counts " + std::to_string(conds) + " conditions before row " + std::to_string(r) +
-                           " of table " + std::to_string(t),
-                       "a table may have at most " + std::to_string(kMaxConds));
-        }
-        for (int c = 0; c < conds; ++c) {
-          std::uint16_t len = DecodeFixed16(in.Take(kCondTextLengthSize, "condition text"));
-          // a condition text keeps its zero byte even when it is empty
-          in.Take(std::size_t{len} + kTextEndSize, "condition text");
-        }
-      }
-
-      const std::uint8_t* head = in.Take(kRowBlockSize, "row block");
-      std::int32_t valueCount = DecodeFixed16(head + kRowValueCount);
+      in.CondBlock(nullptr, nullptr);
+      std::int32_t valueCount = 0;
+      in.Row(&valueCount, nullptr, nullptr, nullptr);
       const std::span<TDSValue> values = store.AllocateRow(car, t, r, valueCount);
-      in.SkipText(head[kRowLabelLength], "row label");
-      in.SkipText(in.Take(kRowVAiUBlockSize, "row texts")[kRowVASMLength], "row texts");
-      for (int text = 0; text < kRowTextBlocks; ++text) {
-        in.SkipText(in.Take(kRowTextBlockSize, "row texts")[kRowTextLength], "row texts");
-      }
-
-      for (std::int32_t v = 1; v <= valueCount; ++v) {
-        in.value = v;
-        ReadValue(in, values[static_cast<std::size_t>(v)], arena);
+      for (place.value = 1; place.value <= valueCount; ++place.value) {
+        const std::size_t tagAt = in.Pos();
+        if (!in.Value(values[static_cast<std::size_t>(place.value)], arena, kCarValues)) {
+          // The value stays empty; nothing after it can be trusted.
+          faults.Damaged(place, "unknown value tag " + std::to_string(in.PeekValueTag()), tagAt);
+        }
       }
     }
   }

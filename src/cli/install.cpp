@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "catalogue/car_reader.h"
 #include "cli/commands.h"
 #include "cli/help.h"
 #include "cli/game_commands.h"
@@ -36,17 +37,17 @@ bool ParseSize(const std::string& text, std::uint64_t* bytes) {
   return true;
 }
 
-// What a failed save or load says, naming the file and what became of it.
+// What a failed save or load says, naming the file and what became of it, in the words the
+// other commands use (a folder that refuses new files named as the cause).
 std::string DescribeSaveError(const std::exception& e) {
-  if (const auto* io = dynamic_cast<const InOutError*>(&e)) {
-    return (io->Path().empty() ? "" : Quote(io->Path()) + ": ") + io->what() +
-           (io->Hint().empty() ? "" : " (" + io->Hint() + ")");
-  }
   if (const auto* busy = dynamic_cast<const SaveBusyError*>(&e)) {
-    return std::string(busy->what()) + " (the lock on " + Quote(busy->LockFile()) + " is held)";
+    return std::string(busy->what()) + " (the lock on " + QuotedPath(busy->LockFile()) + " is held)";
   }
-  return e.what();
+  return ErrorText(e);
 }
+
+// "Autos/Kestrel" on Linux, "Autos\Kestrel" on Windows.
+std::string CarFolderShown(const std::string& name) { return ShownPath(std::string(kAutosFolder) + "\\" + name); }
 
 }  // namespace
 
@@ -82,9 +83,9 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
         placed.push_back(car.name);
         const std::string from = car.entry.empty() ? named : named + ": " + car.entry;
         if (!args.json) {
-          out << (car.replaced ? "replaced " : "installed ") << "Autos\\" << car.name << " from " << from << " ("
+          out << (car.replaced ? "replaced " : "installed ") << CarFolderShown(car.name) << " from " << from << " ("
               << car.files << (car.files == 1 ? " file, " : " files, ") << car.bytes << " bytes)";
-          if (car.replaced) out << "; the old Autos\\" << car.replacedFolder << " is in the trash";
+          if (car.replaced) out << "; the old " << CarFolderShown(car.replacedFolder) << " is in the trash";
           out << "\n";
         }
         jsonCars += std::string(jsonCars.empty() ? "\n" : ",\n") + "{\"name\":" + JsonString(car.name) +
@@ -147,7 +148,7 @@ int RemoveGameCars(FileSystem& fs, const std::string& dir, const std::vector<std
         out << (i ? ",\n" : "\n") << "{\"name\":" << JsonString(car.name)
             << ",\"wasTicked\":" << (car.wasTicked ? "true" : "false") << "}";
       } else {
-        out << "removed Autos\\" << car.name << (car.wasTicked ? " (it was ticked; the front end no longer lists it)" : "")
+        out << "removed " << CarFolderShown(car.name) << (car.wasTicked ? " (it was ticked; the front end no longer lists it)" : "")
             << "; its folder is in the trash\n";
       }
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <random>
 
 #include "cli/commands.h"
@@ -9,6 +10,7 @@
 #include "demo/demo_game.h"
 #include "dataset/writer.h"
 #include "install/test_archives.h"
+#include "platform/fault_injecting_file_system.h"
 #include "support/environment.h"
 
 namespace tarvik::cli {
@@ -56,9 +58,10 @@ TEST_F(InstallCommandTest, SaysWhatWentInPerCarAndTicksWhenAsked) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string from = (root_ / "Pack.zip").string();
-  EXPECT_EQ(r.out, "installed Autos\\Kestrel from " + from + ": Pack/Kestrel (2 files, " +
+  // The car folders in the system's own path form, as every message names a path.
+  EXPECT_EQ(r.out, "installed " + Shown("Autos\\Kestrel") + " from " + from + ": Pack/Kestrel (2 files, " +
                        std::to_string(CarBytes(5).size() + 2) + " bytes)\n"
-                       "installed Autos\\Nova from " + from + ": Pack/Nova (1 file, " +
+                       "installed " + Shown("Autos\\Nova") + " from " + from + ": Pack/Nova (1 file, " +
                        std::to_string(CarBytes(6).size()) + " bytes)\n"
                        "note: 1 file of " + from + " in no car's folder left out\n"
                        "1\tKestrel\n2\tNova\n");
@@ -113,8 +116,51 @@ TEST_F(InstallCommandTest, RemoveSaysWhatWentAndRefusesANameThatIsNoCar) {
     return RemoveGameCars(disk_, game_.string(), {"Zeta"}, false, out, err);
   });
   EXPECT_EQ(none.code, 1);
-  EXPECT_EQ(none.err, "tarvik-ds remove: no car folder \"Zeta\" with an EditCar.car under \"Autos\\\"; nothing was changed\n");
+  EXPECT_EQ(none.err, "tarvik-ds remove: no car folder \"Zeta\" with an EditCar.car under " + kAutosQ +
+                          "; nothing was changed\n");
   EXPECT_EQ(Snapshot(), before);
+
+  const std::string two = demo::DemoCarName(2);
+  const Result text = Capture([&](std::ostream& out, std::ostream& err) {
+    return RemoveGameCars(disk_, game_.string(), {two}, false, out, err);
+  });
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.out, "removed " + Shown("Autos\\" + two) + "; its folder is in the trash\n");
+}
+
+// An "Autos" folder that will not take the install's work folder is named as the cause, in
+// the words of the other commands, and nothing of the game changes.
+TEST_F(InstallCommandTest, AnAutosFolderThatRefusesTheWorkFolderIsNamedAsTheCause) {
+  MakeGame(2);
+  const std::string pack = Pack();
+  const std::string autos = Shown(stdfs::canonical(game_).string() + "\\Autos");
+  const struct {
+    const char* name;
+    FileOp op;
+    int err;
+    std::string cause;
+  } cases[] = {
+      {"no right", FileOp::CreateWorkFolder, EACCES,
+       "making a work folder in " + kAutosQ + ": the folder \"" + autos +
+           "\" does not let this user create files in it (File access denied)"},
+      {"a read-only disk", FileOp::CreateWorkFolder, EROFS,
+       "making a work folder in " + kAutosQ + ": the folder \"" + autos + "\" is on a read-only disk (File access denied)"},
+  };
+  tarvik::testing::WriteFileText(game_ / "TarvikMan.lock", "");  // as any save leaves it
+  const auto before = Snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultInjectingFileSystem faulty(disk_);
+    faulty.FailOn(c.op, c.err);
+    InstallArgs args;
+    args.gameDir = game_.string();
+    args.sources = {pack};
+    const Result r = Capture([&](std::ostream& out, std::ostream& err) { return InstallGame(faulty, args, out, err); });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tarvik-ds install: \"" + pack + "\": " + c.cause + "; nothing of it was installed\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 TEST_F(InstallCommandTest, CheckAndListReportACarOneFolderTooDeep) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace tarvik {
@@ -100,6 +101,42 @@ TEST(ModelTest, ACopiedDataSetHasValuesOfItsOwn) {
   ds.DSValues[1][1][1].SetStrValue("changed in the first set only", *ds.Arena);
   ds = DataSet{};  // the first set's values go; the copy's text stays
   EXPECT_EQ(copy.DSValues[1][1][1].StrValue(), "kept in the first set's arena");
+}
+
+// Hands out heap blocks and keeps a book of them.
+class CountingBlocks final : public BlockSource {
+ public:
+  char* Allocate(std::size_t size) override {
+    char* block = new char[size];
+    given[block] = size;
+    return block;
+  }
+  void Free(char* block, std::size_t size) noexcept override {
+    if (given.count(block) == 1 && given[block] == size) ++returned;
+    given.erase(block);
+    delete[] block;
+  }
+  std::map<char*, std::size_t> given;
+  int returned = 0;
+};
+
+TEST(ModelTest, ADataSetTakesItsBlocksFromTheSourceSetWhenItWasMadeAndGivesThemBack) {
+  BlockSource& before = ModelBlockSource();
+  CountingBlocks blocks;
+  SetModelBlockSource(blocks);
+  {
+    DataSet ds;
+    SetModelBlockSource(before);  // a source set later serves only data sets made later
+    const std::string big(300000, 'b');  // larger than a first block: a block of its own
+    TDSValue small = TDSValue::Text("more than eight bytes", *ds.Arena);
+    TDSValue large = TDSValue::Text(big, *ds.Arena);
+    ASSERT_EQ(blocks.given.size(), 2u);
+    EXPECT_EQ(ds.Arena->Reserved(), blocks.given.begin()->second + std::next(blocks.given.begin())->second);
+    EXPECT_EQ(small.StrValue(), "more than eight bytes");
+    EXPECT_EQ(large.StrValue(), big);
+  }
+  EXPECT_TRUE(blocks.given.empty());
+  EXPECT_EQ(blocks.returned, 2) << "each block back with the size it was asked for";
 }
 
 }  // namespace

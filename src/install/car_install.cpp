@@ -9,6 +9,7 @@
 #include "catalogue/description_store.h"
 #include "install/entry_names.h"
 #include "install/entry_source.h"
+#include "startup/error_text.h"
 #include "util/errors.h"
 
 namespace tarvik {
@@ -22,6 +23,10 @@ constexpr std::uint64_t kProgressEvery = 1u << 20;
 constexpr const char* kCarFileFolded = "editcar.car";
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// A folder under "Autos\" (or "Autos\" itself, for no name) in quotes, in the path form of
+// the system's messages: "\"Autos/Kestrel\"" on Linux.
+std::string InAutos(const std::string& name) { return QuotedPath(std::string(kAutosFolder) + "\\" + name); }
 
 std::string Describe(const std::string& source, const std::string& entry, const std::string& cause) {
   return Quote(source) + (entry.empty() ? "" : ", entry " + Quote(entry)) + ": " + cause;
@@ -241,7 +246,7 @@ class Unpacking {
     try {
       step();
     } catch (const InOutError& e) {
-      Refuse(std::string(e.what()) + (e.Hint().empty() ? "" : " (" + e.Hint() + ")") + " while unpacking it");
+      Refuse(CauseText(e) + " while unpacking it");
     }
   }
 
@@ -304,7 +309,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   if (!isFolder && !fs_.FileExists(source)) throw InstallError(source, "", IoErrorText(kFileNotFound));
   const bool movingUp = isFolder && IsInside(fs_, source, autos_);
   if (isFolder && (FoldCase(fs_.NativePath(source)) == FoldCase(fs_.NativePath(autos_)) || IsInside(fs_, autos_, source))) {
-    throw InstallError(source, "", "holds the game's \"Autos\\\" folder itself; name a folder of cars instead");
+    throw InstallError(source, "", "holds the game's " + InAutos("") + " folder itself; name a folder of cars instead");
   }
 
   std::unique_ptr<EntrySource> from;
@@ -319,13 +324,13 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   try {
     if (!fs_.DirectoryExists(autos_)) fs_.MakeDirectory(autos_);
   } catch (const InOutError& e) {
-    throw InstallError(source, "", "making \"" + std::string(kAutosFolder) + "\\\": " + e.what());
+    throw InstallError(source, "", "making " + InAutos("") + ": " + CauseText(e));
   }
   std::string work;
   try {
     work = fs_.CreateWorkFolder(autos_);
   } catch (const InOutError& e) {
-    throw InstallError(source, "", std::string("making a work folder in \"Autos\\\": ") + e.what());
+    throw InstallError(source, "", "making a work folder in " + InAutos("") + ": " + CauseText(e));
   }
   // Whatever happens, the work folder goes; the cars already renamed out of it stay.
   struct WorkFolder {
@@ -339,7 +344,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   try {
     fs_.MakeDirectory(root);
   } catch (const InOutError& e) {
-    throw InstallError(source, "", std::string("making a work folder in \"Autos\\\": ") + e.what());
+    throw InstallError(source, "", "making a work folder in " + InAutos("") + ": " + CauseText(e));
   }
   try {
     unpacking.Run(*from);
@@ -389,8 +394,8 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     }
     if (auto old = there.find(FoldCase(car.name)); old != there.end()) {
       if (!options.replace) {
-        throw InstallError(source, entry, "\"Autos\\" + old->second +
-                                              "\" is there already (--replace puts the new car in its place and "
+        throw InstallError(source, entry, InAutos(old->second) +
+                                              " is there already (--replace puts the new car in its place and "
                                               "the old one in the trash)");
       }
       car.existing = old->second;
@@ -419,7 +424,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   try {
     fs_.FlushFolder(work);
   } catch (const InOutError& e) {
-    throw InstallError(source, "", std::string("flushing the unpacked cars: ") + e.what());
+    throw InstallError(source, "", "flushing the unpacked cars: " + CauseText(e));
   }
   std::vector<FoundCar*> order;
   for (FoundCar& car : cars) order.push_back(&car);
@@ -444,8 +449,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
       std::string placed;
       for (const PlacedCar& p : result.cars) placed += (placed.empty() ? "" : ", ") + p.name;
       throw InstallError(source, entry,
-                         "putting it in place as \"Autos\\" + car->name + "\": " + e.what() +
-                             (e.Hint().empty() ? "" : " (" + e.Hint() + ")") +
+                         "putting it in place as " + InAutos(car->name) + ": " + CauseText(e) +
                              (placed.empty() ? "; no car was put in place" : "; put in place before: " + placed));
     }
     PlacedCar placed;
@@ -471,9 +475,9 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
       try {
         fs_.MoveToTrash(from);
       } catch (const InOutError& e) {
-        throw InstallError(source, car.entry, "the car is in place as \"Autos\\" + car.name +
-                                                  "\", but the folder it came from could not go to the trash: " +
-                                                  e.what());
+        throw InstallError(source, car.entry, "the car is in place as " + InAutos(car.name) +
+                                                  ", but the folder it came from could not go to the trash: " +
+                                                  CauseText(e));
       }
     }
   }

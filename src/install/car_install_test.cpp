@@ -13,6 +13,7 @@
 #include "install/test_archives.h"
 #include "platform/disk_file_system.h"
 #include "platform/fault_injecting_file_system.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/environment.h"
 #include "util/errors.h"
@@ -25,6 +26,7 @@ using testing::File;
 using testing::Other;
 using testing::Zeros;
 using testing::ReadFileText;
+using testing::Shown;
 using testing::TempFolder;
 using testing::TreeOf;
 using testing::WriteArchive;
@@ -321,7 +323,7 @@ TEST_F(CarInstallTest, ANameAlreadyThereIsRefusedUnlessReplacingAndThenTheOldGoe
     Install(second);
     FAIL();
   } catch (const InstallError& e) {
-    EXPECT_NE(e.Cause().find("\"Autos\\Kestrel\" is there already"), std::string::npos) << e.what();
+    EXPECT_NE(e.Cause().find("\"" + Shown("Autos\\Kestrel") + "\" is there already"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/old.dds"), "old");
 
@@ -475,7 +477,7 @@ TEST_F(CarInstallTest, RefusesTheAutosFolderOrTheGameItself) {
       installer.Install(source, {}, quiet);
       FAIL() << source;
     } catch (const InstallError& e) {
-      EXPECT_NE(e.Cause().find("holds the game's \"Autos\\\" folder itself"), std::string::npos) << e.what();
+      EXPECT_NE(e.Cause().find("holds the game's \"" + Shown("Autos\\") + "\" folder itself"), std::string::npos) << e.what();
     }
   }
   ExpectSameTree(TreeOf(game_), before);

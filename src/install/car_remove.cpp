@@ -11,6 +11,7 @@
 #include "install/entry_names.h"
 #include "registration/add_tracks.h"
 #include "registration/save_ds.h"
+#include "startup/error_text.h"
 #include "startup/game_folder.h"
 #include "util/errors.h"
 
@@ -42,6 +43,11 @@ void Load(FileSystem& fs, const std::string& folder, LoadedGame& game) {
   throw std::runtime_error(ConsoleMessage(outcome));
 }
 
+std::string NoSuchCarText(const std::string& name) {
+  return "no car folder \"" + name + "\" with an EditCar.car under " + QuotedPath(std::string(kAutosFolder) + "\\") +
+         "; nothing was changed";
+}
+
 }  // namespace
 
 std::vector<std::string> CarInstaller::SaveTicking(const std::vector<std::string>& names) {
@@ -67,7 +73,7 @@ std::vector<RemovedCar> CarInstaller::Remove(const std::vector<std::string>& typ
     bool found = false;
     for (const std::string& folder : folders) found = found || FoldCase(folder) == FoldCase(name);
     if (!found) {
-      throw std::runtime_error("no car folder \"" + name + "\" with an EditCar.car under \"Autos\\\"; nothing was changed");
+      throw std::runtime_error(NoSuchCarText(name));
     }
   }
   LoadedGame game;
@@ -81,7 +87,7 @@ std::vector<RemovedCar> CarInstaller::Remove(const std::vector<std::string>& typ
   for (const std::string& name : names) {
     auto it = byName.find(FoldCase(name));
     if (it == byName.end()) {
-      throw std::runtime_error("no car folder \"" + name + "\" with an EditCar.car under \"Autos\\\"; nothing was changed");
+      throw std::runtime_error(NoSuchCarText(name));
     }
     going[it->second] = true;
   }

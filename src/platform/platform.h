@@ -1,6 +1,6 @@
 #pragma once
 // One place picks the platform: Platform::Default() hands out the running system's file
-// layer and shell. Each backend folder (posix/ today, win32/ later) defines it; the programs'
+// layer and shell. Each backend folder (posix/, win32/) defines it; the programs'
 // main() functions and the tarvik-ds commands ask it and name no backend's class. The
 // services that need a window (message boxes, measures of the desktop) are the widget
 // layer's: ui::Desktop::Default().

@@ -1,5 +1,6 @@
 #pragma once
-// AddTracksToDS: merges the ticked add-on cars into the front end's car tables 6 to 10.
+// AddTracksToDS registers the ticked cars (its "tracks" are cars): it merges the ticked
+// add-on cars into the front end's car tables 6 to 10.
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,9 @@ namespace tarvik {
 // ones at list positions 16 and 42. The k-th of them has registration number k.
 std::vector<std::int32_t> RegisteredCars(const CarList& cars);
 
-// Cuts every row of tables 6 to 10 that takes part back to its built-in entries, then
-// gives every registered car its entries, filled from its description (see
-// registration_rules.h). Changes only value counts and values of those tables; the
+// Registers the ticked cars: cuts every row of tables 6 to 10 that takes part back to its
+// built-in entries, then gives every registered car its entries, filled from its
+// description (see registration_rules.h). Changes only value counts and values of those tables; the
 // result depends only on the cars registered now, so two runs give the same model.
 //
 // A car value the description lacks (the row is missing or holds fewer than 2 values)

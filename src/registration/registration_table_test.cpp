@@ -1,5 +1,5 @@
-// Registration row by row, written from the design's tables of the five car entries and
-// not from the rule table in the code: for every front-end row, the value of each
+// Registration row by row, written out by hand for the five car entries and not taken
+// from the rule table in the code: for every front-end row, the value of each
 // registered car's entry there, its kind, and where it comes from.
 
 #include <gtest/gtest.h>

@@ -25,9 +25,8 @@ std::string QuotedPath(const std::string& path) {
 }
 
 std::string PlaceText(const std::exception& e) {
-  if (const auto* io = dynamic_cast<const InOutError*>(&e)) return At(io->Place());
-  if (const auto* range = dynamic_cast<const RangeError*>(&e)) return At(range->Place());
-  return {};
+  const FileError* file = FileErrorOf(e);
+  return file ? At(file->Place()) : std::string();
 }
 
 std::string CauseText(const std::exception& e) {
@@ -38,9 +37,8 @@ std::string CauseText(const std::exception& e) {
 
 std::string ErrorText(const std::exception& e, const std::string& file) {
   if (dynamic_cast<const DamagedFileError*>(&e) != nullptr) return e.what();
-  std::string path = file;
-  if (const auto* io = dynamic_cast<const InOutError*>(&e); io && !io->Path().empty()) path = io->Path();
-  if (const auto* range = dynamic_cast<const RangeError*>(&e); range && !range->Path().empty()) path = range->Path();
+  const FileError* named = FileErrorOf(e);
+  const std::string& path = named && !named->Path().empty() ? named->Path() : file;
   if (IsNotAFileError(e) && !path.empty()) return QuotedPath(path) + " " + e.what();
   return Named(path) + CauseText(e) + PlaceText(e);
 }

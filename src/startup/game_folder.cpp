@@ -36,9 +36,7 @@ class ScanRecorder : public ScanObserver {
 // The file an error names. Errors that name none are put on the front-end file while it is
 // being read, and on no file elsewhere.
 std::string FileNamedBy(const std::exception& e, LoadStep step) {
-  if (const auto* io = dynamic_cast<const InOutError*>(&e)) return io->Path();
-  if (const auto* damaged = dynamic_cast<const DamagedFileError*>(&e)) return damaged->Path();
-  if (const auto* range = dynamic_cast<const RangeError*>(&e); range && !range->Path().empty()) return range->Path();
+  if (const FileError* file = FileErrorOf(e); file && !file->Path().empty()) return file->Path();
   return step == LoadStep::kReadFrontEnd ? kFrontEndFile : "";
 }
 

@@ -6,13 +6,17 @@
 
 namespace tarvik::ui {
 
-// Where a button's picture and caption go, for a button at x, y of w x h: side by side,
-// 4 pixels apart, centred as one block; pressed, both move one pixel down and right.
+class Button;
+
+// Where a button's picture and caption go, for the button drawn at x, y of w x h: side by
+// side, 4 pixels apart, centred as one block; pressed, both move one pixel down and right.
+// The caption is measured in the layout's plain font, which stays chosen for drawing it.
 struct ButtonFace {
+  std::string text;  // the caption as shown
   int glyphLeft = 0, glyphTop = 0;
   int textLeft = 0, textTop = 0;
 };
-ButtonFace LayOutButtonFace(int x, int y, int w, int h, int glyphW, int glyphH, int textW, bool hasText, bool down);
+ButtonFace LayOutButton(const Button& button, int x, int y, int w, int h, bool down);
 
 // A caption as shown: "&&" becomes "&", a lone "&" (an accelerator mark) is dropped.
 std::string ShownText(const std::string& caption);

@@ -7,13 +7,20 @@
 
 namespace tarvik::ui {
 
-ButtonFace LayOutButtonFace(int x, int y, int w, int h, int glyphW, int glyphH, int textW, bool hasText, bool down) {
+ButtonFace LayOutButton(const Button& button, int x, int y, int w, int h, bool down) {
+  ButtonFace face;
+  face.text = ShownText(button.Caption());
+  Driver& driver = CurrentDriver();
+  driver.UseFont(false);
+  int textW = driver.TextWidth(face.text);
+  const Picture& glyph = button.Glyph();
+  int glyphW = glyph.Empty() ? 0 : glyph.Width();
+  int glyphH = glyph.Empty() ? 0 : glyph.Height();
   int shift = down ? 1 : 0;
-  int spacing = glyphW > 0 && hasText ? 4 : 0;
+  int spacing = glyphW > 0 && !face.text.empty() ? 4 : 0;
   int blockW = glyphW + spacing + textW;
   int left = x + (w - blockW) / 2 + shift;
   int top = y + shift;
-  ButtonFace face;
   face.glyphLeft = left;
   face.glyphTop = top + (h - glyphH) / 2;
   face.textLeft = left + glyphW + spacing;

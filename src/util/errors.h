@@ -1,10 +1,12 @@
 #pragma once
 // The program's errors: the range error, integer overflow, the I/O error and the damaged
 // file. Each is thrown where the fault is seen and caught only where it is shown to the user.
+// Those that concern a file carry it in one common base, FileError.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tarvik {
 
@@ -15,21 +17,36 @@ struct FilePlace {
   std::string detail;
 };
 
-// An access by number outside an array, or a count past a fixed capacity. The list
-// controls name the index in their own words ("List index out of bounds (3)"). A count
-// read from a file that is past a capacity names the file and where the count stands.
-class RangeError : public std::out_of_range {
+// What an error knows of the file it concerns: Path() names the file (empty when the code
+// that met the fault knew none), Place() is where in its bytes a reader was (no place when
+// there is none, or the message says so itself). The range error, the I/O error and the
+// damaged file carry it beside their standard exception; FileErrorOf finds it on any error.
+class FileError {
  public:
-  RangeError() : std::out_of_range("Range check error") {}
-  explicit RangeError(const std::string& message) : std::out_of_range(message) {}
-  RangeError(std::string path, FilePlace place)
-      : std::out_of_range("Range check error"), path_(std::move(path)), place_(std::move(place)) {}
+  virtual ~FileError() = default;
   const std::string& Path() const { return path_; }
   const FilePlace& Place() const { return place_; }
+
+ protected:
+  explicit FileError(std::string path = {}, FilePlace place = {}) : path_(std::move(path)), place_(std::move(place)) {}
 
  private:
   std::string path_;
   FilePlace place_;
+};
+
+// The file part of e, or null for an error that concerns no file.
+inline const FileError* FileErrorOf(const std::exception& e) { return dynamic_cast<const FileError*>(&e); }
+
+// An access by number outside an array, or a count past a fixed capacity. The list
+// controls name the index in their own words ("List index out of bounds (3)"). A count
+// read from a file that is past a capacity names the file and where the count stands.
+class RangeError : public std::out_of_range, public FileError {
+ public:
+  RangeError() : std::out_of_range("Range check error") {}
+  explicit RangeError(const std::string& message) : std::out_of_range(message) {}
+  RangeError(std::string path, FilePlace place)
+      : std::out_of_range("Range check error"), FileError(std::move(path), std::move(place)) {}
 };
 
 // Checked integer arithmetic that left the 32-bit range.
@@ -66,43 +83,38 @@ bool IsNotAFileError(const std::exception& e);
 // about it when the file layer knows more than the code says ("the game may still be
 // running"), or empty; Place() is where in the file a reader was, for a file that ends
 // inside one of its pieces.
-class InOutError : public std::runtime_error {
+class InOutError : public std::runtime_error, public FileError {
  public:
   explicit InOutError(int code, std::string path = {}, std::string hint = {})
-      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), hint_(std::move(hint)) {}
+      : std::runtime_error(IoErrorText(code)), FileError(std::move(path)), code_(code), hint_(std::move(hint)) {}
   // A new file at path that its folder would not take: the folder is the cause, not the file.
   InOutError(int code, std::string path, std::string hint, std::string folder)
-      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), hint_(std::move(hint)),
+      : std::runtime_error(IoErrorText(code)), FileError(std::move(path)), code_(code), hint_(std::move(hint)),
         folder_(std::move(folder)) {}
   InOutError(int code, std::string path, FilePlace place)
-      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), place_(std::move(place)) {}
+      : std::runtime_error(IoErrorText(code)), FileError(std::move(path), std::move(place)), code_(code) {}
   int Code() const { return code_; }
-  const std::string& Path() const { return path_; }
   const std::string& Hint() const { return hint_; }
-  const FilePlace& Place() const { return place_; }
   // The folder that refused to have the file made in it (no right, a read-only disk, not
   // there), when that is the cause; else empty. Hint() then says so in the player's words.
   const std::string& Folder() const { return folder_; }
 
  private:
   int code_;
-  std::string path_;
   std::string hint_;
-  FilePlace place_;
   std::string folder_;
 };
 
 // A file whose bytes break the container format in a way the format cannot carry on from
-// (a negative text length, a text that cannot fit the buffer, a walk past the end).
-class DamagedFileError : public std::runtime_error {
+// (a negative text length, a text that cannot fit the buffer, a walk past the end). Its
+// message names the file and the offset itself, so it has no Place().
+class DamagedFileError : public std::runtime_error, public FileError {
  public:
   DamagedFileError(const std::string& what, std::string path, std::int64_t offset)
-      : std::runtime_error(what), path_(std::move(path)), offset_(offset) {}
-  const std::string& Path() const { return path_; }
+      : std::runtime_error(what), FileError(std::move(path)), offset_(offset) {}
   std::int64_t Offset() const { return offset_; }
 
  private:
-  std::string path_;
   std::int64_t offset_;
 };
 

@@ -1,11 +1,9 @@
 #pragma once
-// Small stateless routines of the application shell: padded numbers and the links of the
-// About box.
+// VexelUtils: small stateless routines of the application shell, padded numbers and the
+// links of the About box. (Handing a link to the browser is the shell's: platform/browser_link.h.)
 
 #include <cstdint>
 #include <string>
-
-#include "platform/shell.h"
 
 namespace tarvik {
 
@@ -23,12 +21,5 @@ std::string SitePageLink(const std::string& pageId, const std::string& site);
 // between its first two double quotes; a command without a quoted program path gives its
 // first word instead. (A desktop entry's command is read by DesktopExecCommandLine.)
 std::string BrowserProgram(const std::string& command);
-
-// Hands link to the registered HTML browser, as the command the platform has registered
-// says. False when no browser is registered (or its command names no program); nothing is
-// started then.
-bool OpenInBrowser(Shell& shell, const std::string& link);
-void OpenMailTo(Shell& shell, const std::string& address, const std::string& subject, const std::string& body);
-void OpenSitePage(Shell& shell, const std::string& pageId, const std::string& site);
 
 }  // namespace tarvik

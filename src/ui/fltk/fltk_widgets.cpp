@@ -95,16 +95,11 @@ class ButtonWidget : public Fl_Button {
       DrawFrame(X + 1, Y + 1, W - 2, H - 2, clBtnFace, clBtnShadow);
     }
 
-    std::string text = ShownText(owner_->Caption());
-    Driver& driver = CurrentDriver();
-    driver.UseFont(false);
+    ButtonFace face = LayOutButton(*owner_, x(), y(), w(), h(), down);
     const Picture& glyph = owner_->Glyph();
-    int glyphW = glyph.Empty() ? 0 : glyph.Width();
-    int glyphH = glyph.Empty() ? 0 : glyph.Height();
-    ButtonFace face = LayOutButtonFace(x(), y(), w(), h(), glyphW, glyphH, driver.TextWidth(text), !text.empty(), down);
-    if (glyphW > 0) glyph.Data()->image->draw(face.glyphLeft, face.glyphTop);
+    if (!glyph.Empty()) glyph.Data()->image->draw(face.glyphLeft, face.glyphTop);
     fl_color(active_r() ? FL_BLACK : ToFl(clBtnShadow));
-    DrawLines({text}, face.textLeft, face.textTop, false);
+    DrawLines({face.text}, face.textLeft, face.textTop, false);
     if (focused) {
       fl_color(FL_BLACK);
       fl_line_style(FL_DOT);

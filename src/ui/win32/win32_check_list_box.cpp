@@ -16,7 +16,7 @@ namespace tarvik::ui {
 
 namespace {
 
-constexpr int kBox = 13;  // the tick box
+constexpr int kBox = CheckListBox::kTickBox;
 WNDPROC listBoxProc = nullptr;
 wchar_t pendingHigh = 0;  // the first half of a character typed in two
 
@@ -107,30 +107,23 @@ LRESULT CALLBACK CheckListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(listBoxProc, hwnd, msg, wp, lp);
 }
 
-// Draws an item's text in width pixels from x. A text too long for the list whose end is
-// set off by a run of spaces (a name, padding, a number) keeps that end in view, flush right.
+// Draws an item's text in width pixels from x, cut as the list's rule says.
 void DrawItemText(HDC dc, const std::string& text, int x, int y, int width, int height) {
-  int full = TextWidth(text);
-  std::size_t run = text.rfind("  ");
-  std::size_t tailStart = run == std::string::npos ? run : text.find_first_not_of(' ', run);
-  std::size_t headEnd = run == std::string::npos ? run : text.find_last_not_of(' ', run);
-  if (full <= width || tailStart == std::string::npos || headEnd == std::string::npos) {
-    DrawLines(dc, {text}, x, y);
+  ItemText laid = LayOutItemText(text, width);
+  if (laid.headWidth < 0) {
+    DrawLines(dc, {laid.head}, x, y);
     return;
   }
-  std::string head = text.substr(0, headEnd + 1);
-  std::string tail = text.substr(tailStart);
-  int tailX = x + width - TextWidth(tail);
   int saved = SaveDC(dc);
-  IntersectClipRect(dc, x, y, std::max(x, tailX - 4), y + height);
-  DrawLines(dc, {head}, x, y);
+  IntersectClipRect(dc, x, y, x + laid.headWidth, y + height);
+  DrawLines(dc, {laid.head}, x, y);
   RestoreDC(dc, saved);
-  DrawLines(dc, {tail}, tailX, y);
+  DrawLines(dc, {laid.tail}, x + laid.tailLeft, y);
 }
 
 }  // namespace
 
-PeerPtr MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new Peer(PeerKind::kCheckList, owner)); }
+PeerPtr Win32Driver::MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new Peer(PeerKind::kCheckList, owner)); }
 
 HWND CreateCheckListWindow(Peer& peer, HWND parent) {
   // A list with a drop handler takes files dragged from Explorer (WM_DROPFILES).
@@ -161,7 +154,7 @@ void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item) {
   int textW = r.right - textX;
   bool current = i == list->ItemIndex();
   if (current) FillSolid(dc, textX, r.top, textW, ih, clHighlight);
-  UseFont(false);
+  CurrentDriver().UseFont(false);
   SelectObject(dc, LayoutFont(false));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ToColorRef(current ? clHighlightText : clWindowText));
@@ -187,20 +180,17 @@ int Rows(const Peer& peer) {
 
 }  // namespace
 
-int ListTop(const Peer& peer) {
+int Win32Driver::ListTop(const Peer& peer) {
   return peer.hwnd ? static_cast<int>(SendMessageW(peer.hwnd, LB_GETTOPINDEX, 0, 0)) : 0;
 }
 
-void ListSetTop(Peer& peer, int top) {
-  if (!peer.hwnd) return;
-  auto* list = static_cast<CheckListBox*>(peer.owner);
-  int maxTop = std::max(0, list->Count() - Rows(peer));
-  SendMessageW(peer.hwnd, LB_SETTOPINDEX, static_cast<WPARAM>(std::clamp(top, 0, maxTop)), 0);
+void Win32Driver::ListSetTop(Peer& peer, int top) {
+  if (peer.hwnd) SendMessageW(peer.hwnd, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
 }
 
-int ListFullRows(const Peer& peer) { return peer.hwnd ? Rows(peer) : 1; }
+int Win32Driver::ListFullRows(const Peer& peer) { return peer.hwnd ? Rows(peer) : 1; }
 
-void ListLayout(Peer& peer) {
+void Win32Driver::ListLayout(Peer& peer) {
   if (!peer.hwnd) return;
   auto* list = static_cast<CheckListBox*>(peer.owner);
   int ih = list->ItemHeight();
@@ -213,7 +203,7 @@ void ListLayout(Peer& peer) {
 }
 
 // A text is read as it is shown: in the code page the controls read it in.
-char32_t FirstCharacter(const std::string& text) {
+char32_t Win32Driver::FirstCharacter(const std::string& text) {
   std::wstring wide = Wide(text);
   if (wide.empty()) return 0;
   if (wide.size() > 1 && IS_SURROGATE_PAIR(wide[0], wide[1])) return CodePoint(wide[0], wide[1]);
@@ -221,7 +211,7 @@ char32_t FirstCharacter(const std::string& text) {
 }
 
 // Lower case by the system's own rules, as its list boxes compare.
-char32_t LowerCase(char32_t ch) {
+char32_t Win32Driver::LowerCase(char32_t ch) {
   wchar_t units[2] = {};
   DWORD n = 1;
   if (ch > 0xFFFF) {
@@ -234,16 +224,4 @@ char32_t LowerCase(char32_t ch) {
   CharLowerBuffW(units, n);
   return n == 2 && IS_SURROGATE_PAIR(units[0], units[1]) ? CodePoint(units[0], units[1]) : static_cast<char32_t>(units[0]);
 }
-
-void ListEnsureVisible(Peer& peer, int index) {
-  if (index < 0 || !peer.hwnd) return;
-  int top = ListTop(peer);
-  int rows = Rows(peer);
-  if (index < top) {
-    ListSetTop(peer, index);
-  } else if (index >= top + rows) {
-    ListSetTop(peer, index - rows + 1);
-  }
-}
-
 }  // namespace tarvik::ui

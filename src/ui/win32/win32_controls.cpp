@@ -54,7 +54,7 @@ const std::wstring& LayoutFace() {
   return face;
 }
 
-// A memory DC that text is measured in, with the font UseFont chose.
+// A memory DC that text is measured in, with the font the driver's UseFont chose.
 HDC MeasuringDC() {
   static HDC dc = CreateCompatibleDC(nullptr);
   return dc;
@@ -185,14 +185,14 @@ HFONT LayoutFont(bool bold, bool underline) {
   return f;
 }
 
-void UseFont(bool bold) { SelectObject(MeasuringDC(), LayoutFont(bold)); }
+void Win32Driver::UseFont(bool bold) { SelectObject(MeasuringDC(), LayoutFont(bold)); }
 
-int TextWidth(const std::string& text) {
+int Win32Driver::TextWidth(const std::string& text) {
   std::vector<int> advances = Advances(MeasuringDC(), Wide(text));
   return std::accumulate(advances.begin(), advances.end(), 0);
 }
 
-void ScreenArea(int* x, int* y, int* w, int* h) {
+void Win32Driver::ScreenArea(int* x, int* y, int* w, int* h) {
   *x = 0;
   *y = 0;
   *w = GetSystemMetrics(SM_CXSCREEN);
@@ -233,7 +233,7 @@ void PaintWindowless(HDC dc, Peer& peer) {
     case PeerKind::kLabel: {
       auto* label = static_cast<Label*>(peer.owner);
       if (!label->Transparent()) FillSolid(dc, x, y, w, h, peer.color);
-      UseFont(label->Bold());
+      CurrentDriver().UseFont(label->Bold());
       SelectObject(dc, LayoutFont(label->Bold(), label->IsLinkStyle()));
       SetTextColor(dc, ToColorRef(label->FontColor()));
       SetBkMode(dc, TRANSPARENT);
@@ -257,7 +257,7 @@ void PaintWindowless(HDC dc, Peer& peer) {
 
 // ---- The peers in the tree ----
 
-void PeerDeleter::operator()(Peer* peer) const {
+void Win32Driver::DestroyPeer(Peer* peer) {
   if (pressed == peer) pressed = nullptr;
   if (Peer* parent = peer->parent) {
     auto& siblings = parent->children;
@@ -277,7 +277,7 @@ void PeerDeleter::operator()(Peer* peer) const {
   delete peer;
 }
 
-void AdoptPeer(Peer& parent, Peer& child) {
+void Win32Driver::AdoptPeer(Peer& parent, Peer& child) {
   child.parent = &parent;
   parent.children.push_back(&child);
   HWND host = ContainerOf(parent)->hwnd;
@@ -303,7 +303,7 @@ void AdoptPeer(Peer& parent, Peer& child) {
   SendMessageW(child.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(LayoutFont(false)), FALSE);
 }
 
-void PlacePeer(Peer& peer, int x, int y, int w, int h) {
+void Win32Driver::PlacePeer(Peer& peer, int x, int y, int w, int h) {
   peer.x = x;
   peer.y = y;
   peer.w = w;
@@ -314,7 +314,7 @@ void PlacePeer(Peer& peer, int x, int y, int w, int h) {
   }
 }
 
-void DamagePeerArea(Peer& peer) {
+void Win32Driver::DamagePeerArea(Peer& peer) {
   if (peer.kind == PeerKind::kForm || !peer.parent) return;
   if (Peer* container = ContainerOf(*peer.parent)) {
     RECT r = RectInContainer(peer);
@@ -322,7 +322,7 @@ void DamagePeerArea(Peer& peer) {
   }
 }
 
-void InvalidatePeer(Peer& peer) {
+void Win32Driver::InvalidatePeer(Peer& peer) {
   if (!peer.hwnd) {
     DamagePeerArea(peer);
     return;
@@ -338,9 +338,9 @@ void InvalidatePeer(Peer& peer) {
   RedrawWindow(peer.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void RedrawPeer(Peer& peer) { InvalidatePeer(peer); }
+void Win32Driver::RedrawPeer(Peer& peer) { InvalidatePeer(peer); }
 
-void ShowPeer(Peer& peer, bool visible) {
+void Win32Driver::ShowPeer(Peer& peer, bool visible) {
   peer.visible = visible;
   if (peer.hwnd) {
     ShowWindow(peer.hwnd, visible ? (peer.kind == PeerKind::kForm ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
@@ -349,7 +349,7 @@ void ShowPeer(Peer& peer, bool visible) {
   }
 }
 
-void OrderChildPeers(Peer&, const std::vector<Peer*>& inTabOrder) {
+void Win32Driver::OrderChildPeers(Peer&, const std::vector<Peer*>& inTabOrder) {
   // The keyboard walks the windows in their order on screen, top first.
   HWND after = HWND_TOP;
   for (Peer* p : inTabOrder) {
@@ -359,19 +359,19 @@ void OrderChildPeers(Peer&, const std::vector<Peer*>& inTabOrder) {
   }
 }
 
-void SetPeerColor(Peer& peer, Color color) {
+void Win32Driver::SetPeerColor(Peer& peer, Color color) {
   peer.color = color;
   InvalidatePeer(peer);
 }
 
-void FocusPeer(Peer& peer) {
+void Win32Driver::FocusPeer(Peer& peer) {
   if (!peer.hwnd) return;
   Peer* form = RootForm(peer);
   form->focus = peer.hwnd;
   if (form->hwnd && GetActiveWindow() == form->hwnd) SetFocus(peer.hwnd);
 }
 
-void FlushPainting() {
+void Win32Driver::FlushPainting() {
   for (Peer* form : FormPeers()) {
     if (form->hwnd && IsWindowVisible(form->hwnd)) RedrawWindow(form->hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   }

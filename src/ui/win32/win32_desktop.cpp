@@ -1,48 +1,23 @@
-// The desktop's services on Windows: the system's message box, owned by the form, and the
-// caption height the system gives.
+// The desktop's services on Windows: the system's message box, owned by the form, the
+// caption height the system gives, and the folder chooser.
 
 #include <cstring>
-#include <iostream>
 
-#include "ui/desktop.h"
+#include "ui/application.h"
 #include "ui/form.h"
-#include "ui/win32/win32_desktop.h"
-#include "ui/win32/win32_folder_chooser.h"
 #include "ui/win32/win32_peer.h"
 
 namespace tarvik::ui {
 
-namespace {
-
-void Box(ui::Form* owner, const std::string& text, const std::string& title, UINT icon) {
-  std::cerr << "[" << title << "] " << text << std::endl;
+void Win32Driver::ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
   HWND window = owner ? reinterpret_cast<HWND>(owner->NativeWindowId()) : nullptr;
   // Without an owner the box keeps the program's other windows from input, as an owned one does.
-  UINT flags = MB_OK | icon | MB_SETFOREGROUND | (window ? 0u : static_cast<UINT>(MB_TASKMODAL));
+  UINT flags = MB_OK | MB_SETFOREGROUND | (icon == DialogIcon::diError ? static_cast<UINT>(MB_ICONERROR) : 0u) |
+               (window ? 0u : static_cast<UINT>(MB_TASKMODAL));
   MessageBoxW(window, Wide(text).c_str(), Wide(title).c_str(), flags);
 }
 
-class Win32Desktop : public Desktop {
- public:
-  MessageBoxes& Messages() override { return messages_; }
-  SystemMetrics& Metrics() override { return metrics_; }
-  FolderChooser& Folders() override { return folders_; }
-
- private:
-  Win32MessageBoxes messages_;
-  Win32SystemMetrics metrics_;
-  Win32FolderChooser folders_;
-};
-
-}  // namespace
-
-void Win32MessageBoxes::Show(ui::Form* owner, const std::string& text, const std::string& title) {
-  Box(owner, text, title, 0);
-}
-
-void Win32MessageBoxes::ShowError(ui::Form* owner, const std::string& text, const std::string& title) {
-  Box(owner, text, title, MB_ICONERROR);
-}
+FolderChooser& Win32Driver::Folders() { return NativeFolderChooser(); }
 
 // The caption bar at 96 DPI, the setting the windows are laid out for. The programs declare
 // themselves unaware of DPI (their manifest), so at a higher setting Windows scales their
@@ -59,11 +34,6 @@ int Win32SystemMetrics::CaptionHeight() {
     return typed;
   }();
   return forDpi ? forDpi(SM_CYCAPTION, USER_DEFAULT_SCREEN_DPI) : ::GetSystemMetrics(SM_CYCAPTION);
-}
-
-Desktop& Desktop::Default() {
-  static Win32Desktop desktop;
-  return desktop;
 }
 
 }  // namespace tarvik::ui

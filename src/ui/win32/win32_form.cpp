@@ -40,7 +40,7 @@ DWORD ExStyleFor(BorderStyle style) {
 HWND WindowOf(const Form& form) { return form.GetPeer().hwnd; }
 
 // The outer size of a window with the given client size, frame and caption included.
-SIZE OuterSize(HWND hwnd, int clientW, int clientH) {
+SIZE FramedSize(HWND hwnd, int clientW, int clientH) {
   RECT r{0, 0, clientW, clientH};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
@@ -71,7 +71,7 @@ HWND CreateFormWindow(Peer& peer) {
                          0, nullptr, nullptr, GetModuleHandleW(nullptr), &peer);
 }
 
-PeerPtr MakeFormPeer(Form* owner) {
+PeerPtr Win32Driver::MakeFormPeer(Form* owner) {
   PeerPtr peer(new Peer(PeerKind::kForm, owner));
   peer->hwnd = CreateFormWindow(*peer);
   if (!peer->hwnd) throw std::runtime_error("cannot make a window (error " + std::to_string(GetLastError()) + ")");
@@ -112,30 +112,22 @@ LRESULT FormProc(HWND hwnd, Peer& peer, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void Form::SetCaption(const std::string& caption) {
-  caption_ = caption;
-  SetWindowTextW(WindowOf(*this), Wide(caption_).c_str());
-}
+void Win32Driver::ApplyCaption(Form& form) { SetWindowTextW(WindowOf(form), Wide(form.Caption()).c_str()); }
 
-void Form::SetBorderStyle(BorderStyle style) {
-  borderStyle_ = style;
-  HWND hwnd = WindowOf(*this);
+void Win32Driver::ApplyBorderStyle(Form& form) {
+  BorderStyle style = form.GetBorderStyle();
+  HWND hwnd = WindowOf(form);
   LONG visible = GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE;
   LONG topmost = GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST;
   SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(StyleFor(style)) | visible);
   SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(ExStyleFor(style)) | topmost);
-  SIZE outer = OuterSize(hwnd, ClientWidth(), ClientHeight());
+  SIZE outer = FramedSize(hwnd, form.ClientWidth(), form.ClientHeight());
   SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  ApplyBorderHints();
 }
 
-void Form::SetColor(Color color) { SetPeerColor(GetPeer(), color); }
-
-void Form::SetIcon(const Picture& icon) {
-  icon_ = icon;
-  if (icon_.Empty()) return;
-  Peer& peer = GetPeer();
-  HICON made = MakeIcon(icon_);
+void Win32Driver::SetIcon(Form& form, const Picture& icon) {
+  Peer& peer = form.GetPeer();
+  HICON made = MakeIcon(icon);
   if (!made) return;
   SendMessageW(peer.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(made));
   SendMessageW(peer.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(made));
@@ -144,98 +136,80 @@ void Form::SetIcon(const Picture& icon) {
 }
 
 // A window's class is fixed when it is made: every form is of the class "TarvikForm".
-void Form::SetWindowClass(const std::string&) {}
+void Win32Driver::SetWindowClass(Form&, const std::string&) {}
 
-void Form::SetDialogKeys(bool on) { GetPeer().dialogKeys = on; }
+void Win32Driver::SetDialogKeys(Form& form, bool on) { form.GetPeer().dialogKeys = on; }
 
-void Form::WindowMoved(int left, int top) { NotePlace(left, top); }
-
-void Form::SetBounds(int left, int top, int width, int height) {
-  Control::SetBounds(left, top, width, height);
-  Peer& peer = GetPeer();
-  peer.w = width;
-  peer.h = height;
-  SIZE outer = OuterSize(peer.hwnd, width, height);
-  SetWindowPos(peer.hwnd, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+void Win32Driver::PlaceFormWindow(Form& form) {
+  Peer& peer = form.GetPeer();
+  peer.w = form.ClientWidth();
+  peer.h = form.ClientHeight();
+  SIZE outer = FramedSize(peer.hwnd, peer.w, peer.h);
+  SetWindowPos(peer.hwnd, nullptr, form.Left(), form.Top(), outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::Show() {
-  closed_ = false;
-  HWND hwnd = WindowOf(*this);
-  if (!placed_) {
-    placed_ = true;
-    if (position_ == FormPosition::poScreenCenter) {
-      int sx, sy, sw, sh;
-      ScreenArea(&sx, &sy, &sw, &sh);
-      SIZE outer = OuterSize(hwnd, ClientWidth(), ClientHeight());
-      SetBounds(sx + (sw - outer.cx) / 2, sy + (sh - outer.cy) / 2, ClientWidth(), ClientHeight());
-    }
-  }
+void Win32Driver::OuterSize(const Form& form, int* w, int* h) {
+  SIZE outer = FramedSize(WindowOf(form), form.ClientWidth(), form.ClientHeight());
+  *w = outer.cx;
+  *h = outer.cy;
+}
+
+void Win32Driver::ShowFormWindow(Form& form) {
+  HWND hwnd = WindowOf(form);
   ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
-  ApplyFormStyle();
+  ApplyStayOnTop(form);
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(hwnd);
-  if (GetActiveWindow() == hwnd) FocusFirst(hwnd, GetPeer());
+  if (GetActiveWindow() == hwnd) FocusFirst(hwnd, form.GetPeer());
   // Painted now: before the message loop runs nothing else would paint it.
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void Form::Hide() { ShowWindow(WindowOf(*this), SW_HIDE); }
+void Win32Driver::HideFormWindow(Form& form) { ShowWindow(WindowOf(form), SW_HIDE); }
 
-bool Form::Showing() const { return IsWindowVisible(WindowOf(*this)) != FALSE; }
+bool Win32Driver::FormWindowShowing(const Form& form) { return IsWindowVisible(WindowOf(form)) != FALSE; }
 
-void Form::ShowModal() {
-  HWND hwnd = WindowOf(*this);
+void Win32Driver::BeginModal(Form& form) {
+  HWND hwnd = WindowOf(form);
   // Other windows take no input while the box is open.
-  std::vector<HWND> disabled;
+  std::vector<HWND>& disabled = form.GetPeer().disabledWhileModal;
   for (Peer* p : FormPeers()) {
     if (p->hwnd != hwnd && IsWindowVisible(p->hwnd) && IsWindowEnabled(p->hwnd)) {
       EnableWindow(p->hwnd, FALSE);
       disabled.push_back(p->hwnd);
     }
   }
-  Show();
-  MSG msg;
-  while (!closed_) {
-    int got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    DispatchOne(msg);
-  }
+}
+
+void Win32Driver::EndModal(Form& form) {
+  std::vector<HWND>& disabled = form.GetPeer().disabledWhileModal;
   for (HWND h : disabled) {
     if (IsWindow(h)) EnableWindow(h, TRUE);
   }
-  if (owner_ && owner_->Showing()) SetForegroundWindow(WindowOf(*owner_));
+  disabled.clear();
+  if (form.Owner() && form.Owner()->Showing()) SetForegroundWindow(WindowOf(*form.Owner()));
 }
 
-bool Form::SendKeyUp(int key) {
-  if (!OnKeyUp) return false;
-  Guarded([this, key] { OnKeyUp(this, key, 0); });
-  return true;
-}
+std::uintptr_t Win32Driver::NativeWindowId(const Form& form) { return reinterpret_cast<std::uintptr_t>(WindowOf(form)); }
 
-std::uintptr_t Form::NativeWindowId() const { return reinterpret_cast<std::uintptr_t>(WindowOf(*this)); }
-
-bool Form::IsOnScreen() const {
-  HWND hwnd = WindowOf(*this);
+bool Win32Driver::IsOnScreen(const Form& form) {
+  HWND hwnd = WindowOf(form);
   return IsWindowVisible(hwnd) && !IsIconic(hwnd);
 }
 
-bool Form::IsStayOnTopOnScreen() const {
-  return (GetWindowLongW(WindowOf(*this), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+bool Win32Driver::IsStayOnTopOnScreen(const Form& form) {
+  return (GetWindowLongW(WindowOf(form), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-void Form::ApplyFormStyle() {
-  SetWindowPos(WindowOf(*this), formStyle_ == FormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+void Win32Driver::ApplyStayOnTop(Form& form) {
+  SetWindowPos(WindowOf(form), form.GetFormStyle() == FormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Form::ApplyBorderHints() {
+void Win32Driver::ApplyFrameHints(Form& form) {
   // The window it belongs to stays below it and shares its place in the task bar.
-  SetWindowLongPtrW(WindowOf(*this), GWLP_HWNDPARENT,
-                    reinterpret_cast<LONG_PTR>(owner_ ? WindowOf(*owner_) : nullptr));
+  SetWindowLongPtrW(WindowOf(form), GWLP_HWNDPARENT,
+                    reinterpret_cast<LONG_PTR>(form.Owner() ? WindowOf(*form.Owner()) : nullptr));
 }
 
 void DispatchOne(MSG& msg) {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/backend.h"
 #include "ui/control.h"
+#include "ui/guarded.h"
+#include "ui/layout.h"
+#include "ui/win32/win32_driver.h"
 
 namespace tarvik::ui {
 
@@ -32,6 +34,7 @@ struct Peer {
   bool dialogKeys = false;       // Esc and Enter close the window
   HWND focus = nullptr;          // the control that gets the keyboard when the form is active
   HICON icon = nullptr;
+  std::vector<HWND> disabledWhileModal;  // the windows a modal form took the input from
 
   bool Windowed() const { return hwnd != nullptr; }
   bool IsContainer() const { return kind == PeerKind::kForm || kind == PeerKind::kPanel; }
@@ -51,7 +54,7 @@ std::wstring Wide(const std::string& text);
 // The layout's font: 8-point "MS Sans Serif", or the system's dialog font where it is
 // missing; plain, bold or underlined (the links); never smoothed, as the classic face is not.
 HFONT LayoutFont(bool bold, bool underline = false);
-// Registers the window classes and makes the fonts; Application::Initialize calls it.
+// Registers the window classes and makes the fonts; the driver's Connect calls it.
 void RegisterWindowClasses();
 extern const wchar_t kFormClass[];
 extern const wchar_t kPanelClass[];

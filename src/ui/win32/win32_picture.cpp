@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/win32/win32_driver.h"
+
 namespace tarvik::ui {
 
 namespace {
@@ -60,7 +62,7 @@ PictureData::~PictureData() {
   if (bitmap) DeleteObject(bitmap);
 }
 
-Picture Picture::FromXpm(const char* const* xpm) {
+std::shared_ptr<PictureData> Win32Driver::PictureFromXpm(const char* const* xpm) {
   int width = 0, height = 0, colours = 0, perPixel = 0;
   if (!xpm || !xpm[0] || std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &perPixel) != 4 ||
       width <= 0 || height <= 0 || colours <= 0 || perPixel <= 0 || width > 4096 || height > 4096) {
@@ -88,8 +90,7 @@ Picture Picture::FromXpm(const char* const* xpm) {
     if (!found) throw std::runtime_error("picture: XPM colour \"" + rest + "\" is not readable");
     palette[key] = argb;
   }
-  Picture p;
-  p.data_ = NewDib(width, height);
+  std::shared_ptr<PictureData> data = NewDib(width, height);
   for (int y = 0; y < height; ++y) {
     const char* row = xpm[1 + colours + y];
     if (!row || std::strlen(row) < static_cast<std::size_t>(width * perPixel)) throw std::runtime_error("picture: XPM data is not readable");
@@ -98,31 +99,30 @@ Picture Picture::FromXpm(const char* const* xpm) {
       if (it == palette.end()) throw std::runtime_error("picture: XPM pixel of no colour");
       // Alpha is all or nothing, so the colour premultiplied by it is the colour or black.
       std::uint32_t argb = it->second;
-      if ((argb >> 24) == 0) p.data_->transparent = true;
-      p.data_->pixels[static_cast<std::size_t>(y) * width + x] = argb;
+      if ((argb >> 24) == 0) data->transparent = true;
+      data->pixels[static_cast<std::size_t>(y) * width + x] = argb;
     }
   }
   GdiFlush();
-  return p;
+  return data;
 }
 
-Picture Picture::FromRgb(int width, int height, std::vector<std::uint8_t> rgb) {
+std::shared_ptr<PictureData> Win32Driver::PictureFromRgb(int width, int height, std::vector<std::uint8_t> rgb) {
   if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
     throw std::runtime_error("picture: pixel data does not match its size");
   }
-  Picture p;
-  p.data_ = NewDib(width, height);
+  std::shared_ptr<PictureData> data = NewDib(width, height);
   const std::uint8_t* src = rgb.data();
   std::size_t count = static_cast<std::size_t>(width) * height;
   for (std::size_t i = 0; i < count; ++i, src += 3) {
-    p.data_->pixels[i] = 0xFF000000u | (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
+    data->pixels[i] = 0xFF000000u | (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
   }
   GdiFlush();
-  return p;
+  return data;
 }
 
-int Picture::Width() const { return data_ ? data_->width : 0; }
-int Picture::Height() const { return data_ ? data_->height : 0; }
+int Win32Driver::PictureWidth(const PictureData& data) { return data.width; }
+int Win32Driver::PictureHeight(const PictureData& data) { return data.height; }
 
 void DrawPicture(HDC dc, const Picture& picture, int x, int y) {
   PictureData* d = picture.Data();

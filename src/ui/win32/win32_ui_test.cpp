@@ -492,33 +492,40 @@ TEST_F(Win32UiTest, MessagesAreTheSystemsMessageBoxOwnedByTheForm) {
   EXPECT_EQ(buttons, 1);
 }
 
-// The application's own error box (an error leaving a handler when nobody else takes it):
-// the title, the error icon, the message with its full stop; Enter dismisses it.
+// The application's own error box (an error leaving a handler when nobody else takes it) is
+// the system's message box too: the title, the error icon, the message with its full stop;
+// Enter dismisses it.
 TEST_F(Win32UiTest, TheApplicationsErrorBoxShowsTheMessageAndClosesOnEnter) {
   Application::SetTitle("Tarvik Manager");
   bool found = false, onScreen = false, icon = false, dialogFrame = false;
-  std::string text;
+  std::wstring text;
   Application::After(0.3, [&] {
-    Form* box = Form::FindByCaption("Tarvik Manager");
+    HWND box = FindWindowW(L"#32770", L"Tarvik Manager");
     if (!box) return;
     found = true;
-    onScreen = box->IsOnScreen();
-    dialogFrame = (ExStyle(*box) & WS_EX_DLGMODALFRAME) != 0;
-    for (Control* c : box->Children()) {
-      if (dynamic_cast<Image*>(c)) icon = true;
-      if (auto* l = dynamic_cast<Label*>(c)) text = l->Caption();
+    onScreen = IsWindowVisible(box) != FALSE;
+    dialogFrame = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
+    HWND ok = nullptr;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      wchar_t cls[32] = {}, t[256] = {};
+      GetClassNameW(c, cls, 32);
+      GetWindowTextW(c, t, 256);
+      if (std::wstring(cls) == L"Button") ok = c;
+      if (std::wstring(cls) != L"Static") continue;
+      if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = true;
+      else if (t[0]) text = t;
     }
     // Enter on the OK button, which has the keyboard (posted to it: with other programs'
     // windows about, this one need not be the active one).
-    PostMessageW(FindWindowExW(Window(*box), nullptr, L"BUTTON", nullptr), WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(ok, WM_KEYDOWN, VK_RETURN, 0);
   });
   Application::ShowException(std::runtime_error("Disk full"));
   EXPECT_TRUE(found);
   EXPECT_TRUE(onScreen);
   EXPECT_TRUE(icon);
   EXPECT_TRUE(dialogFrame);
-  EXPECT_EQ(text, "Disk full.");
-  EXPECT_EQ(Form::FindByCaption("Tarvik Manager"), nullptr);
+  EXPECT_EQ(text, L"Disk full.");
+  EXPECT_EQ(FindWindowW(L"#32770", L"Tarvik Manager"), nullptr);
 }
 
 // Labels have no window: the form hands them the clicks that land on them.

@@ -8,11 +8,11 @@
 
 namespace tarvik::ui {
 
-PeerPtr MakeLabelPeer(Label* owner) { return PeerPtr(new Peer(PeerKind::kLabel, owner)); }
-PeerPtr MakeImagePeer(Image* owner) { return PeerPtr(new Peer(PeerKind::kImage, owner)); }
-PeerPtr MakeBevelPeer() { return PeerPtr(new Peer(PeerKind::kBevel, nullptr)); }
-PeerPtr MakePanelPeer(Panel* owner) { return PeerPtr(new Peer(PeerKind::kPanel, owner)); }
-PeerPtr MakeButtonPeer(Button* owner) { return PeerPtr(new Peer(PeerKind::kButton, owner)); }
+PeerPtr Win32Driver::MakeLabelPeer(Label* owner) { return PeerPtr(new Peer(PeerKind::kLabel, owner)); }
+PeerPtr Win32Driver::MakeImagePeer(Image* owner) { return PeerPtr(new Peer(PeerKind::kImage, owner)); }
+PeerPtr Win32Driver::MakeBevelPeer() { return PeerPtr(new Peer(PeerKind::kBevel, nullptr)); }
+PeerPtr Win32Driver::MakePanelPeer(Panel* owner) { return PeerPtr(new Peer(PeerKind::kPanel, owner)); }
+PeerPtr Win32Driver::MakeButtonPeer(Button* owner) { return PeerPtr(new Peer(PeerKind::kButton, owner)); }
 
 void DrawButton(Peer& peer, const DRAWITEMSTRUCT& item) {
   auto* owner = static_cast<Button*>(peer.owner);
@@ -33,19 +33,13 @@ void DrawButton(Peer& peer, const DRAWITEMSTRUCT& item) {
     DrawFrame(dc, X, Y, W, H, clBtnHighlight, cl3DDkShadow);
     DrawFrame(dc, X + 1, Y + 1, W - 2, H - 2, clBtnFace, clBtnShadow);
   }
-  std::string text = ShownText(owner->Caption());
-  UseFont(false);
-  const Picture& glyph = owner->Glyph();
-  int glyphW = glyph.Empty() ? 0 : glyph.Width();
-  int glyphH = glyph.Empty() ? 0 : glyph.Height();
   int x0 = item.rcItem.left, y0 = item.rcItem.top;
-  ButtonFace face = LayOutButtonFace(x0, y0, item.rcItem.right - x0, item.rcItem.bottom - y0, glyphW, glyphH,
-                                     TextWidth(text), !text.empty(), down);
-  if (glyphW > 0) DrawPicture(dc, glyph, face.glyphLeft, face.glyphTop);
+  ButtonFace face = LayOutButton(*owner, x0, y0, item.rcItem.right - x0, item.rcItem.bottom - y0, down);
+  if (!owner->Glyph().Empty()) DrawPicture(dc, owner->Glyph(), face.glyphLeft, face.glyphTop);
   SelectObject(dc, LayoutFont(false));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ToColorRef(disabled ? clBtnShadow : clWindowText));
-  DrawLines(dc, {text}, face.textLeft, face.textTop);
+  DrawLines(dc, {face.text}, face.textLeft, face.textTop);
   if (focused) {
     RECT r{x0 + 4, y0 + 4, item.rcItem.right - 4, item.rcItem.bottom - 4};
     SetTextColor(dc, ToColorRef(clWindowText));
