@@ -388,7 +388,9 @@ TEST_F(AddCarsTest, CarsOneFolderTooDeepAreNamedOnceWithTheFixAndDroppingThePack
       << text;
   EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Nova\" does\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("drop the outer folder onto the car list (or pick it with \"Add cars\u2026\")"), std::string::npos)
+  EXPECT_NE(text.find("\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which "
+                      "moves its cars up."),
+            std::string::npos)
       << text;
 
   form->CLBCars->DropFiles({(dir / "Autos/Pack").string()});

@@ -178,7 +178,7 @@ void TForm1::TellNestedCars() {
   std::string lines;
   for (const NestedCar& car : nested) lines += NestedCarText(car) + "\n";
   // Once the main window is up, over it.
-  ui::Application::After(0, [this, text = NestedCarsMessage(lines, AddCarsCaption(ui::Ellipsis()))] {
+  ui::Application::After(0, [this, text = NestedCarsMessage(lines)] {
     state_.messages.Show(this, text, kWarningTitle);
   });
 }

@@ -41,10 +41,10 @@ inline std::string InstallRefusedMessage(const std::string& source, const std::s
 
 // Cars unpacked one folder too deep, found at start-up: each "\"Autos\\Pack\" holds no
 // EditCar.car, but ..." line, then the fix.
-inline std::string NestedCarsMessage(const std::string& lines, const std::string& addCarsCaption) {
+inline std::string NestedCarsMessage(const std::string& lines) {
   return "Some cars are one folder too deep, so the list does not show them:\n\n" + lines +
-         "\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list (or pick it "
-         "with \"" + addCarsCaption + "\"), which moves the cars up.";
+         "\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which moves "
+         "its cars up.";
 }
 
 // The About box.
