@@ -2,6 +2,7 @@
 // tick boxes, from the list's own state. The list box keeps the scrolling; clicks and keys
 // go to the layer's rules (check_list_box.cpp) instead of the list box's own.
 
+#include <windows.h>
 #include <shellapi.h>
 
 #include <algorithm>
