@@ -530,6 +530,65 @@ AFrontEndHeldByAnotherProgramIsReportedWithTheHint)
   echo "saving: the box with the hint, nothing written; saved once the file was let go"
   ;;
 
+CarsDroppedOrPickedWithAddCarsComeTickedAndApplyAsTarvikDsInstallTick)
+  # A real drop onto the list: our drag source (a native test program of the Linux build)
+  # drags a zip from outside by the X drag-and-drop protocol; Wine hands the list, which takes
+  # files, a WM_DROPFILES. Then a 7z picked in the "Add cars" dialog (GetOpenFileNameW) by
+  # typing its name. Each time the new cars come ticked and nothing is saved until "Apply
+  # changes", which writes what tarvik-ds.exe install --tick writes into a twin game.
+  make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
+  drag="$(dirname "$linux_ds")/tests/xdnd_drag_source"
+  [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
+  [ -x "$drag" ] || fail "$drag is not built (the native build's tests)"
+  "$make_packs" packs
+  # Waits until the game folder $1 holds every car of the packs.
+  await_cars() {
+    local end=$((SECONDS + 30))
+    until [ -d "$1/Autos/Pack" ] && [ -d "$1/Autos/Kestrel" ] && [ -d "$1/Autos/Nova" ] && [ -d "$1/Autos/Wren" ]; do
+      [ "$SECONDS" -lt "$end" ] || fail "the cars of the pack are not in $1/Autos within 30 s: $(ls "$1/Autos" | tr '\n' ' ')"
+      running || fail "tarvikman.exe ended"
+      sleep 0.1
+    done
+    sleep 1  # the list is filled again after the last car
+  }
+  for way in drop chooser; do
+    pack=Pack.zip
+    [ "$way" = drop ] || pack=Pack.7z
+    rm -rf game twin
+    demo game 3
+    demo twin 3
+    cp game/FrontEnd2/FrontEnd.ds before.ds
+    start_main game "$way"
+    sleep 0.5
+    if [ "$way" = drop ]; then
+      # Onto the list, at 100, 50 of it (the list lies at 7, 18 of the panel).
+      "$drag" "$main" $((2 + 7 + 100)) $((16 + 18 + 50)) "$work/packs/$pack" ||
+        fail "the main window did not take the drop of $pack"
+    else
+      click_panel "$main" 423 30  # "Add cars…"
+      dialog=$(find_window "Add cars" "" 30)
+      [ -n "$dialog" ] || fail "no \"Add cars\" dialog; windows: $(windows_shown)"
+      name=$(wine_run winepath -w "$work/packs/$pack" 2>/dev/null | tr -d '\r')
+      xdotool windowfocus --sync "$dialog" sleep 0.3 type --delay 20 "$name"
+      xdotool key --window "$dialog" Return
+    fi
+    await_cars game
+    running || fail "adding cars ended the program ($way)"
+    cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end changed before Apply changes ($way)"
+    [ ! -e game/TarvikMan.ini ] || fail "TarvikMan.ini was written before Apply changes ($way)"
+    click_panel "$main" "${apply_changes[@]}"
+    await_change game/TarvikMan.ini
+    sleep 0.5
+    stop_tool
+    wine_run "$tarvik_ds" install twin "packs/$pack" --tick >/dev/null 2>&1 || fail "tarvik-ds.exe install --tick failed"
+    for f in FrontEnd2/FrontEnd.ds TarvikMan.ini; do
+      cmp "game/$f" "twin/$f" || fail "$f differs from what tarvik-ds.exe install --tick wrote ($way)"
+    done
+    diff -r game/Autos twin/Autos || fail "the cars' folders differ from tarvik-ds.exe's ($way)"
+    echo "$way: $pack installed, its cars ticked, and applied as tarvik-ds.exe install --tick applies them"
+  done
+  ;;
+
 ScreenshotsOfTheWindows)
   # A game without its front end: the error box over the splash, which stays up under it.
   mkdir broken

@@ -54,7 +54,8 @@ struct AppState {
   std::string GameDir;  // fixed once during start-up
   DataSet ds;           // the front end, loaded once and edited by every "Apply changes"
   CarList cars;
-  DescriptionStore store;
+  // The cars' descriptions; a new scan (after cars are added) makes a new store.
+  std::unique_ptr<DescriptionStore> store = std::make_unique<DescriptionStore>();
 
   // The splash picture, when the program entry has begun decoding it ahead of the windows
   // (see DecodeSplashInBackground); tests leave it empty and the splash decodes its own.

@@ -142,7 +142,7 @@ TEST_F(StartUpTest, TheProgressShowsAFolderNameWithAnAmpersandAsWritten) {
   fs::rename(dir / "Autos/Alpha", dir / "Autos/R&D");
   state->Form1 = std::make_unique<TForm1>(*state);
   state->Form2 = std::make_unique<TForm2>(*state);
-  SearchAutos(state->fs, dir.string(), state->cars, state->store, *state->Form2);
+  SearchAutos(state->fs, dir.string(), state->cars, *state->store, *state->Form2);
   ASSERT_EQ(state->cars.AddonCarCount, 1);
   EXPECT_EQ(state->Form2->Label3->Caption(), "1/1 (R&D)");
   EXPECT_EQ(state->Form2->Label3->ShownCaption(), "1/1 (R&D)");

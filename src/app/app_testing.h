@@ -90,6 +90,22 @@ class ScriptedChooser : public ui::FolderChooser {
     }
     return answers[shown.size() - 1];
   }
+  // The file chooser: one answer per showing too (none picked: the player cancels).
+  struct FilesShown {
+    std::string title, startFolder, filterName;
+    std::vector<std::string> patterns;
+  };
+  std::vector<std::vector<std::string>> fileAnswers;
+  std::vector<FilesShown> filesShown;
+  std::vector<std::string> ChooseFiles(const std::string& title, const std::string& startFolder,
+                                       const std::string& filterName, const std::vector<std::string>& patterns) override {
+    filesShown.push_back({title, startFolder, filterName, patterns});
+    if (filesShown.size() > fileAnswers.size()) {
+      ADD_FAILURE() << "the file chooser was shown more often than the script says";
+      return {};
+    }
+    return fileAnswers[filesShown.size() - 1];
+  }
 };
 
 class FixedMetrics : public SystemMetrics {

@@ -1,6 +1,9 @@
 #include "app/main_form.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "app/about_form.h"
@@ -8,9 +11,14 @@
 #include "app/pictures.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "catalogue/car_scan.h"
 #include "catalogue/selection_file.h"
+#include "install/car_install.h"
+#include "install/entry_names.h"
 #include "registration/save_ds.h"
 #include "startup/game_folder.h"
+#include "ui/application.h"
+#include "util/errors.h"
 #include "util/vexel_utils.h"
 
 namespace tarvik::app {
@@ -55,6 +63,14 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   SAll->SetCaption("Select all");
   SNone = Placed(new ui::Button(*Panel1, "SNone"), 423, 256, 108, 25, 5);
   SNone->SetCaption("Select none");
+  // In the empty part of the panel above "Select all"; last in the Tab walk, so the keys
+  // reach the other controls as before.
+  AddCars = Placed(new ui::Button(*Panel1, "AddCars"), 316, 18, 215, 25, 6);
+  AddCars->SetCaption(AddCarsCaption(ui::Ellipsis()));
+  LInstall = Placed(new ui::Label(*Panel1, "LInstall"), 318, 50, 211, 78);
+  LInstall->SetAutoSize(false);
+  LInstall->SetWordWrap(true);
+  LInstall->SetShowAccelChar(false);
 
   CLBCars->OnClick = [this](ui::Control* sender) { CLBCarsClick(sender); };
   SaveChanges->OnClick = [this](ui::Control* sender) { SaveDS(sender); };
@@ -62,6 +78,19 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   BitBtn1->OnClick = [this](ui::Control* sender) { Info(sender); };
   SAll->OnClick = [this](ui::Control* sender) { SAllClick(sender); };
   SNone->OnClick = [this](ui::Control* sender) { SAllClick(sender); };
+  AddCars->OnClick = [this](ui::Control* sender) { AddCarsClick(sender); };
+  CLBCars->OnDropFiles = [this](const std::vector<std::string>& paths) { InstallCars(paths); };
+  // While cars are being installed the window stays painted, and so takes events: the
+  // buttons wait for the install, and closing the window waits for its end.
+  for (ui::Button* b : {SaveChanges, BitBtn2, BitBtn1, SAll, SNone, AddCars}) {
+    b->OnClick = [this, run = std::move(b->OnClick)](ui::Control* sender) {
+      if (!installing_) run(sender);
+    };
+  }
+  OnCloseQuery = [this](ui::Form*) {
+    if (installing_) closeAfterInstall_ = true;
+    return !installing_;
+  };
 
   FormCreate(this);
 }
@@ -105,7 +134,7 @@ void TForm1::FormCreate(ui::Control* Sender) {
   // A game folder named on the command line is the one worked on, and the developer's
   // marker is not looked for then; without one, the current folder or the developer's.
   LoadOutcome loaded = LoadGameFolder(state_.fs, {.folder = state_.startFolder},
-                                      {state_.GameDir, state_.ds, state_.cars, state_.store}, progress);
+                                      {state_.GameDir, state_.ds, state_.cars, *state_.store}, progress);
   // A named folder that can't be entered is the player's slip: the tool's own message says
   // so. (The developer's folder missing stays an error escaping the start-up.)
   const bool namedFolderMissing = loaded.step == LoadStep::kEnterGameFolder && !state_.startFolder.empty();
@@ -118,6 +147,7 @@ void TForm1::FormCreate(ui::Control* Sender) {
       for (int k = 0; k < CLBCars->Count(); ++k) {
         if (state_.cars.AddonCars[k + 1].Selected) CLBCars->SetChecked(k, true);
       }
+      TellNestedCars();
       return;
     case LoadProblem::kMissing:
     case LoadProblem::kStoppedEarly:
@@ -137,6 +167,22 @@ void TForm1::FormCreate(ui::Control* Sender) {
       // Not caught by the start-up: the program entry reports it and ends.
       std::rethrow_exception(loaded.error);
   }
+}
+
+void TForm1::TellNestedCars() {
+  std::vector<NestedCar> nested;
+  try {
+    nested = FindNestedCars(state_.fs, state_.GameDir);
+  } catch (const std::exception&) {
+    return;  // only a hint: a folder that can't be listed is the scan's to report
+  }
+  if (nested.empty()) return;
+  std::string lines;
+  for (const NestedCar& car : nested) lines += NestedCarText(car) + "\n";
+  // Once the main window is up, over it.
+  ui::Application::After(0, [this, text = NestedCarsMessage(lines)] {
+    state_.messages.Show(this, text, kWarningTitle);
+  });
 }
 
 void TForm1::PopulateCarList() {
@@ -160,7 +206,7 @@ void TForm1::SAllClick(ui::Control* Sender) {
 }
 
 void TForm1::SaveDS(ui::Control*) {
-  tarvik::SaveDS(state_.fs, state_.GameDir, state_.ds, state_.cars, state_.store);
+  tarvik::SaveDS(state_.fs, state_.GameDir, state_.ds, state_.cars, *state_.store);
 }
 
 void TForm1::BitBtn2Click(ui::Control*) {
@@ -184,5 +230,141 @@ void TForm1::BitBtn2Click(ui::Control*) {
 }
 
 void TForm1::Info(ui::Control*) { state_.AboutForm->ShowAbout(kVersionLine, kDescription, kToolId); }
+
+void TForm1::AddCarsClick(ui::Control*) {
+  std::vector<std::string> patterns(std::begin(kCarArchivePatterns), std::end(kCarArchivePatterns));
+  const std::vector<std::string> picked =
+      state_.folders.ChooseFiles(kAddCarsTitle, state_.GameDir, kCarArchivesFilter, patterns);
+  if (!picked.empty()) InstallCars(picked);
+}
+
+namespace {
+
+std::string Megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return text;
+}
+
+// "Adding cars from Pack.zip: 3 cars, 12.5 of 200.0 MB read (40.1 MB unpacked)", in the
+// label, with the window kept painted and its events handled.
+class WindowProgress : public InstallObserver {
+ public:
+  explicit WindowProgress(ui::Label& label) : label_(label) {}
+  void Show(const std::string& source) { Say("Adding cars from " + ArchiveName(source) + " ..."); }
+  void Progress(const InstallProgress& p) override {
+    std::string text = "Adding cars from " + ArchiveName(p.source) + ": " + std::to_string(p.carsFound) +
+                       (p.carsFound == 1 ? " car, " : " cars, ");
+    if (p.sourceBytes > 0) {
+      text += Megabytes(p.bytesRead) + " of " + Megabytes(p.sourceBytes) + " MB read (" + Megabytes(p.bytesUnpacked) +
+              " MB unpacked)";
+    } else {
+      text += Megabytes(p.bytesUnpacked) + " MB copied";
+    }
+    if (p.carsPlaced > 0) text += "; " + std::to_string(p.carsPlaced) + " in place";
+    Say(text);
+  }
+  void Say(const std::string& text) {
+    label_.SetCaption(text);
+    label_.Repaint();
+    ui::Application::ProcessMessages();
+  }
+
+ private:
+  static std::string ArchiveName(const std::string& source) {
+    const std::size_t slash = source.find_last_of("/\\");
+    return slash == std::string::npos || slash + 1 == source.size() ? source : source.substr(slash + 1);
+  }
+  ui::Label& label_;
+};
+
+// The scan after an install, shown in the same label.
+class RescanProgress : public ScanObserver {
+ public:
+  explicit RescanProgress(WindowProgress& window) : window_(window) {}
+  void AutosMissing(const std::string&) override {}
+  void ShowProgress(bool) override {}
+  void Progress(const std::string& caption) override { window_.Say(std::string(kScanningCaption) + " " + caption); }
+
+ private:
+  WindowProgress& window_;
+};
+
+}  // namespace
+
+void TForm1::InstallCars(const std::vector<std::string>& sources) {
+  // Archives dropped while another install runs wait for it.
+  pending_.insert(pending_.end(), sources.begin(), sources.end());
+  if (installing_) return;
+  installing_ = true;
+  WindowProgress progress(*LInstall);
+  std::vector<std::string> placed;
+  // However it ends, the window is itself again, and a close asked for meanwhile is done.
+  struct Done {
+    TForm1& form;
+    ~Done() {
+      form.installing_ = false;
+      form.pending_.clear();
+      form.LInstall->SetCaption("");
+      form.LInstall->Repaint();
+      if (form.closeAfterInstall_) {
+        form.closeAfterInstall_ = false;
+        form.Close();
+      }
+    }
+  } done{*this};
+  {
+    // The save lock, held until every archive is in: no save of this game meanwhile.
+    CarInstaller installer(state_.fs, state_.GameDir);
+    while (!pending_.empty()) {
+      const std::string source = pending_.front();
+      pending_.erase(pending_.begin());
+      progress.Show(source);
+      try {
+        const InstallResult result = installer.Install(source, InstallOptions{}, progress);
+        for (const PlacedCar& car : result.cars) placed.push_back(car.name);
+      } catch (const InstallError& e) {
+        state_.messages.Show(this, InstallRefusedMessage(e.Source(), e.Entry(), e.Cause()), kErrorTitle);
+      } catch (const std::exception& e) {
+        state_.messages.Show(this, InstallRefusedMessage(source, "", MessageWithHint(e)), kErrorTitle);
+      }
+    }
+  }
+  if (!placed.empty()) {
+    // The ticks as the list has them now, clicks made during the install included.
+    std::vector<std::string> ticked = placed;
+    for (int k = 0; k < CLBCars->Count(); ++k) {
+      if (CLBCars->Checked(k)) ticked.push_back(state_.cars.AddonCars[k + 1].FolderName);
+    }
+    RescanProgress rescan(progress);
+    RefillCarList(ticked, rescan);
+  }
+}
+
+void TForm1::RefillCarList(const std::vector<std::string>& ticked) {
+  struct Quiet : ScanObserver {
+    void AutosMissing(const std::string&) override {}
+    void ShowProgress(bool) override {}
+    void Progress(const std::string&) override {}
+  } quiet;
+  RefillCarList(ticked, quiet);
+}
+
+void TForm1::RefillCarList(const std::vector<std::string>& ticked, ScanObserver& observer) {
+  // Into a new list and store: a scan that fails leaves the list as it was.
+  auto cars = std::make_unique<CarList>();
+  auto store = std::make_unique<DescriptionStore>();
+  SearchAutos(state_.fs, state_.GameDir, *cars, *store, observer);
+  std::set<std::string> names;
+  for (const std::string& name : ticked) names.insert(FoldCase(name));
+  for (std::int32_t car = 1; car <= cars->AddonCarCount; ++car) {
+    cars->AddonCars[car].Selected = names.count(FoldCase(cars->AddonCars[car].FolderName)) > 0;
+  }
+  state_.cars = std::move(*cars);
+  state_.store = std::move(store);
+  CLBCars->Clear();
+  PopulateCarList();
+  for (int k = 0; k < CLBCars->Count(); ++k) CLBCars->SetChecked(k, state_.cars.AddonCars[k + 1].Selected);
+}
 
 }  // namespace tarvik::app

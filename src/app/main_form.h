@@ -2,7 +2,11 @@
 // TForm1, the main window: the check list of the add-on cars and five buttons. Its
 // methods are the program's operations; they work on the AppState the window was made for.
 
+#include <string>
+#include <vector>
+
 #include "app/app_state.h"
+#include "catalogue/car_scan.h"
 #include "ui/form.h"
 #include "ui/widgets.h"
 
@@ -23,6 +27,8 @@ class TForm1 : public ui::Form {
   ui::Button* BitBtn1;        // "About manager ..."
   ui::Button* SAll;           // "Select all"
   ui::Button* SNone;          // "Select none"
+  ui::Button* AddCars;         // "Add cars…", where the panel was empty above "Select all"
+  ui::Label* LInstall;        // an install's progress, below it
 
   // The creation handler; with no sender (from the program entry) also the start-up.
   void FormCreate(ui::Control* Sender);
@@ -39,9 +45,29 @@ class TForm1 : public ui::Form {
   void BitBtn2Click(ui::Control* Sender);
   // "About manager ...".
   void Info(ui::Control* Sender);
+  // "Add cars...": the file chooser for archives, then InstallCars with what was picked.
+  void AddCarsClick(ui::Control* Sender);
+  // Installs the cars of each archive or folder (files dropped onto the list too), showing
+  // the progress, and a message box for each one refused. When any car was placed, the list
+  // is filled again from a new scan: the ticks in the list are kept by folder name and the
+  // new cars come ticked. Nothing is saved: "Apply changes" does that, as for any tick.
+  void InstallCars(const std::vector<std::string>& sources);
+  // Scans "Autos\" anew and fills the list again, ticking the cars whose folder names (in
+  // any letter case) are in ticked.
+  void RefillCarList(const std::vector<std::string>& ticked);
+  void RefillCarList(const std::vector<std::string>& ticked, ScanObserver& observer);
+  // Whether an install is running: the window is painted meanwhile, but its buttons, the
+  // list's drops and closing the window wait for it.
+  bool Installing() const { return installing_; }
 
  private:
   AppState& state_;
+  // Names the cars that start-up found one folder too deep, in one message box.
+  void TellNestedCars();
+
+  bool installing_ = false;
+  bool closeAfterInstall_ = false;
+  std::vector<std::string> pending_;  // archives and folders waiting to be installed
 };
 
 }  // namespace tarvik::app

@@ -25,6 +25,28 @@ inline std::string GameNotStartedMessage(const std::string& game, const std::str
   return "Can't start the game \"" + game + "\": " + cause + ".\n\nThe changes are applied.";
 }
 
+// Adding cars from archives or folders ("Add cars..." and files dropped onto the list).
+// "Add cars" and the ellipsis of the windows' text (ui::Ellipsis()).
+inline std::string AddCarsCaption(const std::string& ellipsis) { return "Add cars" + ellipsis; }
+inline constexpr const char* kAddCarsTitle = "Add cars";
+inline constexpr const char* kCarArchivesFilter = "Car archives";
+inline constexpr const char* kCarArchivePatterns[] = {"*.zip", "*.7z",     "*.rar",     "*.tar",
+                                                     "*.tar.gz", "*.tgz", "*.tar.xz", "*.tar.bz2"};
+
+// A refused archive or folder, in the installer's words: what, which entry, why.
+inline std::string InstallRefusedMessage(const std::string& source, const std::string& entry, const std::string& cause) {
+  return "Can't add the cars of \"" + source + "\"" + (entry.empty() ? "" : ", entry \"" + entry + "\"") + ": " + cause +
+         ".\n\nNothing of it was installed.";
+}
+
+// Cars unpacked one folder too deep, found at start-up: each "\"Autos\\Pack\" holds no
+// EditCar.car, but ..." line, then the fix.
+inline std::string NestedCarsMessage(const std::string& lines) {
+  return "Some cars are one folder too deep, so the list does not show them:\n\n" + lines +
+         "\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which moves "
+         "its cars up.";
+}
+
 // The About box.
 inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (08 Aug 2010)";
 inline constexpr const char* kDescription = "Manages Tarvik addon cars";

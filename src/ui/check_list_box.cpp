@@ -26,6 +26,62 @@ void CheckListBox::AddItems(const std::vector<std::string>& texts) {
   Invalidate();
 }
 
+void CheckListBox::Clear() {
+  items_.clear();
+  itemIndex_ = -1;
+  Driver& driver = CurrentDriver();
+  driver.ListSetTop(GetPeer(), 0);
+  driver.ListLayout(GetPeer());
+  Invalidate();
+}
+
+void CheckListBox::DropFiles(const std::vector<std::string>& paths) {
+  if (paths.empty() || !OnDropFiles) return;
+  Guarded([this, &paths] { OnDropFiles(paths); });
+}
+
+std::vector<std::string> FilesOfUriList(const std::string& text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<std::string> files;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    if (line.compare(0, 5, "file:") != 0) {
+      if (line[0] == '/') files.push_back(line);
+      continue;
+    }
+    std::string rest = line.substr(5);
+    if (rest.compare(0, 2, "//") == 0) {
+      const std::size_t slash = rest.find('/', 2);
+      if (slash == std::string::npos) continue;
+      const std::string host = rest.substr(2, slash - 2);
+      if (!host.empty() && host != "localhost") continue;
+      rest = rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/') continue;
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+        path += static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+        i += 2;
+      } else {
+        path += rest[i];
+      }
+    }
+    files.push_back(path);
+  }
+  return files;
+}
+
 const std::string& CheckListBox::Item(int index) const {
   CheckIndex(index);
   return items_[static_cast<std::size_t>(index)].text;

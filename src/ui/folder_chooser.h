@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvik::ui {
 
@@ -15,6 +16,13 @@ class FolderChooser {
   // path in the program's text; nothing when the user cancelled. Throws std::runtime_error
   // when the chooser can't be shown.
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) = 0;
+  // Shows the desktop's chooser for opening files, several at once, opened at startFolder,
+  // offering the files that match one of patterns ("*.zip", "*.tar.gz") as filterName, and
+  // all files as the other choice. The files picked, as native paths in the program's text;
+  // none when the user cancelled. Throws std::runtime_error when the chooser can't be shown.
+  virtual std::vector<std::string> ChooseFiles(const std::string& title, const std::string& startFolder,
+                                               const std::string& filterName,
+                                               const std::vector<std::string>& patterns) = 0;
 };
 
 }  // namespace tarvik::ui

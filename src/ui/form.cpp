@@ -134,6 +134,7 @@ void Form::ApplyFormStyle() { CurrentDriver().ApplyStayOnTop(*this); }
 void Form::ApplyBorderHints() { CurrentDriver().ApplyFrameHints(*this); }
 
 void Form::Close() {
+  if (OnCloseQuery && !OnCloseQuery(this)) return;
   closed_ = true;
   Hide();
 }

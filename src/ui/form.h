@@ -67,7 +67,9 @@ class Form : public Control {
   void Show();
   void Hide();
   // Closing a form hides it and marks it closed; closing the main form ends the message loop.
+  // OnCloseQuery, when set, may refuse it by returning false: the form stays as it is.
   void Close();
+  std::function<bool(Form*)> OnCloseQuery;
   bool Showing() const;
   bool Closed() const { return closed_; }
   // Shows the window modally: other windows take no input until it is closed.

@@ -1,6 +1,7 @@
 #pragma once
 // The controls the windows are made of.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ class Button : public Control {
   Picture glyph_;
 };
 
+// The ellipsis that ends the caption of a button opening a dialog, in the program's text:
+// "\u2026" where the windows' text can hold it, else "...".
+std::string Ellipsis();
+
 // A rectangle drawn with an outer and an inner bevel, holding controls.
 enum class Bevel3D { bvNone, bvLowered, bvRaised };
 
@@ -105,6 +110,8 @@ class CheckListBox : public Control {
   // of the list after them.
   void AddItem(const std::string& text);
   void AddItems(const std::vector<std::string>& texts);
+  // Removes every item: none is current, and the list shows from the top again.
+  void Clear();
   const std::string& Item(int index) const;
   // Ticks from the program raise no click event.
   bool Checked(int index) const;
@@ -137,6 +144,13 @@ class CheckListBox : public Control {
   static constexpr int kKeyHome = 36;
   static constexpr int kKeyEnd = 35;
 
+  // Files and folders dropped onto the list from the desktop (a file manager), as native
+  // paths. The list takes drops only while this is set.
+  std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
+  // A drop, as the desktop delivers it: OnDropFiles runs, and an error leaving it goes to
+  // the application's error box. A drop of nothing is passed over.
+  void DropFiles(const std::vector<std::string>& paths);
+
   // The item at y of the list's own area, -1 below the last.
   int ItemAtY(int y) const;
   // The tick box of an item takes this many pixels at the left of the item.
@@ -157,6 +171,12 @@ class CheckListBox : public Control {
   int itemIndex_ = -1;
   int itemHeight_ = kLineHeight;
 };
+
+// The local files a drag and drop's "text/uri-list" names, in its order: "file:" URIs with
+// their %XX escapes decoded (an empty host or "localhost" only), and lines that are plain
+// absolute paths, as some toolkits pass them on. Comments ("#"), blank lines and other
+// URIs (http:, a file on another host) are left out.
+std::vector<std::string> FilesOfUriList(const std::string& text);
 
 // Shows a picture at its natural size in the control's top-left corner.
 class Image : public Control {

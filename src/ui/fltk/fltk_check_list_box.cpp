@@ -6,6 +6,8 @@
 #include <FL/fl_utf8.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "ui/fltk/fltk_peer.h"
 #include "ui/widgets.h"
@@ -72,6 +74,22 @@ class CheckListWidget : public Fl_Group {
       case FL_UNFOCUS:
         redraw();
         return 1;
+      // Files dragged from the desktop: the list takes them while it has a drop handler; the
+      // toolkit then pastes the dropped "text/uri-list".
+      case FL_DND_ENTER:
+      case FL_DND_DRAG:
+      case FL_DND_LEAVE:
+      case FL_DND_RELEASE:
+        return list->OnDropFiles ? 1 : 0;
+      case FL_PASTE:
+        // The files are handed on from the message loop once the toolkit has told the source
+        // the drop is done: an install that keeps the window painted handles events, which
+        // must not happen in the middle of the toolkit's handling of this one.
+        if (!list->OnDropFiles) return 0;
+        dropped_ = FilesOfUriList(std::string(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
+        Fl::remove_timeout(DeliverDrop, this);
+        Fl::add_timeout(0, DeliverDrop, this);
+        return 1;
       case FL_KEYBOARD: {
         int key = 0;
         switch (Fl::event_key()) {
@@ -107,7 +125,18 @@ class CheckListWidget : public Fl_Group {
     return 1;
   }
 
+  static void DeliverDrop(void* self) {
+    auto* widget = static_cast<CheckListWidget*>(self);
+    const std::vector<std::string> files = std::move(widget->dropped_);
+    widget->dropped_.clear();
+    widget->peer_->owner->DropFiles(files);
+  }
+
   CheckListPeer* peer_;
+  std::vector<std::string> dropped_;  // waiting for the message loop
+
+ public:
+  ~CheckListWidget() override { Fl::remove_timeout(DeliverDrop, this); }
 };
 
 void DrawTickBox(int x, int y, bool checked) {

@@ -14,6 +14,8 @@ namespace {
 class FltkFolderChooser : public FolderChooser {
  public:
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
+  std::vector<std::string> ChooseFiles(const std::string& title, const std::string& startFolder,
+                                       const std::string& filterName, const std::vector<std::string>& patterns) override;
 };
 
 }  // namespace
@@ -31,6 +33,34 @@ std::optional<std::string> FltkFolderChooser::ChooseFolder(const std::string& ti
     default: {
       const char* why = chooser.errmsg();
       throw std::runtime_error(std::string("The folder chooser can't be shown: ") + (why && *why ? why : "no reason given"));
+    }
+  }
+}
+
+std::vector<std::string> FltkFolderChooser::ChooseFiles(const std::string& title, const std::string& startFolder,
+                                                        const std::string& filterName,
+                                                        const std::vector<std::string>& patterns) {
+  Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_MULTI_FILE);
+  chooser.title(title.c_str());
+  if (!startFolder.empty()) chooser.directory(startFolder.c_str());
+  // "Car archives\t{*.zip,*.tar.gz}\nAll files\t*": the toolkit's filter, one choice a line.
+  std::string filter = filterName + "\t{";
+  for (std::size_t i = 0; i < patterns.size(); ++i) filter += (i ? "," : "") + patterns[i];
+  filter += "}\nAll files\t*";
+  chooser.filter(filter.c_str());
+  switch (chooser.show()) {
+    case 0: {
+      std::vector<std::string> files;
+      for (int i = 0; i < chooser.count(); ++i) {
+        if (chooser.filename(i) && *chooser.filename(i)) files.emplace_back(chooser.filename(i));
+      }
+      return files;
+    }
+    case 1:
+      return {};
+    default: {
+      const char* why = chooser.errmsg();
+      throw std::runtime_error(std::string("The file chooser can't be shown: ") + (why && *why ? why : "no reason given"));
     }
   }
 }

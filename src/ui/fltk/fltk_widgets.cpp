@@ -230,4 +230,7 @@ PeerPtr FltkDriver::MakeBevelPeer() {
   return PeerPtr(new Peer(new BevelWidget()));
 }
 
+// The toolkit's text is UTF-8.
+std::string Ellipsis() { return "\u2026"; }
+
 }  // namespace tarvik::ui

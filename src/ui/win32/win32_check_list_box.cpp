@@ -2,8 +2,14 @@
 // tick boxes, from the list's own state. The list box keeps the scrolling; clicks and keys
 // go to the layer's rules (check_list_box.cpp) instead of the list box's own.
 
-#include <algorithm>
+#include <windows.h>
+#include <shellapi.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win32/ansi_names.h"
 #include "ui/widgets.h"
 #include "ui/win32/win32_peer.h"
 
@@ -74,6 +80,21 @@ LRESULT CALLBACK CheckListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      case WM_DROPFILES: {
+        // Files dropped from Explorer: their full paths, in the program's text.
+        HDROP drop = reinterpret_cast<HDROP>(wp);
+        std::vector<std::string> files;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+          const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+          std::wstring name(length + 1, L'\0');
+          name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
+          if (!name.empty()) files.push_back(win32::ProgramText(name));
+        }
+        DragFinish(drop);
+        list->DropFiles(files);
+        return 0;
+      }
       case WM_SETFOCUS:
       case WM_KILLFOCUS: {
         LRESULT r = CallWindowProcW(listBoxProc, hwnd, msg, wp, lp);
@@ -105,8 +126,10 @@ void DrawItemText(HDC dc, const std::string& text, int x, int y, int width, int 
 
 PeerPtr Win32Driver::MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new Peer(PeerKind::kCheckList, owner)); }
 
-HWND CreateCheckListWindow(Peer&, HWND parent) {
-  HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+HWND CreateCheckListWindow(Peer& peer, HWND parent) {
+  // A list with a drop handler takes files dragged from Explorer (WM_DROPFILES).
+  const bool takesFiles = static_cast<bool>(static_cast<CheckListBox*>(peer.owner)->OnDropFiles);
+  HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE | (takesFiles ? WS_EX_ACCEPTFILES : 0), L"LISTBOX", L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_OWNERDRAWFIXED |
                                   LBS_NOINTEGRALHEIGHT,
                               0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);

@@ -1,11 +1,14 @@
 // The folder chooser on Windows: the system's file dialog (IFileOpenDialog) picking folders.
 
 #include <windows.h>
+#include <commdlg.h>
 #include <shobjidl.h>
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/win32/ansi_names.h"
 #include "ui/win32/win32_driver.h"
@@ -27,6 +30,8 @@ void Check(HRESULT hr, const char* step) {
 class Win32FolderChooser : public FolderChooser {
  public:
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
+  std::vector<std::string> ChooseFiles(const std::string& title, const std::string& startFolder,
+                                       const std::string& filterName, const std::vector<std::string>& patterns) override;
 };
 
 }  // namespace
@@ -64,6 +69,55 @@ std::optional<std::string> Win32FolderChooser::ChooseFolder(const std::string& t
   std::string text = win32::ProgramText(path);
   ::CoTaskMemFree(path);
   return text;
+}
+
+// The system's Open dialog, several files at once. It answers with the folder and then each
+// name, every one ended by a zero, the list by a second zero; one file picked comes as one
+// full path.
+std::vector<std::string> Win32FolderChooser::ChooseFiles(const std::string& title, const std::string& startFolder,
+                                                         const std::string& filterName,
+                                                         const std::vector<std::string>& patterns) {
+  // "Car archives\0*.zip;*.7z\0All files\0*.*\0\0"
+  std::wstring filter = Wide(filterName);
+  filter += L'\0';
+  for (std::size_t i = 0; i < patterns.size(); ++i) filter += (i ? L";" : L"") + Wide(patterns[i]);
+  filter += L'\0';
+  filter += L"All files";
+  filter += L'\0';
+  filter += L"*.*";
+  filter += L'\0';
+  const std::wstring wideTitle = Wide(title);
+  const std::wstring start = win32::FromAnsi(startFolder).value_or(L"");
+  std::vector<wchar_t> names(64 * 1024, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = ::GetActiveWindow();
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = names.data();
+  dialog.nMaxFile = static_cast<DWORD>(names.size());
+  dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+  dialog.lpstrTitle = wideTitle.c_str();
+  dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                 OFN_NOCHANGEDIR;
+  if (!::GetOpenFileNameW(&dialog)) {
+    const DWORD why = ::CommDlgExtendedError();
+    if (why == 0) return {};  // cancelled
+    char code[16];
+    std::snprintf(code, sizeof code, "%04lX", static_cast<unsigned long>(why));
+    throw std::runtime_error(std::string("The file chooser can't be shown (error 0x") + code + ")");
+  }
+  std::vector<std::wstring> parts;
+  for (const wchar_t* p = names.data(); *p; p += std::wcslen(p) + 1) parts.emplace_back(p);
+  std::vector<std::string> files;
+  if (parts.size() == 1) {
+    files.push_back(win32::ProgramText(parts[0]));
+  } else if (!parts.empty()) {
+    std::wstring folder = parts[0];
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(win32::ProgramText(folder + parts[i]));
+  }
+  return files;
 }
 
 FolderChooser& NativeFolderChooser() {

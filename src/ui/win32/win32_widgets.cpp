@@ -1,6 +1,7 @@
 // The Win32 controls behind the widgets: buttons (owner-drawn, with or without a picture),
 // the panel, and the controls their parent paints (labels, pictures, bevels).
 
+#include "platform/win32/ansi_names.h"
 #include "ui/widgets.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_picture.h"
@@ -46,5 +47,8 @@ void DrawButton(Peer& peer, const DRAWITEMSTRUCT& item) {
     DrawFocusRect(dc, &r);
   }
 }
+
+// Captions are ANSI text: the code page's ellipsis where it has one (0x85 in the Western ones).
+std::string Ellipsis() { return win32::ToAnsi(L"\u2026").value_or("..."); }
 
 }  // namespace tarvik::ui

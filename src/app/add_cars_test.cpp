@@ -1,0 +1,432 @@
+// Adding cars in the main window: "Add cars…", files dropped onto the list, the list filled
+// again, and the cars found one folder too deep at start-up. Real windows, game folders and
+// archives of our own making.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "app/app_testing.h"
+#include "app/main_form.h"
+#include "app/program.h"
+#include "app/texts.h"
+#include "cli/apply.h"
+#include "dataset/writer.h"
+#include "demo/demo_game.h"
+#include "install/car_install.h"
+#include "install/test_archives.h"
+#include "support/environment.h"
+#include "ui/application.h"
+#include "ui/fltk/gui_testing.h"
+
+namespace tarvik::app {
+namespace {
+
+namespace fs = std::filesystem;
+using tarvik::testing::File;
+using tarvik::testing::TreeOf;
+using tarvik::testing::WriteArchive;
+
+// Cars moved up out of a pack go to the trash: this test program's own, set before GLib
+// first looks.
+const std::string& TrashHome() {
+  static const std::string home = [] {
+    const std::string dir =
+        (fs::temp_directory_path() / ("tarvik-app-trash-" + std::to_string(std::random_device()()))).string();
+    fs::create_directories(dir);
+    tarvik::testing::SetEnvironment("XDG_DATA_HOME", dir);
+    return dir;
+  }();
+  return home;
+}
+[[maybe_unused]] const std::string& kTrashHomeSetEarly = TrashHome();
+
+// The game folder as it was, but for the save lock's empty file, which stays once made.
+// Names what differs, rather than printing two trees of binary files.
+void ExpectSameGame(std::map<std::string, std::string> after, std::map<std::string, std::string> before) {
+  after.erase("TarvikMan.lock");
+  before.erase("TarvikMan.lock");
+  for (const auto& [path, bytes] : before) {
+    auto it = after.find(path);
+    if (it == after.end()) ADD_FAILURE() << path << " is gone";
+    else if (it->second != bytes) ADD_FAILURE() << path << " changed";
+  }
+  for (const auto& [path, bytes] : after) {
+    if (before.count(path) == 0) ADD_FAILURE() << path << " is new";
+  }
+}
+
+// Runs the test's drag source (a file manager's drag, by the X protocol) against the form,
+// handling the window's events meanwhile, as the drop needs its answers. Whether the
+// source ended with status 0: the window took the drop and finished it.
+bool DragFilesOnto(ui::Form& form, int x, int y, const std::vector<std::string>& files) {
+  std::vector<std::string> args{TARVIK_XDND_SOURCE, std::to_string(form.NativeWindowId()), std::to_string(x),
+                                std::to_string(y)};
+  args.insert(args.end(), files.begin(), files.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (!ui::Application::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string CarBytes(std::int32_t car) {
+  const std::vector<std::uint8_t> bytes = SerializeDS(demo::MakeCarDescription(car));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class AddCarsTest : public testing::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    WriteDemo(6);
+    frontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  }
+  void Start() {
+    StartUp(*state);
+    form = state->Form1.get();
+  }
+  std::vector<std::string> Folders() const {
+    std::vector<std::string> names;
+    for (int i = 1; i <= state->cars.AddonCarCount; ++i) names.push_back(state->cars.AddonCars[i].FolderName);
+    return names;
+  }
+  // The folders ticked in the list; each item's tick and its car's flag agree.
+  std::vector<std::string> Ticked() const {
+    std::vector<std::string> names;
+    for (int k = 0; k < form->CLBCars->Count(); ++k) {
+      EXPECT_EQ(form->CLBCars->Checked(k), state->cars.AddonCars[k + 1].Selected) << k;
+      EXPECT_EQ(form->CLBCars->Item(k).substr(0, state->cars.AddonCars[k + 1].FolderName.size()),
+                state->cars.AddonCars[k + 1].FolderName);
+      if (form->CLBCars->Checked(k)) names.push_back(state->cars.AddonCars[k + 1].FolderName);
+    }
+    return names;
+  }
+  int IndexOf(const std::string& folder) const {
+    for (int i = 1; i <= state->cars.AddonCarCount; ++i) {
+      if (state->cars.AddonCars[i].FolderName == folder) return i - 1;
+    }
+    return -1;
+  }
+  // A zip of two cars: one at the top (it takes the archive's name), one nested.
+  std::string WritePack() {
+    const std::string pack = (root / "Sprint Pack.zip").string();
+    WriteArchive(pack, "zip",
+                 {File("EditCar.car", CarBytes(7)), File("skin.dds", "sprint"),
+                  File("Extra/Cars/Kestrel/EditCar.car", CarBytes(8)), File("Extra/Cars/Kestrel/body.dds", "kestrel")});
+    return pack;
+  }
+  // The front end and ticks file "Apply changes" must give: the same archive installed in a
+  // copy of the demo game, and the same cars applied by tarvik-ds.
+  std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> Expected(const std::string& pack,
+                                                                             const std::vector<std::string>& cars) {
+    const fs::path other = root / "other";
+    DiskFileSystem layer;
+    demo::WriteDemoGame(layer, other.string(), 6);
+    {
+      CarInstaller installer(layer, other.string());
+      InstallObserver quiet;
+      installer.Install(pack, {}, quiet);
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::ApplyGame(layer, cli::ApplyRequest{other.string(), true, cars}, out, err), 0) << err.str();
+    return {ReadBytes(other / "FrontEnd2/FrontEnd.ds"), ReadBytes(other / "TarvikMan.ini")};
+  }
+
+  TForm1* form = nullptr;
+  std::vector<std::uint8_t> frontEnd;
+};
+
+TEST_F(AddCarsTest, TheButtonLiesInThePanelsEmptyPartAboveSelectAllAndTheOtherControlsKeepTheirPlaces) {
+  Start();
+  EXPECT_EQ(form->AddCars->Caption(), "Add cars\u2026");
+  EXPECT_EQ(form->AddCars->Parent(), form->Panel1);
+  struct Box {
+    const char* name;
+    int left, top, width, height;
+  };
+  for (const Box& b : {Box{"CLBCars", 7, 18, 300, 399}, Box{"Label3", 15, 4, 24, 13}, Box{"SaveChanges", 315, 296, 217, 41},
+                       Box{"BitBtn2", 315, 336, 217, 41}, Box{"BitBtn1", 315, 376, 217, 41},
+                       Box{"SAll", 316, 256, 108, 25}, Box{"SNone", 423, 256, 108, 25}}) {
+    const ui::Control* c = nullptr;
+    for (const ui::Control* child : form->Panel1->Children()) {
+      if (child->Name() == b.name) c = child;
+    }
+    ASSERT_NE(c, nullptr) << b.name;
+    // The label takes the width of its text.
+    const bool label = c == form->Label3;
+    EXPECT_EQ((std::vector<int>{c->Left(), c->Top(), label ? 0 : c->Width(), c->Height()}),
+              (std::vector<int>{b.left, b.top, label ? 0 : b.width, b.height}))
+        << b.name;
+  }
+  // The new controls overlap none of the others and stay inside the panel's edges.
+  for (const ui::Control* added : std::initializer_list<const ui::Control*>{form->AddCars, form->LInstall}) {
+    EXPECT_GE(added->Left(), 2);
+    EXPECT_LE(added->Left() + added->Width(), form->Panel1->Width() - 2);
+    for (const ui::Control* other : form->Panel1->Children()) {
+      if (other == form->AddCars || other == form->LInstall) continue;
+      const bool apart = added->Left() + added->Width() <= other->Left() || other->Left() + other->Width() <= added->Left() ||
+                         added->Top() + added->Height() <= other->Top() || other->Top() + other->Height() <= added->Top();
+      EXPECT_TRUE(apart) << added->Name() << " overlaps " << other->Name();
+    }
+  }
+}
+
+// The real pointer on "Add cars…": the chooser offers archives from the game folder, and the
+// cars picked appear ticked beside the ticks the player set and did not save. Nothing is
+// written until "Apply changes", which then gives what tarvik-ds gives for the same cars.
+TEST_F(AddCarsTest, CarsAddedThroughTheChooserComeTickedAndTheUnsavedTicksStay) {
+  Start();
+  const std::string pack = WritePack();
+  chooser->fileAnswers = {{pack}};
+  // A tick the player set and did not save, and one unset that TarvikMan.ini never had.
+  const std::string kept = Folders()[2];
+  form->CLBCars->SetChecked(2, true);
+  form->CLBCarsClick(nullptr);
+  form->Show();
+  ASSERT_TRUE(ui::guitest::ClickInForm(*form, 2 + form->AddCars->Left() + 40, 16 + form->AddCars->Top() + 10));
+
+  ASSERT_EQ(chooser->filesShown.size(), 1u);
+  EXPECT_EQ(chooser->filesShown[0].title, "Add cars");
+  EXPECT_EQ(chooser->filesShown[0].startFolder, dir.string());
+  EXPECT_EQ(chooser->filesShown[0].filterName, "Car archives");
+  for (const char* pattern : {"*.zip", "*.7z", "*.rar", "*.tar.gz", "*.tar.xz", "*.tar.bz2"}) {
+    EXPECT_NE(std::find(chooser->filesShown[0].patterns.begin(), chooser->filesShown[0].patterns.end(), pattern),
+              chooser->filesShown[0].patterns.end())
+        << pattern;
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  ASSERT_EQ(form->CLBCars->Count(), 8);
+  ASSERT_GE(IndexOf("Sprint Pack"), 0);
+  ASSERT_GE(IndexOf("Kestrel"), 0);
+  std::vector<std::string> ticked = Ticked();
+  std::sort(ticked.begin(), ticked.end());
+  std::vector<std::string> want = {kept, "Kestrel", "Sprint Pack"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(ticked, want);
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Kestrel/body.dds").string()), "kestrel");
+  EXPECT_EQ(form->LInstall->Caption(), "") << "the progress is gone once the install is done";
+  // Nothing saved yet.
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+
+  ASSERT_TRUE(ui::guitest::ClickInForm(*form, 2 + 315 + 100, 16 + 296 + 20));  // Apply changes
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  const auto [wantFrontEnd, wantTicks] = Expected(pack, Ticked());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), wantFrontEnd);
+  EXPECT_EQ(ReadBytes(dir / "TarvikMan.ini"), wantTicks);
+}
+
+// A real drop: an archive dragged from outside onto the list by the X drag-and-drop protocol,
+// its name with a space and a letter outside ASCII, as file managers escape them in URIs.
+TEST_F(AddCarsTest, AnArchiveDroppedOntoTheListFromOutsideIsInstalledAndItsCarsComeTicked) {
+  Start();
+  const std::string pack = (root / "Sprint K\xC3\xA4" "fer.tar.gz").string();
+  WriteArchive(pack, "tar.gz", {File("Wren/EditCar.car", CarBytes(9)), File("Nested/Hawk/editcar.CAR", CarBytes(10))});
+  const std::string kept = Folders()[3];
+  form->CLBCars->SetChecked(3, true);
+  form->CLBCarsClick(nullptr);
+  form->Show();
+  ui::Application::WaitUntil([&] { return form->IsOnScreen(); }, 3);
+  ASSERT_TRUE(DragFilesOnto(*form, 2 + 7 + 100, 16 + 18 + 50, {pack}));
+  ui::Application::WaitUntil([&] { return form->CLBCars->Count() != 6 || !messages->shown.empty(); }, 10);
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  ASSERT_EQ(form->CLBCars->Count(), 8);
+  std::vector<std::string> ticked = Ticked();
+  std::sort(ticked.begin(), ticked.end());
+  std::vector<std::string> want = {kept, "Hawk", "Wren"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(ticked, want);
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Hawk/editcar.CAR").string()), CarBytes(10));
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+}
+
+// Outside the list the window takes no files: the drag is refused and nothing is installed.
+TEST_F(AddCarsTest, FilesDraggedOntoTheButtonsAreRefused) {
+  Start();
+  const std::string pack = WritePack();
+  form->Show();
+  ui::Application::WaitUntil([&] { return form->IsOnScreen(); }, 3);
+  EXPECT_FALSE(DragFilesOnto(*form, 2 + 315 + 100, 16 + 296 + 20, {pack}));
+  EXPECT_EQ(form->CLBCars->Count(), 6);
+  EXPECT_FALSE(fs::exists(dir / "Autos/Kestrel"));
+}
+
+// While a long install runs the window handles its events: the panel shows how far it is, a
+// button pressed meanwhile does nothing, and closing the window waits for the install's end.
+TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt) {
+  Start();
+  form->Show();
+  std::string noise(6 << 20, '\0');
+  std::mt19937 random(7);
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string big = (root / "Big.zip").string();
+  WriteArchive(big, "zip", {File("Big/EditCar.car", CarBytes(11)), File("Big/track.dat", noise)});
+  std::vector<std::string> captions;
+  bool pressed = false;
+  std::function<void()> sample = [&] {
+    if (!form->Installing()) return;
+    captions.push_back(form->LInstall->Caption());
+    if (!pressed) {
+      pressed = true;
+      form->SAll->Click();
+      form->SaveChanges->Click();
+      form->Close();
+      EXPECT_FALSE(form->Closed()) << "closed in the middle of the install";
+    }
+    ui::Application::After(0.001, sample);  // from the next round of events
+  };
+  ui::Application::After(0, sample);
+  form->CLBCars->DropFiles({big});
+  // The sampler's last round runs while what it looks at is still there.
+  ui::Application::WaitUntil([] { return false; }, 0.1);
+
+  ASSERT_TRUE(pressed) << "no event was handled during the install";
+  const bool bytesShown = std::any_of(captions.begin(), captions.end(), [](const std::string& c) {
+    return c.rfind("Adding cars from Big.zip: 1 car, ", 0) == 0 && c.find(" MB read (") != std::string::npos;
+  });
+  EXPECT_TRUE(bytesShown) << ::testing::PrintToString(captions);
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Big/track.dat").string()), noise);
+  EXPECT_TRUE(form->Closed()) << "the close asked for during the install is done after it";
+  EXPECT_EQ(Ticked(), std::vector<std::string>{"Big"}) << "Select all was pressed during the install";
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+TEST_F(AddCarsTest, ACancelledChooserChangesNothing) {
+  Start();
+  chooser->fileAnswers = {{}};
+  const auto before = TreeOf(dir.string());
+  form->AddCars->Click();
+  EXPECT_EQ(chooser->filesShown.size(), 1u);
+  EXPECT_EQ(form->CLBCars->Count(), 6);
+  EXPECT_TRUE(messages->shown.empty());
+  ExpectSameGame(TreeOf(dir.string()), before);
+}
+
+// Each refused archive is its own box naming the archive, the entry and the cause; the
+// archives beside it still go in, and the game folder holds nothing of the refused one.
+TEST_F(AddCarsTest, ARefusedArchiveIsABoxNamingArchiveEntryAndCauseAndTheOthersStillGoIn) {
+  Start();
+  const std::string bad = (root / "bad.zip").string();
+  WriteArchive(bad, "zip", {File("Wren/EditCar.car", CarBytes(9)), File("../../evil.txt", "x")});
+  const std::string damaged = (root / "damaged.tar.xz").string();
+  WriteArchive(damaged, "tar.xz", {File("Hawk/EditCar.car", "not a car file")});
+  const std::string good = WritePack();
+  const std::string first = Folders()[0];
+  form->CLBCars->SetChecked(0, true);
+  form->CLBCarsClick(nullptr);
+  form->CLBCars->DropFiles({bad, damaged, good});
+
+  ASSERT_EQ(messages->shown.size(), 2u);
+  for (const auto& [shown, archive, entry] : {std::tuple{messages->shown[0], bad, std::string("../../evil.txt")},
+                                              std::tuple{messages->shown[1], damaged, std::string("Hawk/EditCar.car")}}) {
+    EXPECT_EQ(shown.title, "Error");
+    EXPECT_EQ(shown.owner, form);
+    EXPECT_EQ(shown.text.rfind("Can't add the cars of \"" + archive + "\", entry \"" + entry + "\": ", 0), 0u) << shown.text;
+    EXPECT_NE(shown.text.find("\n\nNothing of it was installed."), std::string::npos) << shown.text;
+  }
+  EXPECT_FALSE(fs::exists(dir / "Autos/Wren"));
+  EXPECT_FALSE(fs::exists(dir / "Autos/Hawk"));
+  EXPECT_FALSE(fs::exists(root / "evil.txt"));
+  EXPECT_FALSE(fs::exists(dir / "evil.txt"));
+  std::vector<std::string> ticked = Ticked();
+  std::sort(ticked.begin(), ticked.end());
+  std::vector<std::string> want = {first, "Kestrel", "Sprint Pack"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(ticked, want);
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+}
+
+// A car whose name is taken is refused, and the list keeps its cars and ticks as they are.
+TEST_F(AddCarsTest, ANameAlreadyInAutosIsRefusedAndTheListStaysAsItWas) {
+  Start();
+  const std::string taken = Folders()[1];
+  const std::string pack = (root / "again.zip").string();
+  WriteArchive(pack, "zip", {File(taken + "/EditCar.car", CarBytes(3))});
+  const auto before = TreeOf(dir.string());
+  form->CLBCars->SetChecked(4, true);
+  form->CLBCarsClick(nullptr);
+  form->CLBCars->DropFiles({pack});
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_NE(messages->shown[0].text.find(taken), std::string::npos) << messages->shown[0].text;
+  ExpectSameGame(TreeOf(dir.string()), before);
+  EXPECT_EQ(form->CLBCars->Count(), 6);
+  EXPECT_EQ(Ticked(), std::vector<std::string>{Folders()[4]});
+}
+
+// Cars one folder too deep are named once, in one box over the main window, with the fix;
+// dropping the pack's folder onto the list moves them up, ticked.
+TEST_F(AddCarsTest, CarsOneFolderTooDeepAreNamedOnceWithTheFixAndDroppingThePackMovesThemUp) {
+  tarvik::testing::WriteFileText((dir / "Autos/Pack/Kestrel/EditCar.car").string(), CarBytes(8));
+  tarvik::testing::WriteFileText((dir / "Autos/Pack/Nova/EditCar.car").string(), CarBytes(9));
+  Start();
+  EXPECT_EQ(form->CLBCars->Count(), 6);
+  form->Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const std::string& text = messages->shown[0].text;
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].owner, form);
+  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Nova\" does\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which "
+                      "moves its cars up."),
+            std::string::npos)
+      << text;
+
+  form->CLBCars->DropFiles({(dir / "Autos/Pack").string()});
+  EXPECT_EQ(messages->shown.size(), 1u) << messages->shown.back().text;
+  EXPECT_EQ(form->CLBCars->Count(), 8);
+  std::vector<std::string> ticked = Ticked();
+  std::sort(ticked.begin(), ticked.end());
+  EXPECT_EQ(ticked, (std::vector<std::string>{"Kestrel", "Nova"}));
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Kestrel/EditCar.car").string()), CarBytes(8));
+  EXPECT_FALSE(fs::exists(dir / "Autos/Pack/Kestrel"));
+}
+
+TEST_F(AddCarsTest, AGameWithNoCarTooDeepShowsNoBox) {
+  Start();
+  form->Show();
+  ui::Application::WaitUntil([] { return false; }, 0.3);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+// "text/uri-list" as a drop delivers it.
+TEST(FilesOfUriListTest, LocalFileUrisAndPlainPathsAreFilesAndTheRestIsLeftOut) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> files;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"file:///tmp/Sprint%20Pack.zip\r\nfile:///home/p/K%C3%A4fer.7z\r\n",
+            {"/tmp/Sprint Pack.zip", "/home/p/K\xC3\xA4" "fer.7z"}},
+           {"file://localhost/a/b.zip\nfile:/c.zip", {"/a/b.zip", "/c.zip"}},
+           {"# a comment\r\n\r\nhttp://example.org/x.zip\r\nfile://otherhost/x.zip\r\n/plain/path.rar", {"/plain/path.rar"}},
+           {"file:///100%25.zip\nfile:///bad%zz.zip\nfile:///cut%4", {"/100%.zip", "/bad%zz.zip", "/cut%4"}},
+           {"relative/path.zip\nfile://", {}},
+       }) {
+    EXPECT_EQ(ui::FilesOfUriList(c.text), c.files) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace tarvik::app
