@@ -150,8 +150,11 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
       begin(LoadStep::kBackUp);
       if (fs.DirectoryExists(kFrontEndBackup)) {
         observer.BackUpBlocked(BackUpBlockedText());
-      } else if (!fs.FileExists(kFrontEndBackup)) {
-        WriteNewFile(fs, frontEnd, kFrontEndBackup);
+      } else {
+        if (!fs.FileExists(kFrontEndBackup)) WriteNewFile(fs, frontEnd, kFrontEndBackup);
+        // The new file of a back-up whose start was killed while writing it: with the
+        // back-up in place, no one writes another, so any such file is left over.
+        fs.RemoveLeftoverTemps(kFrontEndBackup);
       }
     }
 

@@ -227,6 +227,30 @@ TEST_F(GameFolderTest, AFolderInTheBackUpsPlaceIsReported) {
   EXPECT_EQ(cars_.AddonCarCount, 2);
 }
 
+// A start killed while it wrote the back-up leaves the back-up's new file beside it; the
+// next start removes it, whether it then makes the back-up or finds it made.
+TEST_F(GameFolderTest, TheNewFileOfABackUpKilledWhileWrittenIsRemoved) {
+  const stdfs::path folder = game_ / "FrontEnd2";
+  for (bool made : {false, true}) {
+    SCOPED_TRACE(made ? "back-up made" : "no back-up yet");
+    ASSERT_EQ(stdfs::exists(folder / "FrontEnd.bak"), made);
+    disk_.SetCurrentDir(game_.string());
+    TempFile left = disk_.CreateTempBeside("FrontEnd2\\FrontEnd.bak");
+    const std::uint8_t half[] = {'D', 'S'};
+    disk_.Write(left, half, sizeof half);
+    disk_.Close(left);
+    ASSERT_EQ(std::distance(stdfs::directory_iterator(folder), stdfs::directory_iterator()), made ? 3 : 2);
+
+    LoadOutcome loaded = Load();
+    ASSERT_TRUE(loaded.Loaded()) << ConsoleMessage(loaded);
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
+    EXPECT_EQ(testing::ReadFileBytes(folder / "FrontEnd.bak"), testing::ReadFileBytes(folder / "FrontEnd.ds"));
+  }
+}
+
 // An inspection runs the same steps, writes nothing (no back-up), and goes on past each
 // failure, telling it; its outcome is the first failure.
 TEST_F(GameFolderTest, AnInspectionWritesNothingAndGoesOnPastEveryProblem) {
