@@ -27,11 +27,12 @@ void Check(HRESULT hr, const char* step) {
   throw std::runtime_error(std::string("The folder chooser can't be shown: ") + step + " failed (error 0x" + code + ")");
 }
 
+// The system's file dialog, picking files or a folder.
 class Win32FolderChooser : public FolderChooser {
  public:
-  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
   std::vector<std::string> ChooseFiles(const std::string& title, const std::string& startFolder,
                                        const std::string& filterName, const std::vector<std::string>& patterns) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
 };
 
 }  // namespace
