@@ -6,8 +6,10 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/win32/ansi_names.h"
@@ -25,6 +27,41 @@ void Check(HRESULT hr, const char* step) {
   char code[16];
   std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(hr));
   throw std::runtime_error(std::string("The folder chooser can't be shown: ") + step + " failed (error 0x" + code + ")");
+}
+
+// The common dialogs' DLL, loaded when a file chooser first opens: linked to the program, it
+// would be loaded at every start, for a dialog that few starts open (under Wine it loads a
+// good part of the shell with it, tens of milliseconds).
+struct CommonDialogs {
+  using Open = BOOL(WINAPI*)(LPOPENFILENAMEW);
+  using LastError = DWORD(WINAPI*)();
+  Open open = nullptr;
+  LastError lastError = nullptr;
+};
+
+template <typename Call>
+Call Find(HMODULE dll, const char* name) {
+  FARPROC found = ::GetProcAddress(dll, name);
+  Call typed = nullptr;
+  static_assert(sizeof typed == sizeof found);
+  std::memcpy(&typed, &found, sizeof typed);
+  return typed;
+}
+
+const CommonDialogs& LoadCommonDialogs() {
+  static const CommonDialogs calls = [] {
+    CommonDialogs loaded;
+    if (HMODULE dll = ::LoadLibraryW(L"comdlg32.dll")) {
+      loaded.open = Find<CommonDialogs::Open>(dll, "GetOpenFileNameW");
+      loaded.lastError = Find<CommonDialogs::LastError>(dll, "CommDlgExtendedError");
+    }
+    return loaded;
+  }();
+  if (!calls.open || !calls.lastError) {
+    throw std::runtime_error("The file chooser can't be shown: comdlg32.dll can't be loaded (error " +
+                             std::to_string(::GetLastError()) + ")");
+  }
+  return calls;
 }
 
 // The system's file dialog, picking files or a folder.
@@ -101,8 +138,9 @@ std::vector<std::string> Win32FolderChooser::ChooseFiles(const std::string& titl
   dialog.lpstrTitle = wideTitle.c_str();
   dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
                  OFN_NOCHANGEDIR;
-  if (!::GetOpenFileNameW(&dialog)) {
-    const DWORD why = ::CommDlgExtendedError();
+  const CommonDialogs& dialogs = LoadCommonDialogs();
+  if (!dialogs.open(&dialog)) {
+    const DWORD why = dialogs.lastError();
     if (why == 0) return {};  // cancelled
     char code[16];
     std::snprintf(code, sizeof code, "%04lX", static_cast<unsigned long>(why));
