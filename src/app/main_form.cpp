@@ -341,15 +341,6 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
   }
 }
 
-void TForm1::RefillCarList(const std::vector<std::string>& ticked) {
-  struct Quiet : ScanObserver {
-    void AutosMissing(const std::string&) override {}
-    void ShowProgress(bool) override {}
-    void Progress(const std::string&) override {}
-  } quiet;
-  RefillCarList(ticked, quiet);
-}
-
 void TForm1::RefillCarList(const std::vector<std::string>& ticked, ScanObserver& observer) {
   // Into a new list and store: a scan that fails leaves the list as it was.
   auto cars = std::make_unique<CarList>();

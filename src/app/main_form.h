@@ -54,7 +54,6 @@ class TForm1 : public ui::Form {
   void InstallCars(const std::vector<std::string>& sources);
   // Scans "Autos\" anew and fills the list again, ticking the cars whose folder names (in
   // any letter case) are in ticked.
-  void RefillCarList(const std::vector<std::string>& ticked);
   void RefillCarList(const std::vector<std::string>& ticked, ScanObserver& observer);
   // Whether an install is running: the window is painted meanwhile, but its buttons, the
   // list's drops and closing the window wait for it.
