@@ -1,7 +1,8 @@
 # libarchive, for reading the archives cars come in (src/install/), as the target
 # tarvik_libarchive.
 #
-# Linux: Debian's libarchive-dev. Windows: the same version cross-built from Debian's source
+# Linux: Debian's libarchive-dev, its headers at build time and the library loaded at run
+# time (TARVIK_LIBARCHIVE_SONAME). Windows: the same version cross-built from Debian's source
 # package, linked statically, with zlib from libz-mingw-w64-dev, and liblzma and libbz2
 # cross-built from Debian's xz-utils and bzip2 sources, so that zip, 7z, rar and tar with
 # gzip, xz or bzip2 read the same on both. The sources are fetched once per build folder
@@ -11,6 +12,10 @@ add_library(tarvik_libarchive INTERFACE)
 
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(LibArchive REQUIRED)
+  # The programs load it by this name when the first archive is opened (src/install/); the
+  # tests and tools that write archives link it through tarvik_libarchive.
+  set(TARVIK_LIBARCHIVE_SONAME libarchive.so.13)
+  tarvik_check_soname(${LibArchive_LIBRARIES} ${TARVIK_LIBARCHIVE_SONAME})
   target_link_libraries(tarvik_libarchive INTERFACE LibArchive::LibArchive)
   return()
 endif()

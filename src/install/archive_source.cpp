@@ -12,54 +12,98 @@
 
 #include "install/entry_source.h"
 #include "util/errors.h"
+#ifdef TARVIK_LIBARCHIVE_SONAME
+#include "platform/shared_library.h"
+#endif
 
 namespace tarvik {
 
 namespace {
+
+// Every libarchive function we call. The Linux programs load the system's libarchive when
+// the first archive is opened, since it brings a dozen libraries (libxml2, ICU, the codecs)
+// that an apply or a start-up never needs; the Windows programs link it statically.
+#define TARVIK_ARCHIVE_FUNCTIONS(X)                                                          \
+  X(archive_read_new) X(archive_read_free) X(archive_read_support_format_zip)              \
+  X(archive_read_support_format_7zip) X(archive_read_support_format_rar)                   \
+  X(archive_read_support_format_rar5) X(archive_read_support_format_tar)                   \
+  X(archive_read_support_filter_gzip) X(archive_read_support_filter_xz)                    \
+  X(archive_read_support_filter_lzma) X(archive_read_support_filter_bzip2)                 \
+  X(archive_read_set_callback_data) X(archive_read_set_read_callback)                      \
+  X(archive_read_set_seek_callback) X(archive_read_set_skip_callback) X(archive_read_open1) \
+  X(archive_read_next_header) X(archive_read_data) X(archive_error_string) X(archive_set_error) \
+  X(archive_entry_pathname_utf8) X(archive_entry_pathname) X(archive_entry_filetype)       \
+  X(archive_entry_hardlink) X(archive_entry_is_encrypted)
+
+struct Libarchive {
+#define TARVIK_ARCHIVE_POINTER(name) decltype(&::name) name;
+  TARVIK_ARCHIVE_FUNCTIONS(TARVIK_ARCHIVE_POINTER)
+#undef TARVIK_ARCHIVE_POINTER
+};
+
+Libarchive Bind() {
+  Libarchive api;
+#ifdef TARVIK_LIBARCHIVE_SONAME
+  const SharedLibrary& library = SharedLibrary::Load(TARVIK_LIBARCHIVE_SONAME, "to read archives");
+#define TARVIK_ARCHIVE_BIND(name) api.name = library.Function<decltype(&::name)>(#name);
+#else
+#define TARVIK_ARCHIVE_BIND(name) api.name = &::name;
+#endif
+  TARVIK_ARCHIVE_FUNCTIONS(TARVIK_ARCHIVE_BIND)
+#undef TARVIK_ARCHIVE_BIND
+  return api;
+}
+
+// Bound once; a load that failed is tried again by the next archive. Throws LibraryLoadError.
+const Libarchive& Api() {
+  static const Libarchive api = Bind();
+  return api;
+}
 
 // Large reads: libarchive takes what it is given and asks again.
 constexpr std::size_t kReadBlock = 1u << 20;
 
 class ArchiveSource : public EntrySource {
  public:
-  ArchiveSource(FileSystem& fs, const std::string& path) : fs_(fs), file_(fs.OpenForReading(path, Readable::kFileOrStream)) {}
+  ArchiveSource(FileSystem& fs, const std::string& path)
+      : api_(Api()), fs_(fs), file_(fs.OpenForReading(path, Readable::kFileOrStream)) {}
   ~ArchiveSource() override {
-    if (archive_ != nullptr) archive_read_free(archive_);
+    if (archive_ != nullptr) api_.archive_read_free(archive_);
     fs_.CloseReading(file_);
   }
 
   // Apart from the constructor, so that a failure here is cleaned up by the destructor.
   void Open() {
-    archive_ = archive_read_new();
+    archive_ = api_.archive_read_new();
     if (archive_ == nullptr) throw std::bad_alloc();
-    archive_read_support_format_zip(archive_);
-    archive_read_support_format_7zip(archive_);
-    archive_read_support_format_rar(archive_);
-    archive_read_support_format_rar5(archive_);
-    archive_read_support_format_tar(archive_);
-    archive_read_support_filter_gzip(archive_);
-    archive_read_support_filter_xz(archive_);
-    archive_read_support_filter_lzma(archive_);
-    archive_read_support_filter_bzip2(archive_);
-    archive_read_set_callback_data(archive_, this);
-    archive_read_set_read_callback(archive_, &ArchiveSource::ReadBlock);
-    archive_read_set_seek_callback(archive_, &ArchiveSource::SeekTo);
-    archive_read_set_skip_callback(archive_, &ArchiveSource::SkipAhead);
-    if (archive_read_open1(archive_) != ARCHIVE_OK) Fail("it is no archive of a kind we read");
+    api_.archive_read_support_format_zip(archive_);
+    api_.archive_read_support_format_7zip(archive_);
+    api_.archive_read_support_format_rar(archive_);
+    api_.archive_read_support_format_rar5(archive_);
+    api_.archive_read_support_format_tar(archive_);
+    api_.archive_read_support_filter_gzip(archive_);
+    api_.archive_read_support_filter_xz(archive_);
+    api_.archive_read_support_filter_lzma(archive_);
+    api_.archive_read_support_filter_bzip2(archive_);
+    api_.archive_read_set_callback_data(archive_, this);
+    api_.archive_read_set_read_callback(archive_, &ArchiveSource::ReadBlock);
+    api_.archive_read_set_seek_callback(archive_, &ArchiveSource::SeekTo);
+    api_.archive_read_set_skip_callback(archive_, &ArchiveSource::SkipAhead);
+    if (api_.archive_read_open1(archive_) != ARCHIVE_OK) Fail("it is no archive of a kind we read");
   }
 
   bool Next(SourceEntry* entry) override {
     archive_entry* e = nullptr;
-    const int rc = archive_read_next_header(archive_, &e);
+    const int rc = api_.archive_read_next_header(archive_, &e);
     if (rc == ARCHIVE_EOF) return false;
     if (rc < ARCHIVE_WARN) Fail("it is damaged or cut short");
-    const char* utf8 = archive_entry_pathname_utf8(e);
-    const char* raw = archive_entry_pathname(e);
+    const char* utf8 = api_.archive_entry_pathname_utf8(e);
+    const char* raw = api_.archive_entry_pathname(e);
     entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";
     entry->refusal.clear();
     entry->kind = SourceEntry::Kind::kRefused;
-    const auto type = archive_entry_filetype(e);
-    if (archive_entry_hardlink(e) != nullptr) {
+    const auto type = api_.archive_entry_filetype(e);
+    if (api_.archive_entry_hardlink(e) != nullptr) {
       entry->refusal = "is a hard link";
     } else if (type == AE_IFLNK) {
       entry->refusal = "is a symbolic link";
@@ -67,7 +111,7 @@ class ArchiveSource : public EntrySource {
       entry->refusal = "is a device";
     } else if (type == AE_IFIFO || type == AE_IFSOCK) {
       entry->refusal = "is a pipe or a socket";
-    } else if (archive_entry_is_encrypted(e)) {
+    } else if (api_.archive_entry_is_encrypted(e)) {
       entry->refusal = "is encrypted";
     } else if (type == AE_IFDIR) {
       entry->kind = SourceEntry::Kind::kFolder;
@@ -80,7 +124,7 @@ class ArchiveSource : public EntrySource {
   }
 
   std::size_t Read(std::uint8_t* data, std::size_t size) override {
-    const la_ssize_t n = archive_read_data(archive_, data, size);
+    const la_ssize_t n = api_.archive_read_data(archive_, data, size);
     if (n < 0) Fail("it is damaged or cut short");
     return static_cast<std::size_t>(n);
   }
@@ -93,7 +137,7 @@ class ArchiveSource : public EntrySource {
   // A fault of the file layer is raised again as it was; anything else is libarchive's word.
   [[noreturn]] void Fail(const std::string& what) {
     if (fault_) std::rethrow_exception(fault_);
-    const char* why = archive_error_string(archive_);
+    const char* why = api_.archive_error_string(archive_);
     throw SourceDamage(what + (why != nullptr && *why ? " (" + std::string(why) + ")" : ""));
   }
 
@@ -106,7 +150,7 @@ class ArchiveSource : public EntrySource {
       return static_cast<la_ssize_t>(n);
     } catch (...) {
       s->fault_ = std::current_exception();
-      archive_set_error(a, EIO, "reading the archive failed");
+      s->api_.archive_set_error(a, EIO, "reading the archive failed");
       return ARCHIVE_FATAL;
     }
   }
@@ -117,7 +161,7 @@ class ArchiveSource : public EntrySource {
       return static_cast<la_int64_t>(s->fs_.SeekReading(s->file_, offset, whence));
     } catch (...) {
       s->fault_ = std::current_exception();
-      archive_set_error(a, EIO, "seeking in the archive failed");
+      s->api_.archive_set_error(a, EIO, "seeking in the archive failed");
       return ARCHIVE_FATAL;
     }
   }
@@ -130,11 +174,12 @@ class ArchiveSource : public EntrySource {
       return static_cast<la_int64_t>(after - before);
     } catch (...) {
       s->fault_ = std::current_exception();
-      archive_set_error(a, EIO, "skipping in the archive failed");
+      s->api_.archive_set_error(a, EIO, "skipping in the archive failed");
       return ARCHIVE_FATAL;
     }
   }
 
+  const Libarchive& api_;  // first: a library that does not load opens no file
   FileSystem& fs_;
   ReadingFile file_;
   archive* archive_ = nullptr;

@@ -319,6 +319,9 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     throw InstallError(source, "", e.what());
   } catch (const InOutError& e) {
     throw InstallError(source, "", e.what());
+  } catch (const LibraryLoadError& e) {
+    // No libarchive on this system: the archive is not at fault, but nothing of it can go in.
+    throw InstallError(source, "", e.what());
   }
 
   try {

@@ -131,6 +131,19 @@ class SaveBusyError : public std::runtime_error {
   std::string lockFile_;
 };
 
+// A system library that a feature loads when first used (libarchive to read archives, GIO
+// for the trash) is not there, or lacks a function we call. Its message names the library,
+// what it is needed for and the system's reason.
+class LibraryLoadError : public std::runtime_error {
+ public:
+  LibraryLoadError(std::string library, const std::string& message)
+      : std::runtime_error(message), library_(std::move(library)) {}
+  const std::string& Library() const { return library_; }
+
+ private:
+  std::string library_;
+};
+
 // A message as the error box shows it: a full stop is added when the last character comes
 // after the full stop in character order, as letters and digits do.
 std::string WithFullStop(const std::string& message);
