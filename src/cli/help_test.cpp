@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -32,6 +33,26 @@ TEST(TarvikDsHelp, VersionIsTheProjectsVersion) {
   Ran r = TarvikDs("--version");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, std::string("tarvik-ds ") + TARVIK_VERSION + "\n");
+}
+
+// Reading archives and the trash load their libraries when first used: a start (and so every
+// apply) loads neither these nor the dozen libraries they bring.
+TEST(TarvikDsHelp, StartsWithoutLibarchiveOrGlib) {
+  for (const char* program : {"tarvik-ds", "tarvikman"}) {
+    const std::string path = std::string(TARVIK_BINARY_DIR) + "/" + program;
+    if (std::string(program) == "tarvikman" && ::access(path.c_str(), X_OK) != 0) continue;  // no windows built
+    SCOPED_TRACE(path);
+    FILE* pipe = ::popen(("ldd " + path + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string libraries;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) libraries.append(buf, n);
+    ASSERT_EQ(::pclose(pipe), 0) << libraries;
+    ASSERT_NE(libraries.find("libc.so.6"), std::string::npos) << libraries;
+    for (const char* lib : {"libarchive", "libgio-2.0", "libgobject-2.0", "libglib-2.0", "libxml2", "libicu"}) {
+      EXPECT_EQ(libraries.find(lib), std::string::npos) << lib << " in\n" << libraries;
+    }
+  }
 }
 
 TEST(TarvikDsHelp, EveryCommandHasItsHelpBothWays) {

@@ -41,14 +41,10 @@ struct Libarchive {
 #undef TARVIK_ARCHIVE_POINTER
 };
 
-Libarchive Bind() {
-  Libarchive api;
 #ifdef TARVIK_LIBARCHIVE_SONAME
-  const SharedLibrary& library = SharedLibrary::Load(TARVIK_LIBARCHIVE_SONAME, "to read archives");
+Libarchive Bind(const SharedLibrary& library) {
+  Libarchive api;
 #define TARVIK_ARCHIVE_BIND(name) api.name = library.Function<decltype(&::name)>(#name);
-#else
-#define TARVIK_ARCHIVE_BIND(name) api.name = &::name;
-#endif
   TARVIK_ARCHIVE_FUNCTIONS(TARVIK_ARCHIVE_BIND)
 #undef TARVIK_ARCHIVE_BIND
   return api;
@@ -56,9 +52,18 @@ Libarchive Bind() {
 
 // Bound once; a load that failed is tried again by the next archive. Throws LibraryLoadError.
 const Libarchive& Api() {
-  static const Libarchive api = Bind();
+  const SharedLibrary& library = SharedLibrary::Load(TARVIK_LIBARCHIVE_SONAME, "to read archives");
+  static const Libarchive api = Bind(library);
   return api;
 }
+#else
+const Libarchive& Api() {
+#define TARVIK_ARCHIVE_BIND(name) &::name,
+  static const Libarchive api{TARVIK_ARCHIVE_FUNCTIONS(TARVIK_ARCHIVE_BIND)};
+#undef TARVIK_ARCHIVE_BIND
+  return api;
+}
+#endif
 
 // Large reads: libarchive takes what it is given and asks again.
 constexpr std::size_t kReadBlock = 1u << 20;

@@ -13,6 +13,9 @@
 #include "install/test_archives.h"
 #include "platform/disk_file_system.h"
 #include "platform/fault_injecting_file_system.h"
+#ifndef _WIN32
+#include "platform/shared_library.h"
+#endif
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/environment.h"
@@ -454,6 +457,51 @@ TEST_F(CarInstallTest, ARemoveWhoseTrashFailsLeavesTheCarUnregisteredAndInPlace)
   EXPECT_TRUE(std::filesystem::exists(autos_ + "/" + one + "/EditCar.car"));
   EXPECT_EQ(ReadFileText(game_ + "/TarvikMan.ini").find(one), std::string::npos);
 }
+
+#ifndef _WIN32
+// The Linux programs load libarchive and GIO only when they first need them; a system without
+// them still applies, lists and installs from folders, and says what is missing.
+TEST_F(CarInstallTest, WithoutLibarchiveAnArchiveIsRefusedNamingTheLibraryAndFoldersStillGoIn) {
+  const std::string pack = Archive("Pack.zip");
+  WriteArchive(pack, "zip", Pack());
+  WriteFileText(autos_ + "/Outer/Wren/EditCar.car", CarBytes(7));
+  {
+    RefuseLibraryForTesting refuse("libarchive.so.13");
+    CarInstaller installer(disk_, game_);
+    InstallObserver quiet;
+    const auto before = TreeOf(game_);
+    try {
+      installer.Install(pack, {}, quiet);
+      FAIL();
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Entry(), "");
+      EXPECT_EQ(e.Cause().rfind("the system library \"libarchive.so.13\", needed to read archives, could not be loaded (", 0), 0u)
+          << e.Cause();
+    }
+    ExpectSameTree(TreeOf(game_), before);
+    EXPECT_EQ(installer.Install(autos_ + "/Outer", {}, quiet).cars.size(), 1u);
+  }
+  // With the library there again, the same archive goes in.
+  EXPECT_EQ(Install(pack).cars.size(), 3u);
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/skin/body.dds"), std::string(300000, 'k'));
+}
+
+TEST_F(CarInstallTest, WithoutGioARemoveSaysTheTrashNeedsItAndKeepsTheFolder) {
+  const std::string one = demo::DemoCarName(1);
+  RefuseLibraryForTesting refuse("libgio-2.0.so.0");
+  CarInstaller installer(disk_, game_);
+  try {
+    installer.Remove({one});
+    FAIL();
+  } catch (const InOutError& e) {
+    EXPECT_NE(e.Hint().find("could not go to the trash"), std::string::npos) << e.Hint();
+    EXPECT_NE(e.Hint().find("\"libgio-2.0.so.0\", needed to move files to the desktop's trash, could not be loaded"),
+              std::string::npos)
+        << e.Hint();
+  }
+  EXPECT_TRUE(std::filesystem::exists(autos_ + "/" + one + "/EditCar.car"));
+}
+#endif
 
 TEST_F(CarInstallTest, AFolderUnpackedOneLevelTooDeepIsMovedUp) {
   WriteFileText(autos_ + "/Pack/Kestrel/EditCar.car", CarBytes(5));

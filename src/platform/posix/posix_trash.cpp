@@ -32,9 +32,10 @@ struct Gio {
   decltype(&g_io_error_quark) ioErrorQuark;
 };
 
-// Loaded once; a load that failed is tried again on the next call.
+// Bound once; a load that failed is tried again on the next call.
 const Gio& LoadGio() {
-  static const Gio gio(SharedLibrary::Load(kGioLibrary, "to move files to the desktop's trash"));
+  const SharedLibrary& library = SharedLibrary::Load(kGioLibrary, "to move files to the desktop's trash");
+  static const Gio gio(library);
   return gio;
 }
 
