@@ -9,7 +9,9 @@
 // every input file once through the file layer.
 //
 // tarvik-ds is looked for beside this program's folder (build/tarvik-ds for
-// build/bench/apply_bench); build it first.
+// build/bench/apply_bench); build it first. TARVIK_EARLIER_TARVIK_DS=PATH also times another
+// build of tarvik-ds in the same turns (earlier_ms, earlier_ratio), to hold a change against
+// the program before it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -123,20 +126,38 @@ void BM_ApplyVsCat(benchmark::State& state) {
   const std::vector<std::string> sync{"sync", copy};
   const std::vector<std::string> apply{game.tool, "apply", game.dir};
 
-  double applySeconds = 0, catSeconds = 0;
+  const char* earlierTool = std::getenv("TARVIK_EARLIER_TARVIK_DS");
+  const std::vector<std::string> earlier{earlierTool != nullptr ? earlierTool : "", "apply", game.dir};
+
+  double applySeconds = 0, catSeconds = 0, earlierSeconds = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     if (RunQuietly(cat) != 0 || RunQuietly(cp) != 0 || RunQuietly(sync) != 0) {
       return state.SkipWithError("cat, cp or sync failed");
     }
+    catSeconds += Seconds(Clock::now() - t0);
+    // The earlier build goes first in every other turn, so neither gains from following.
+    const bool earlierFirst = earlierTool != nullptr && state.iterations() % 2 == 1;
+    if (earlierFirst) {
+      const auto e0 = Clock::now();
+      if (RunQuietly(earlier) != 0) return state.SkipWithError("the earlier tarvik-ds apply failed");
+      earlierSeconds += Seconds(Clock::now() - e0);
+    }
     auto t1 = Clock::now();
     if (RunQuietly(apply) != 0) return state.SkipWithError("tarvik-ds apply failed");
     auto t2 = Clock::now();
-    catSeconds += Seconds(t1 - t0);
+    if (earlierTool != nullptr && !earlierFirst) {
+      if (RunQuietly(earlier) != 0) return state.SkipWithError("the earlier tarvik-ds apply failed");
+      earlierSeconds += Seconds(Clock::now() - t2);
+    }
     applySeconds += Seconds(t2 - t1);
     state.SetIterationTime(Seconds(t2 - t1));
   }
   Report(state, applySeconds, catSeconds, "cat_cp_sync");
+  if (earlierTool != nullptr) {
+    state.counters["earlier_ms"] = earlierSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["earlier_ratio"] = earlierSeconds / catSeconds;
+  }
 }
 BENCHMARK(BM_ApplyVsCat)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
