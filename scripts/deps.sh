@@ -6,7 +6,8 @@
 tarvik_program_packages=(
   cmake ninja-build g++ pkg-config
   libfltk1.3-dev libfontconfig-dev libjpeg62-turbo-dev libx11-dev fonts-liberation
-  # cars from archives, the desktop's trash, and the desktop's folder chooser
+  # cars from archives, the desktop's trash (their headers to build; the programs load the
+  # libraries these bring when first needed), and the desktop's folder chooser
   libarchive-dev libglib2.0-dev libgtk2.0-0
 )
 # Showing the tool without a display: a private X server, its window found and photographed.
