@@ -1,13 +1,21 @@
-// build/tarvik-ds itself: its version, its overview and each command's help.
+// build/tarvik-ds itself, run as a process: its version, its overview, each command's help, and the
+// libraries it loads at start and on first use.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "cli/help.h"
+#include "dataset/writer.h"
+#include "demo/demo_game.h"
+#include "install/test_archives.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace tarvik::cli {
 namespace {
@@ -53,6 +61,30 @@ TEST(TarvikDsHelp, StartsWithoutLibarchiveOrGlib) {
       EXPECT_EQ(libraries.find(lib), std::string::npos) << lib << " in\n" << libraries;
     }
   }
+}
+
+// The same program, in a process of its own, loads libarchive for an install and GIO for a
+// remove when it first needs them. (The test program itself links libarchive to write archives.)
+TEST(TarvikDsHelp, InstallAndRemoveLoadTheirLibrariesWhenFirstNeeded) {
+  tarvik::testing::TempFolder temp("tarvik-ds-process");
+  const std::string game = temp / "game";
+  ASSERT_EQ(TarvikDs("demo " + game + " --cars 2").code, 0);
+  const std::vector<std::uint8_t> car = SerializeDS(demo::MakeCarDescription(5));
+  tarvik::testing::WriteArchive(temp / "Zephyr.zip", "zip",
+                                {tarvik::testing::File("Zephyr/EditCar.car", std::string(car.begin(), car.end()))});
+
+  Ran install = TarvikDs("install " + game + " " + (temp / "Zephyr.zip"));
+  EXPECT_EQ(install.code, 0) << install.out;
+  EXPECT_NE(install.out.find("installed Autos/Zephyr from"), std::string::npos) << install.out;
+  EXPECT_EQ(tarvik::testing::ReadFileText(game + "/Autos/Zephyr/EditCar.car"), std::string(car.begin(), car.end()));
+
+  Ran remove = TarvikDs("remove " + game + " Zephyr");
+  EXPECT_EQ(remove.code, 0) << remove.out;
+  EXPECT_EQ(remove.out, "removed Autos/Zephyr; its folder is in the trash\n");
+  EXPECT_FALSE(std::filesystem::exists(game + "/Autos/Zephyr"));
+  const char* trash = std::getenv("XDG_DATA_HOME");  // this test program's own (install_test.cpp)
+  ASSERT_NE(trash, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(std::string(trash) + "/Trash/files/Zephyr/EditCar.car"));
 }
 
 TEST(TarvikDsHelp, EveryCommandHasItsHelpBothWays) {
