@@ -21,7 +21,8 @@ namespace tarvik {
 // - kept as read: the front-end reader keeps a row's values as the bytes it read when those
 //   bytes are exactly what the writer would write for them. Nothing is decoded until a value
 //   is asked for; the writer copies the bytes as they are. A text value then points into
-//   them, so they must last as long as the list (they sit in the data set's arena);
+//   them, so they must last as long as the list (they sit in the data set's arena). A copy
+//   of such a list is kept as the same bytes, which never change;
 // - placed in an arena, beside the other rows' values (what the readers do otherwise);
 // - in memory of its own: a list that grows past its room, every list once a value of its
 //   kept bytes is asked for, and every copy of a list placed in an arena.
