@@ -8,7 +8,9 @@
 // row texts on some rows, "Cond" blocks in front of some tables.
 //
 // tarvik-ds is looked for beside this program's folder (build/tarvik-ds for
-// build/bench/rewrite_bench); build it first.
+// build/bench/rewrite_bench); build it first. TARVIK_EARLIER_TARVIK_DS=PATH also times
+// another build of tarvik-ds in the same turns (earlier_* counters), for a before and after
+// from one run.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -283,8 +285,10 @@ void BM_RewriteVsCatCpSync(benchmark::State& state, Mix mix) {
   Fixture& f = Data(mix);
   if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
   if (!stdfs::exists(f.tool)) return state.SkipWithError(("no " + f.tool + "; build tarvik-ds first").c_str());
-  double floorSeconds = 0, rewriteSeconds = 0;
-  long peakKb = 0;
+  const char* earlierVar = std::getenv("TARVIK_EARLIER_TARVIK_DS");
+  const std::string earlier = earlierVar ? earlierVar : "";
+  double floorSeconds = 0, rewriteSeconds = 0, earlierSeconds = 0;
+  long peakKb = 0, earlierPeakKb = 0;
   for (auto _ : state) {
     Run cat = RunQuietly({"cat", f.in});
     Run cp = RunQuietly({"cp", f.in, f.copy});
@@ -292,12 +296,23 @@ void BM_RewriteVsCatCpSync(benchmark::State& state, Mix mix) {
     Run rewrite = RunQuietly({f.tool, "rewrite", f.in, f.out});
     if (!cat.ok || !cp.ok || !sync.ok) return state.SkipWithError("cat, cp or sync failed");
     if (!rewrite.ok) return state.SkipWithError("tarvik-ds rewrite failed");
+    if (!earlier.empty()) {
+      Run before = RunQuietly({earlier, "rewrite", f.in, f.out});
+      if (!before.ok) return state.SkipWithError("the earlier tarvik-ds rewrite failed");
+      earlierSeconds += before.seconds;
+      earlierPeakKb = std::max(earlierPeakKb, before.maxRssKb);
+    }
     floorSeconds += cat.seconds + cp.seconds + sync.seconds;
     rewriteSeconds += rewrite.seconds;
     peakKb = std::max(peakKb, rewrite.maxRssKb);
     state.SetIterationTime(rewrite.seconds);
   }
   const double n = static_cast<double>(state.iterations());
+  if (!earlier.empty()) {
+    state.counters["earlier_ms"] = earlierSeconds / n * 1e3;
+    state.counters["earlier_ratio"] = earlierSeconds / floorSeconds;
+    state.counters["earlier_rss_over_file"] = static_cast<double>(earlierPeakKb) * 1024 / static_cast<double>(f.size);
+  }
   state.counters["rewrite_ms"] = rewriteSeconds / n * 1e3;
   state.counters["floor_ms"] = floorSeconds / n * 1e3;
   state.counters["ratio"] = rewriteSeconds / floorSeconds;

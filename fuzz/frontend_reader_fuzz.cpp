@@ -30,7 +30,12 @@ void CheckInvariants(const DataSet& ds) {
     for (int r = 1; r <= table.RowCount; ++r) {
       const TDSRow& row = ds.DSRows[t][r];
       if (row.ValueCount < 0 || row.ValueCount > 65535) std::abort();
-      if (row.ValueCount > 0 && ds.DSValues[t][r].Length() < row.ValueCount + 1) std::abort();
+      const ValueList& values = ds.DSValues[t][r];
+      if (row.ValueCount > 0 && values.Length() < row.ValueCount + 1) std::abort();
+      // values kept as their bytes decode to as many values, each of a kind the reader knows
+      for (std::int64_t v = 1; v < values.Length(); ++v) {
+        if (values[v].Kind() > vkOpaque) std::abort();
+      }
     }
   }
 }

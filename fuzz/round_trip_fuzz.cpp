@@ -1,5 +1,6 @@
 // Whatever the front-end reader reads whole is written, read again and written again:
-// the two models must hold the same data set and the two writes be byte-identical.
+// the two models must hold the same data set and the two writes be byte-identical, and the
+// rows the reader kept as their bytes must write as they do once their values are decoded.
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::vector<std::uint8_t> written = SerializeDS(first);
+  // Rows kept as the bytes read must write as their values do once decoded.
+  DataSet decoded = first;
+  for (std::int32_t t = 1; t <= decoded.DSTableCount; ++t) {
+    for (std::int32_t r = 1; r < decoded.DSValues[t].Length(); ++r) {
+      if (decoded.DSValues[t][r].Length() > 0) decoded.DSValues[t][r][0];
+    }
+  }
+  if (SerializeDS(decoded) != written) std::abort();
   DataSet second;
   // The writer's own output must read whole, without any error.
   if (ParseDS(written, second, "FrontEnd.ds").stopped) std::abort();

@@ -4,14 +4,6 @@
 
 namespace tarvik {
 
-namespace {
-
-// Room for the largest single piece (a value text of the largest length, and its zero byte)
-// with a large read to spare.
-constexpr std::size_t kBufferSize = 2 * GrammarWalk::kMaxPiece;
-
-}  // namespace
-
 GrammarWalk::GrammarWalk(std::span<const std::uint8_t> bytes, GrammarFaults& faults)
     : faults_(faults), data_(bytes.data()), end_(bytes.size()) {}
 

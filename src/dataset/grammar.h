@@ -73,6 +73,7 @@ struct ValueRules {
   bool textToFirstZero;    // a text ends at its first zero byte (otherwise it keeps them all)
   std::size_t textLimit;   // a text length at this or above is a fault
   bool kindWhenCut;        // a value cut short by the end keeps its kind (otherwise it stays as it was)
+  bool textsInPlace = false;  // a text points at the bytes walked, which last as long as the value
 };
 
 struct HeaderPiece {
@@ -94,6 +95,8 @@ class GrammarWalk {
 
   // The largest value text a walk over a file can take: what the scratch buffer holds.
   static constexpr std::size_t kMaxPiece = kDSBufferSize;
+  // What a walk over a file holds at once: the largest piece with a large read to spare.
+  static constexpr std::size_t kBufferSize = 2 * kMaxPiece;
 
   GrammarPlace place;
 
@@ -120,6 +123,15 @@ class GrammarWalk {
   template <ValueRules rules>
   bool Value(TDSValue& value, ModelArena& arena);
 
+  // The next count values taken whole as their bytes, when those bytes are exactly what the
+  // writer writes for the values the rules read from them: every tag one the rules take, no
+  // payload on an opaque value, a text without a zero byte inside when the rules end it at
+  // one, and a zero byte after it; and all of them within one buffer of a file. False
+  // otherwise, with nothing taken: the values are then read one at a time, which raises
+  // what is wrong with them where it is.
+  template <ValueRules rules>
+  bool ValuesAsWritten(std::uint32_t count, std::span<const std::uint8_t>* bytes);
+
   // The tag byte of the next value.
   std::uint8_t PeekValueTag();
 
@@ -138,6 +150,11 @@ class GrammarWalk {
     const std::uint8_t* p = Peek(n, piece);
     pos_ += n;
     return p;
+  }
+  // Whether n bytes from the next one are in the buffer, reading on without taking any.
+  bool Reach(std::size_t n) {
+    if (end_ - pos_ >= n) [[likely]] return true;
+    return n <= kBufferSize && Refill(n);
   }
   // A label or row text of length len: its bytes and a zero byte, only when len is above 0.
   void TakeText(std::size_t len, std::string* out, Piece piece);
@@ -217,6 +234,42 @@ inline void GrammarWalk::Row(std::int32_t* valueCount, std::int32_t* id, std::ui
   }
 }
 
+template <ValueRules rules>
+inline bool GrammarWalk::ValuesAsWritten(std::uint32_t count, std::span<const std::uint8_t>* bytes) {
+  using namespace format;
+  std::size_t size = 0;  // from the next byte
+  for (std::uint32_t v = 0; v < count; ++v) {
+    if (!Reach(size + kValueSize)) return false;
+    const std::uint8_t* value = data_ + pos_ + size;  // the buffer may have moved
+    const std::uint32_t payload = DecodeFixed32(value + kValueTagSize);
+    size += kValueSize;
+    switch (value[0]) {
+      case kTagInteger:
+      case kTagFloat:
+        break;
+      case kTagOpaque:
+        if (!rules.opaque || payload != 0) return false;
+        break;
+      case kTagText: {
+        if (payload == 0) break;
+        // a negative length reads as 2^31 or above, past every limit
+        if (payload >= rules.textLimit) return false;
+        if (!Reach(size + payload + kTextEndSize)) return false;
+        const std::uint8_t* text = data_ + pos_ + size;
+        if (text[payload] != 0) return false;
+        if (rules.textToFirstZero && std::memchr(text, 0, payload) != nullptr) return false;
+        size += payload + kTextEndSize;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  *bytes = {data_ + pos_, size};
+  pos_ += size;
+  return true;
+}
+
 inline std::uint8_t GrammarWalk::PeekValueTag() { return *Peek(format::kValueTagSize, Piece::kValue); }
 
 template <ValueRules rules>
@@ -250,7 +303,8 @@ template <ValueRules rules>
         const void* zero = std::memchr(p, 0, n);
         if (zero) n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p);
       }
-      value = TDSValue::Text(std::string_view(reinterpret_cast<const char*>(p), n), arena);
+      const std::string_view text(reinterpret_cast<const char*>(p), n);
+      value = rules.textsInPlace ? TDSValue::TextIn(text) : TDSValue::Text(text, arena);
       return true;
     }
     default:

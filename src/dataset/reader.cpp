@@ -106,7 +106,16 @@ EarlyStop Parse(GrammarWalk& in, DataSet& ds) {
       in.Row(&row.ValueCount, &row.Id, &row.VAiUByte, &texts);
       row.SetTexts({texts[0], texts[1], texts[2], texts[3], texts[4]}, arena);
       ValueList& vals = values[place.row];
-      vals.PlaceIn(arena, static_cast<std::uint32_t>(row.ValueCount) + 1);
+      const auto count = static_cast<std::uint32_t>(row.ValueCount);
+      // Most rows stay as their bytes until something asks for their values.
+      std::span<const std::uint8_t> kept;
+      if (in.ValuesAsWritten<kFrontEndValues>(count, &kept)) {
+        const char* bytes = arena.Keep(reinterpret_cast<const char*>(kept.data()), kept.size());
+        vals.KeepAsRead(reinterpret_cast<const std::uint8_t*>(bytes),
+                        static_cast<std::uint32_t>(kept.size()), count + 1);
+        continue;
+      }
+      vals.PlaceIn(arena, count + 1);
       for (place.value = 1; place.value <= row.ValueCount; ++place.value) {
         const std::size_t tagOffset = in.Pos();
         if (!in.Value<kFrontEndValues>(vals[place.value], arena)) {

@@ -40,6 +40,19 @@ class TDSValue {
     v.PutText(s, arena);
     return v;
   }
+  // A text whose bytes stay where they are for as long as the value is used: a data set's
+  // kept bytes. Nothing is copied.
+  static TDSValue TextIn(std::string_view lasting) {
+    TDSValue v;
+    v.kind_ = vkString;
+    v.word_ = static_cast<std::uint32_t>(lasting.size());
+    if (lasting.size() <= kInlineText) {
+      if (!lasting.empty()) std::memcpy(v.inline_, lasting.data(), lasting.size());
+    } else {
+      v.text_ = lasting.data();
+    }
+    return v;
+  }
   static TDSValue Opaque() {
     TDSValue v;
     v.kind_ = vkOpaque;

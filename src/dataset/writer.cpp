@@ -155,6 +155,12 @@ void SerializeDS(const DataSet& ds, const ByteWriter& sink) {
       const TDSRow& row = ds.DSRows[t][r];
       WriteRowBlock(out, row);
       const ValueList& values = ds.DSValues[t][r];
+      // values kept as read are already what would be written
+      if (values.KeptAsRead() && values.Length() == std::int64_t{row.ValueCount} + 1) {
+        const std::span<const std::uint8_t> kept = values.KeptBytes();
+        if (!kept.empty()) out.Bytes(kept.data(), kept.size());
+        continue;
+      }
       for (std::int32_t v = 1; v <= row.ValueCount; ++v) WriteValue(out, values[v]);
     }
   }

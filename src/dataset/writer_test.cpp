@@ -210,6 +210,98 @@ TEST(WriterTest, NonStandardBytesBecomeStandardOnRewrite) {
   EXPECT_EQ(SerializeDS(ds), standard.data());
 }
 
+// Every value list of ds decoded, as registration and the dump leave the lists they read.
+void DecodeEveryList(DataSet& ds) {
+  for (std::int32_t t = 1; t <= ds.DSTableCount; ++t) {
+    for (std::int32_t r = 1; r < ds.DSValues[t].Length(); ++r) {
+      ValueList& values = ds.DSValues[t][r];
+      if (values.Length() > 0) values[0];
+    }
+  }
+}
+
+// A row whose values the writer would write back byte for byte is kept as those bytes and
+// copied; any other row is read into values and written the writer's way. Both give the
+// same file, and the same values when asked.
+TEST(KeptRowsTest, ARowIsKeptAsReadOnlyWhenItsBytesAreWhatTheWriterWrites) {
+  const std::string longText = "a text longer than eight bytes";
+  struct Case {
+    const char* name;
+    Bytes values;      // of one row of three values
+    Bytes written;     // what the writer makes of them
+    bool kept;
+  } cases[] = {
+      {"every kind", Bytes().Int(-5).Float(0x7FC00001).Text(longText), Bytes().Int(-5).Float(0x7FC00001).Text(longText),
+       true},
+      {"short, empty and opaque", Bytes().Text("short").Text("").Raw({4, 0, 0, 0, 0}),
+       Bytes().Text("short").Text("").Raw({4, 0, 0, 0, 0}), true},
+      {"an opaque payload", Bytes().Int(1).Raw({4, 1, 2, 3, 4}).Int(3), Bytes().Int(1).Raw({4, 0, 0, 0, 0}).Int(3), false},
+      {"a zero byte inside a text", Bytes().Int(1).Raw({16}).U32(3).Str("a\0b", 3).Raw({0}).Int(3),
+       Bytes().Int(1).Text("a").Int(3), false},
+      {"a text not ended by a zero byte", Bytes().Int(1).Raw({16}).U32(2).Str("ab").Raw({'!'}).Int(3),
+       Bytes().Int(1).Text("ab").Int(3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file, want;
+    file.Header(1).Table(2, 1).Row(3, 1).Str(std::string(c.values.data().begin(), c.values.data().end())).Row(0, 2);
+    want.Header(1).Table(2, 1).Row(3, 1).Str(std::string(c.written.data().begin(), c.written.data().end())).Row(0, 2);
+    DataSet ds;
+    ASSERT_FALSE(ParseDS(file.data(), ds, "k.ds").stopped);
+    EXPECT_EQ(ds.DSValues[1][1].KeptAsRead(), c.kept);
+    EXPECT_TRUE(ds.DSValues[1][2].KeptAsRead());  // a row without values
+    EXPECT_EQ(SerializeDS(ds), want.data());
+
+    DataSet decoded = ds;
+    DecodeEveryList(decoded);
+    EXPECT_FALSE(decoded.DSValues[1][1].KeptAsRead());
+    EXPECT_TRUE(ds.DSValues[1][1].KeptAsRead() == c.kept);  // the copy decoded its own
+    EXPECT_EQ(SerializeDS(decoded), want.data());
+    EXPECT_EQ(decoded, ds);
+  }
+}
+
+TEST(KeptRowsTest, AKeptRowGivesItsValuesAndIsWrittenFromThemOnceOneChanges) {
+  const std::string longText(40, 'L');
+  Bytes file;
+  file.Header(1).Table(1, 1).Row(4, 1).Int(7).Float(0x3FC00000).Text("short").Text(longText);
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(file.data(), ds, "k.ds").stopped);
+  const DataSet copy = ds;
+  const ValueList& kept = copy.DSValues[1][1];
+  ASSERT_TRUE(kept.KeptAsRead());
+  EXPECT_EQ(kept.Length(), 5);
+  EXPECT_EQ(kept[1].IntValue(), 7);
+  EXPECT_EQ(kept[2].FloatValue(), 1.5f);
+  EXPECT_EQ(kept[3].StrValue(), "short");
+  EXPECT_EQ(kept[4].StrValue(), longText);
+  EXPECT_THROW(kept[5], RangeError);
+
+  ds.DSValues[1][1][1].SetIntValue(8);
+  ds.DSValues[1][1][4].SetStrValue("changed", *ds.Arena);
+  Bytes changed;
+  changed.Header(1).Table(1, 1).Row(4, 1).Int(8).Float(0x3FC00000).Text("short").Text("changed");
+  EXPECT_EQ(SerializeDS(ds), changed.data());
+  EXPECT_EQ(SerializeDS(copy), file.data());  // the copy's values are its own
+
+  // a count below the kept values writes that many; one above is a range error
+  DataSet fewer = copy;
+  fewer.DSRows[1][1].ValueCount = 1;
+  Bytes one;
+  one.Header(1).Table(1, 1).Row(1, 1).Int(7);
+  EXPECT_EQ(SerializeDS(fewer), one.data());
+  fewer.DSRows[1][1].ValueCount = 5;
+  EXPECT_THROW(SerializeDS(fewer), RangeError);
+  // a kept row grown by registration keeps its values and writes the new ones
+  DataSet grown = copy;
+  grown.DSRows[1][1].ValueCount = 5;
+  grown.DSValues[1][1].SetLength(6);
+  grown.DSValues[1][1][5] = testing::IntValue(9);
+  Bytes five;
+  five.Header(1).Table(1, 1).Row(5, 1).Int(7).Float(0x3FC00000).Text("short").Text(longText).Int(9);
+  EXPECT_EQ(SerializeDS(grown), five.data());
+}
+
 // A game folder in a fresh temporary directory with FrontEnd2\FrontEnd.ds in it.
 class SaveTest : public ::testing::Test {
  protected:
