@@ -229,7 +229,12 @@ void TForm1::BitBtn2Click(ui::Control*) {
   Close();
 }
 
-void TForm1::Info(ui::Control*) { state_.AboutForm->ShowAbout(kVersionLine, kDescription, kToolId); }
+void TForm1::Info(ui::Control*) { AboutBox().ShowAbout(kVersionLine, kDescription, kToolId); }
+
+TAboutForm& TForm1::AboutBox() {
+  if (!state_.AboutForm) state_.AboutForm = std::make_unique<TAboutForm>(state_);
+  return *state_.AboutForm;
+}
 
 void TForm1::AddCarsClick(ui::Control*) {
   std::vector<std::string> patterns(std::begin(kCarArchivePatterns), std::end(kCarArchivePatterns));
