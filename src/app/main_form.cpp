@@ -172,7 +172,11 @@ void TForm1::FormCreate(ui::Control* Sender) {
 void TForm1::TellNestedCars() {
   std::vector<NestedCar> nested;
   try {
-    nested = FindNestedCars(state_.fs, state_.GameDir);
+    // The cars the scan found are known to hold their files.
+    std::vector<std::string> cars;
+    cars.reserve(static_cast<std::size_t>(std::max(state_.cars.AddonCarCount, 0)));
+    for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) cars.push_back(state_.cars.AddonCars[i].FolderName);
+    nested = FindNestedCars(state_.fs, state_.GameDir, cars);
   } catch (const std::exception&) {
     return;  // only a hint: a folder that can't be listed is the scan's to report
   }
