@@ -127,7 +127,9 @@ void TForm1::FormCreate(ui::Control* Sender) {
   AdjustForCaptionHeight(*this, state_.metrics);
   if (Sender) return;
 
-  state_.Form2->Show();
+  // The splash window shows itself when it is made: shown again, the window layer would
+  // only raise and paint it a second time.
+  if (!state_.Form2->Showing()) state_.Form2->Show();
   state_.Form2->Repaint();
 
   SplashProgress progress(state_, *this);
