@@ -585,7 +585,7 @@ TEST_F(StartUpTest, AdjustingKeepsBottomAnchoredChildrenInPlaceAndAddsSpaceBelow
 
 class AboutTest : public MainWindowTest {
  protected:
-  TAboutForm& About() { return *state->AboutForm; }
+  TAboutForm& About() { return form->AboutBox(); }
 };
 
 // Where the display server has a window, as xdotool reports it: "x,y".

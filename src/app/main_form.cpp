@@ -127,7 +127,9 @@ void TForm1::FormCreate(ui::Control* Sender) {
   AdjustForCaptionHeight(*this, state_.metrics);
   if (Sender) return;
 
-  state_.Form2->Show();
+  // The splash window shows itself when it is made: shown again, the window layer would
+  // only raise and paint it a second time.
+  if (!state_.Form2->Showing()) state_.Form2->Show();
   state_.Form2->Repaint();
 
   SplashProgress progress(state_, *this);
@@ -172,7 +174,11 @@ void TForm1::FormCreate(ui::Control* Sender) {
 void TForm1::TellNestedCars() {
   std::vector<NestedCar> nested;
   try {
-    nested = FindNestedCars(state_.fs, state_.GameDir);
+    // The cars the scan found are known to hold their files.
+    std::vector<std::string> cars;
+    cars.reserve(static_cast<std::size_t>(std::max(state_.cars.AddonCarCount, 0)));
+    for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) cars.push_back(state_.cars.AddonCars[i].FolderName);
+    nested = FindNestedCars(state_.fs, state_.GameDir, cars);
   } catch (const std::exception&) {
     return;  // only a hint: a folder that can't be listed is the scan's to report
   }
@@ -229,7 +235,12 @@ void TForm1::BitBtn2Click(ui::Control*) {
   Close();
 }
 
-void TForm1::Info(ui::Control*) { state_.AboutForm->ShowAbout(kVersionLine, kDescription, kToolId); }
+void TForm1::Info(ui::Control*) { AboutBox().ShowAbout(kVersionLine, kDescription, kToolId); }
+
+TAboutForm& TForm1::AboutBox() {
+  if (!state_.AboutForm) state_.AboutForm = std::make_unique<TAboutForm>(state_);
+  return *state_.AboutForm;
+}
 
 void TForm1::AddCarsClick(ui::Control*) {
   std::vector<std::string> patterns(std::begin(kCarArchivePatterns), std::end(kCarArchivePatterns));

@@ -45,6 +45,9 @@ class TForm1 : public ui::Form {
   void BitBtn2Click(ui::Control* Sender);
   // "About manager ...".
   void Info(ui::Control* Sender);
+  // The About box, made when it is first wanted: a window a start would make and never
+  // show costs the start a window of the system's.
+  TAboutForm& AboutBox();
   // "Add cars...": the file chooser for archives, then InstallCars with what was picked.
   void AddCarsClick(ui::Control* Sender);
   // Installs the cars of each archive or folder (files dropped onto the list too), showing

@@ -38,9 +38,11 @@ ui::Picture SplashPicture() {
   return ui::Picture::FromRgb(jpeg.width, jpeg.height, std::move(jpeg.rgb));
 }
 
-// The Windows decoder works through COM, which a thread of its own would first have to
-// start: the splash picture decodes on the spot, when the splash window is made.
-std::future<ui::DecodedJpeg> DecodeSplashInBackground() { return {}; }
+// The decoder starts COM on its own thread, so the picture decodes while the windows are
+// being made (under Wine, loading the imaging component alone takes tens of milliseconds).
+std::future<ui::DecodedJpeg> DecodeSplashInBackground() {
+  return std::async(std::launch::async, [] { return ui::DecodeJpeg(ui::ResourceBytes("SPLASH_JPG")); });
+}
 
 ui::Picture SplashPicture(std::future<ui::DecodedJpeg>& decoding) {
   if (!decoding.valid()) return SplashPicture();

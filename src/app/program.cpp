@@ -66,7 +66,6 @@ void StartUp(AppState& state) {
   });
   state.Form1 = std::make_unique<TForm1>(state);
   state.Form2 = std::make_unique<TForm2>(state);
-  state.AboutForm = std::make_unique<TAboutForm>(state);
   state.Form1->FormCreate(nullptr);
 }
 

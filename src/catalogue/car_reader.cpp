@@ -116,13 +116,14 @@ void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& 
   std::string path;
   if (!CarFilePath(gameDir, folderName, &path)) throw InOutError(kInvalidFilename, folderName);
   // One read into the store's buffer; a file that fills it whole is too large, and the
-  // rest of it is never read.
+  // rest of it is never read. Once the size the file had when it was opened is in, no
+  // further read is made only to meet its end.
   std::span<std::uint8_t> buffer = store.ReadBuffer();
   ReadingFile file = fs.OpenForReading(path);
   std::size_t got = 0;
   {
     ReadingFileCloser closer(fs, file);
-    while (got < buffer.size()) {
+    while (got < buffer.size() && (file.size == 0 || got < file.size)) {
       std::size_t n = fs.ReadSome(file, buffer.data() + got, buffer.size() - got);
       if (n == 0) break;
       got += n;

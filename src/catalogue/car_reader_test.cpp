@@ -6,6 +6,7 @@
 
 #include "dataset/test_values.h"
 #include "platform/disk_file_system.h"
+#include "platform/fault_injecting_file_system.h"
 #include "support/byte_builder.h"
 #include "support/temp_folder.h"
 
@@ -288,6 +289,19 @@ TEST_F(GetAutoInfoTest, ReadsTheCarFileOfTheFolderUnderItsCarNumber) {
   GetAutoInfo(fs, game.Path(), "Beta", 2, store);  // the name's case may differ, as on Windows
   EXPECT_EQ(store.AutoValue(1, 1, 1, 2), Text("abc"));
   EXPECT_EQ(store.AutoValue(2, 1, 1, 1), Int(99));
+}
+
+// A car file comes in with one read: the size it had when opened says where it ends. A file
+// larger than the buffer is read only as far as the buffer holds.
+TEST_F(GetAutoInfoTest, ACarFileIsReadWithOneReadAndNoMore) {
+  game.WriteFile("Autos/Alpha/EditCar.car", GoodCar());
+  game.WriteFile("Autos/Huge/EditCar.car", Bytes().Header(0).Zeros(3 * kDSBufferSize).data());
+  FaultInjectingFileSystem counted(fs);
+  GetAutoInfo(counted, game.Path(), "Alpha", 1, store);
+  EXPECT_EQ(counted.Calls(FileOp::ReadSome), 1);
+  EXPECT_EQ(store.AutoValue(1, 1, 1, 2), Text("abc"));
+  EXPECT_THROW(GetAutoInfo(counted, game.Path(), "Huge", 2, store), DamagedFileError);
+  EXPECT_LE(counted.Calls(FileOp::ReadSome), 1 + 2);
 }
 
 TEST_F(GetAutoInfoTest, ACutShortFileNeverYieldsValuesOfTheFileBeforeIt) {

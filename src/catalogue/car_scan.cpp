@@ -1,5 +1,7 @@
 #include "catalogue/car_scan.h"
 
+#include <unordered_set>
+
 #include "catalogue/car_reader.h"
 #include "util/errors.h"
 
@@ -41,7 +43,9 @@ std::string LeftOutFolderText(const std::string& name) {
          "\" is left out: its name holds \"\\\", which the game reads as a folder separator";
 }
 
-std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir) {
+std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir,
+                                      const std::vector<std::string>& knownCars) {
+  const std::unordered_set<std::string> known(knownCars.begin(), knownCars.end());
   std::vector<NestedCar> nested;
   fs.SetCurrentDir(gameDir);
   if (!fs.DirectoryExists(kAutosFolder)) return nested;
@@ -50,7 +54,10 @@ std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir
   for (const DirEntry& outer : fs.ListDirectory(autos)) {
     std::string folder;
     std::string carFile;
-    if (!outer.isDirectory || IsWorkFolderName(outer.name) || !JoinChild(autos, outer.name, &folder)) continue;
+    if (!outer.isDirectory || known.count(outer.name) || IsWorkFolderName(outer.name) ||
+        !JoinChild(autos, outer.name, &folder)) {
+      continue;
+    }
     if (!CarFilePath(gameDir, outer.name, &carFile) || EntryExists(fs, carFile)) continue;
     for (const DirEntry& inner : fs.ListDirectory(folder)) {
       std::string car;

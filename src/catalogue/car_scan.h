@@ -61,8 +61,11 @@ struct NestedCar {
 };
 
 // Every such car, in the order the listings give them. Work folders of installs are passed
-// over. Sets the current directory to gameDir. Errors of the file layer are not caught.
-std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir);
+// over, and so are the folders in knownCars, which a scan has just found holding their car
+// files (no file is looked for in them again). Sets the current directory to gameDir.
+// Errors of the file layer are not caught.
+std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir,
+                                      const std::vector<std::string>& knownCars = {});
 
 // "\"Autos\Pack\" holds no EditCar.car, but \"Autos\Pack\Kestrel\" does"
 std::string NestedCarText(const NestedCar& nested);

@@ -94,6 +94,25 @@ TEST_F(SearchAutosTest, ListsOnlyFoldersHoldingACarFileInListingOrder) {
 
 // A folder in the car file's place makes a car whose reading says what stands there, where
 // it was once passed over without a word.
+// The cars a scan found are passed over without looking for their files again; the answer
+// is the one a search of its own gives.
+TEST_F(SearchAutosTest, NestedCarsAreFoundAlikeWithOrWithoutTheScansCars) {
+  game.WriteFile("Autos/Alpha/EditCar.car", Bytes().Header(0).data());
+  game.WriteFile("Autos/Alpha/Spare/EditCar.car", Bytes().Header(0).data());  // inside a car: not nested
+  game.WriteFile("Autos/Pack/Kestrel/EditCar.car", Bytes().Header(0).data());
+  game.MakeDir("Autos/Empty");
+  auto names = [](const std::vector<NestedCar>& nested) {
+    std::vector<std::string> out;
+    for (const NestedCar& n : nested) out.push_back(n.folder + "/" + n.car);
+    return out;
+  };
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  ASSERT_EQ(Names(cars), std::vector<std::string>{"Alpha"});
+  const std::vector<std::string> expected{"Pack/Kestrel"};
+  EXPECT_EQ(names(FindNestedCars(fs, game.Path())), expected);
+  EXPECT_EQ(names(FindNestedCars(fs, game.Path(), Names(cars))), expected);
+}
+
 TEST_F(SearchAutosTest, AFolderInTheCarFilesPlaceIsRefusedNamingIt) {
   game.MakeDir("Autos/C/EditCar.car");
   std::vector<std::string> folders;

@@ -110,10 +110,16 @@ void PaintContainer(HWND hwnd, Peer& peer) {
   RECT client;
   GetClientRect(hwnd, &client);
   int w = std::max<int>(1, client.right), h = std::max<int>(1, client.bottom);
-  // Painted off screen first, so a label over a picture never flickers.
+  // Painted off screen first, so a label over a picture never flickers; only the part to
+  // be painted, so a label changed over a large picture costs the label's area, not the
+  // window's.
+  const RECT& part = ps.rcPaint;
+  const int partW = std::max<int>(1, part.right - part.left), partH = std::max<int>(1, part.bottom - part.top);
   HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, partW, partH);
   HGDIOBJ old = SelectObject(dc, bitmap);
+  SetViewportOrgEx(dc, -part.left, -part.top, nullptr);
+  IntersectClipRect(dc, part.left, part.top, part.left + partW, part.top + partH);
   FillSolid(dc, 0, 0, w, h, peer.color);
   if (peer.kind == PeerKind::kPanel) {
     auto* panel = static_cast<Panel*>(peer.owner);
@@ -131,8 +137,7 @@ void PaintContainer(HWND hwnd, Peer& peer) {
   for (Peer* c : peer.children) {
     if (!c->Windowed() && c->visible) PaintWindowless(dc, *c);
   }
-  BitBlt(screen, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-         ps.rcPaint.bottom - ps.rcPaint.top, dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+  BitBlt(screen, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left, part.top, SRCCOPY);
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);

@@ -362,6 +362,65 @@ TEST_F(Win32UiTest, ATransparentLabelShowsWhatLiesBelow) {
   EXPECT_GT(blue, 200);
 }
 
+// A label changed over a picture is painted again by itself: the picture around and between
+// its new letters is the picture's own pixels at their own places, as a whole repaint gives.
+TEST_F(Win32UiTest, ALabelRepaintedOverAPictureLeavesThePictureInPlace) {
+  constexpr int kW = 80, kH = 30;
+  auto shade = [](int x, int y) { return RGB(x * 3, y * 8, 100); };
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      COLORREF c = shade(x, y);
+      rgb.insert(rgb.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+    }
+  }
+  Form form("F");
+  form.SetBorderStyle(BorderStyle::bsNone);
+  form.SetClientSize(kW, kH);
+  auto* image = new Image(form, "Image1");
+  image->SetBounds(0, 0, kW, kH);
+  image->SetPicture(Picture::FromRgb(kW, kH, std::move(rgb)));
+  auto* label = new Label(form, "Label1");
+  label->SetTransparent(true);
+  label->SetFontColor(clWhite);
+  label->SetBounds(30, 9, 0, 0);
+  label->SetCaption("ab");
+  form.Show();
+  Application::ProcessMessages();
+  label->SetCaption("xyz");
+  label->Repaint();
+  auto pixels = [&] {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(Window(form));
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) out.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(Window(form), dc);
+    return out;
+  };
+  const std::vector<COLORREF> shown = pixels();
+  int white = 0, pictureInLabel = 0, wrong = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      COLORREF c = shown[static_cast<std::size_t>(y) * kW + x];
+      const bool inLabel = x >= 30 && x < 30 + label->Width() && y >= 9 && y < 9 + label->Height();
+      if (inLabel && c == RGB(255, 255, 255)) {
+        ++white;
+      } else if (c == shade(x, y)) {
+        if (inLabel) ++pictureInLabel;
+      } else {
+        ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(white, 15);
+  EXPECT_GT(pictureInLabel, 50);
+  // The new caption's letters, as painting the whole window again shows them.
+  RedrawWindow(Window(form), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_TRUE(pixels() == shown);
+}
+
 TEST_F(Win32UiTest, EscReleasedInAFormReachesItsKeyHandler) {
   Form form("F");
   form.SetClientSize(100, 40);
