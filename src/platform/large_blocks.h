@@ -12,4 +12,11 @@ char* AllocateLargeBlock(std::size_t size);
 // A block from AllocateLargeBlock, with the size it was asked for.
 void FreeLargeBlock(char* block, std::size_t size) noexcept;
 
+// Lets the heap serve the model's row arrays from large pages too: they are plain heap
+// allocations, up to a few megabytes each and hundreds of them for a large front end, and
+// served from fresh small pages each 4 KB of them costs a page fault. Called once, first
+// thing in a program's main, before the program has threads; where the system offers no
+// such thing it does nothing.
+void UseLargePagesForTheHeap();
+
 }  // namespace tarvik

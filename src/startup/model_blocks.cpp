@@ -19,6 +19,7 @@ void UseLargeBlocksForModels() {
   // never destroyed: data sets that outlive main still give their blocks back to it
   static LargeBlocks* const blocks = new LargeBlocks;
   SetModelBlockSource(*blocks);
+  UseLargePagesForTheHeap();
 }
 
 }  // namespace tarvik

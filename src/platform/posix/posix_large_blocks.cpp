@@ -1,6 +1,11 @@
 #include <sys/mman.h>
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -110,5 +115,33 @@ char* AllocateLargeBlock(std::size_t size) {
 }
 
 void FreeLargeBlock(char* block, std::size_t) noexcept { std::free(block); }
+
+void UseLargePagesForTheHeap() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  // The heap grows in steps of kStep and keeps what is freed, so that every array below
+  // kLargest comes from the heap, never from a mapping of its own. The first step is taken
+  // here, with nothing in it yet, and advised for large pages: a page of it costs memory
+  // only once something is written there.
+  constexpr std::size_t kStep = std::size_t{64} << 20;
+  constexpr std::size_t kLargest = std::size_t{32} << 20;
+  if (::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargest)) == 0 || ::mallopt(M_TOP_PAD, static_cast<int>(kStep)) == 0 ||
+      ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kStep)) == 0) {
+    return;
+  }
+  auto* const before = static_cast<char*>(::sbrk(0));
+  static void* volatile step;  // volatile: a malloc freed at once is otherwise left out
+  step = std::malloc(kLargest / 2);
+  std::free(step);
+  auto* const after = static_cast<char*>(::sbrk(0));
+  if (before == reinterpret_cast<char*>(-1) || after <= before) return;  // the heap does not grow by the break
+  // From the large page the old break lies in, where the heap reaches that far down; advice
+  // only: without large pages all works the same.
+  const auto end = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
+  const auto below = reinterpret_cast<std::uintptr_t>(before) & ~(kLargePage - 1);
+  if (end > below && ::madvise(reinterpret_cast<void*>(below), end - below, MADV_HUGEPAGE) == 0) return;
+  const auto above = below + kLargePage;
+  if (end > above) ::madvise(reinterpret_cast<void*>(above), end - above, MADV_HUGEPAGE);
+#endif
+}
 
 }  // namespace tarvik

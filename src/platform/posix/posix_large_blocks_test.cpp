@@ -1,8 +1,14 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +46,52 @@ TEST(LargeBlocksTest, BlocksHandedOutKeepWhatIsWrittenInThem) {
     }
   }
   for (const Given& g : given) FreeLargeBlock(g.bytes, g.size);
+}
+
+// The smaps entry of the mapping that holds address, or "" if none does.
+std::string MappingOf(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line, entry;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (line.find(':') == std::string::npos || line.find(':') > line.find(' ')) {
+      if (head >> std::hex >> start >> dash >> end && dash == '-') {
+        if (inside) return entry;
+        inside = start <= at && at < end;
+        entry.clear();
+      }
+    }
+    if (inside) entry += line + "\n";
+  }
+  return inside ? entry : "";
+}
+
+// A large front end's row arrays are heap allocations of up to a few megabytes. Once the
+// heap is prepared they come from it, not from mappings of their own, and it may be backed
+// by large pages.
+TEST(LargeBlocksTest, RowArraysComeFromAHeapAdvisedForLargePages) {
+  std::ifstream policy("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(policy, modes);
+  if (modes.empty() || modes.find("[never]") != std::string::npos) GTEST_SKIP() << "no large pages here";
+
+  UseLargePagesForTheHeap();
+  std::vector<std::unique_ptr<char[]>> arrays;
+  // the first of them after the part of the heap in use before, which stays as it was
+  for (std::size_t size : {3 * kMB, 20 * kMB, kMB + kMB / 2}) {
+    arrays.push_back(std::make_unique<char[]>(size));
+    const char* array = arrays.back().get();
+    EXPECT_LE(static_cast<const void*>(array + size), ::sbrk(0)) << size << " bytes not from the heap";
+    const std::string mapping = MappingOf(array + size / 2);
+    EXPECT_NE(mapping.find("[heap]"), std::string::npos) << size << " bytes:\n" << mapping;
+    const std::size_t eligible = mapping.find("THPeligible:");
+    ASSERT_NE(eligible, std::string::npos) << mapping;
+    EXPECT_EQ(std::stoi(mapping.substr(eligible + 12)), 1) << size << " bytes:\n" << mapping;
+  }
 }
 
 }  // namespace

@@ -32,4 +32,7 @@ void FreeLargeBlock(char* block, std::size_t size) noexcept {
   }
 }
 
+// The Windows heap takes its memory from the system as it sees fit.
+void UseLargePagesForTheHeap() {}
+
 }  // namespace tarvik
