@@ -21,16 +21,29 @@ namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kSmallPage = 4096;
 
+std::size_t RoundedUp(std::size_t size) { return (size + kLargePage - 1) & ~(kLargePage - 1); }
+
 // A block of size bytes (a multiple of kLargePage) on 2 MB bounds, backed by large pages
-// where the system allows, not yet touched.
+// where the system allows, not yet touched. A mapping of its own, not heap memory: the heap
+// keeps its bookkeeping beside what it hands out, and on large pages a few bytes written
+// in the gap an aligned piece leaves would cost a whole page.
 char* NewAlignedBlock(std::size_t size) {
-  void* p = std::aligned_alloc(kLargePage, size);
-  if (!p) throw std::bad_alloc();
+  void* p = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  auto* const mapped = static_cast<char*>(p);
+  const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+  char* const block = mapped + (((at + kLargePage - 1) & ~(kLargePage - 1)) - at);
+  // the parts before and after the 2 MB bounds go back
+  if (block > mapped) ::munmap(mapped, static_cast<std::size_t>(block - mapped));
+  const std::size_t after = kLargePage - static_cast<std::size_t>(block - mapped);
+  if (after > 0) ::munmap(block + size, after);
 #ifdef MADV_HUGEPAGE
-  ::madvise(p, size, MADV_HUGEPAGE);  // only advice: without large pages it works the same
+  ::madvise(block, size, MADV_HUGEPAGE);  // only advice: without large pages it works the same
 #endif
-  return static_cast<char*>(p);
+  return block;
 }
+
+void FreeAlignedBlock(char* block, std::size_t size) noexcept { ::munmap(block, size); }
 
 // The first write to a page makes the system find and clear memory for it, most of the
 // cost of filling a fresh block. A model of tens of megabytes fills one 2 MB block after
@@ -47,7 +60,7 @@ class TouchedBlocks {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    for (char* b : ready_) std::free(b);
+    for (char* b : ready_) FreeAlignedBlock(b, kLargePage);
   }
 
   char* Take() {
@@ -111,10 +124,16 @@ char* AllocateLargeBlock(std::size_t size) {
     return static_cast<char*>(p);
   }
   if (size == kLargePage) return Touched().Take();
-  return NewAlignedBlock((size + kLargePage - 1) & ~(kLargePage - 1));
+  return NewAlignedBlock(RoundedUp(size));
 }
 
-void FreeLargeBlock(char* block, std::size_t) noexcept { std::free(block); }
+void FreeLargeBlock(char* block, std::size_t size) noexcept {
+  if (size < kLargePage) {
+    std::free(block);
+  } else {
+    FreeAlignedBlock(block, RoundedUp(size));
+  }
+}
 
 void UseLargePagesForTheHeap() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
