@@ -74,6 +74,13 @@ std::string MappingOf(const void* address) {
 // heap is prepared they come from it, not from mappings of their own, and it may be backed
 // by large pages.
 TEST(LargeBlocksTest, RowArraysComeFromAHeapAdvisedForLargePages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator serves the heap here, not the C library's";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's allocator serves the heap here, not the C library's";
+#endif
+#endif
   std::ifstream policy("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string modes;
   std::getline(policy, modes);
