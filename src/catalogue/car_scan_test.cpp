@@ -92,8 +92,6 @@ TEST_F(SearchAutosTest, ListsOnlyFoldersHoldingACarFileInListingOrder) {
   EXPECT_FALSE(cars.AddonCars[1].Selected);
 }
 
-// A folder in the car file's place makes a car whose reading says what stands there, where
-// it was once passed over without a word.
 // The cars a scan found are passed over without looking for their files again; the answer
 // is the one a search of its own gives.
 TEST_F(SearchAutosTest, NestedCarsAreFoundAlikeWithOrWithoutTheScansCars) {
@@ -113,6 +111,8 @@ TEST_F(SearchAutosTest, NestedCarsAreFoundAlikeWithOrWithoutTheScansCars) {
   EXPECT_EQ(names(FindNestedCars(fs, game.Path(), Names(cars))), expected);
 }
 
+// A folder in the car file's place makes a car whose reading says what stands there, where
+// it was once passed over without a word.
 TEST_F(SearchAutosTest, AFolderInTheCarFilesPlaceIsRefusedNamingIt) {
   game.MakeDir("Autos/C/EditCar.car");
   std::vector<std::string> folders;
