@@ -23,6 +23,7 @@
 #include "dataset/value.h"
 #include "platform/file_system.h"
 #include "util/checked_array.h"
+#include "util/side_thread.h"
 
 namespace tarvik {
 
@@ -95,7 +96,7 @@ class GrammarWalk {
 
   // The largest value text a walk over a file can take: what the scratch buffer holds.
   static constexpr std::size_t kMaxPiece = kDSBufferSize;
-  // What a walk over a file holds at once: the largest piece with a large read to spare.
+  // What one read of a walk over a file takes: the largest piece with a large read to spare.
   static constexpr std::size_t kBufferSize = 2 * kMaxPiece;
 
   GrammarPlace place;
@@ -114,8 +115,10 @@ class GrammarWalk {
   // *count, its texts to (*texts)[1..count].
   void CondBlock(std::uint8_t* count, CheckedArray<std::string>* texts);
 
-  // A row block; its label and four texts go to *texts in file order.
-  void Row(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu, std::array<std::string, kRowTexts>* texts);
+  // A row block; its label and four texts go to *texts in file order, good until the next
+  // piece is taken.
+  void Row(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu,
+           std::array<std::string_view, kRowTexts>* texts);
 
   // One value; a text longer than a value holds goes to arena. False at a tag byte the
   // rules do not take, with the value left as it was and the tag not taken. The rules are
@@ -158,19 +161,32 @@ class GrammarWalk {
   }
   // A label or row text of length len: its bytes and a zero byte, only when len is above 0.
   void TakeText(std::size_t len, std::string* out, Piece piece);
+  // A row block as it lies in the buffer, taken only when all of it is there.
+  bool RowInBuffer(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu,
+                   std::array<std::string_view, kRowTexts>* texts);
 
   [[gnu::noinline]] [[gnu::cold]] void RefillOrThrow(std::size_t n, Piece piece);
   bool Refill(std::size_t n);
+  void TakeReadAhead();
 
   GrammarFaults& faults_;
   FileSystem* fs_ = nullptr;
   ReadingFile* file_ = nullptr;
-  std::unique_ptr<std::uint8_t[]> buffer_;  // not zeroed: pages a small file never reaches stay untouched
+  // A walk over a file reads into one buffer while it walks the other: each has room for
+  // what is left of the other in front of a read's worth. Not zeroed: pages a small file
+  // never reaches stay untouched.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::unique_ptr<std::uint8_t[]> ahead_;  // made when the file is larger than one read
+  std::size_t aheadGot_ = 0;               // what the read ahead took
+  bool lastReadFull_ = false;              // the last read took all it asked for: more may follow
   const std::uint8_t* data_ = nullptr;
   std::size_t end_ = 0;   // bytes in data_
   std::size_t pos_ = 0;   // the next byte to take, in data_
   std::size_t base_ = 0;  // the file offset of data_[0]
   bool atEnd_ = false;
+  SideThread reader_;     // reads ahead; last, so that it has ended before the buffers go
+  // a row's texts when its block reaches past the buffer
+  std::array<std::string, kRowTexts> rowTexts_;
 };
 
 // The pieces every file has many of, here so that the readers' loops keep them inline.
@@ -218,10 +234,44 @@ inline void GrammarWalk::CondBlock(std::uint8_t* count, CheckedArray<std::string
   }
 }
 
-inline void GrammarWalk::Row(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu,
-                             std::array<std::string, kRowTexts>* texts) {
+// A row block's texts are at most 255 bytes each, so a whole block is never larger than this.
+inline constexpr std::size_t kLargestRowBlock = format::kBareRowSize + kRowTexts * (0xFF + format::kTextEndSize);
+
+inline bool GrammarWalk::RowInBuffer(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu,
+                                     std::array<std::string_view, kRowTexts>* texts) {
   using namespace format;
-  auto text = [texts](RowText which) { return texts ? &(*texts)[which] : nullptr; };
+  if (!Reach(kLargestRowBlock)) return false;
+  const std::uint8_t* const start = data_ + pos_;
+  const std::uint8_t* p = start;
+  auto text = [&](RowText which, std::size_t len) {
+    if (texts) (*texts)[which] = {reinterpret_cast<const char*>(p), len};
+    if (len > 0) p += len + kTextEndSize;
+  };
+  grammar_detail::Put(valueCount, DecodeFixed16(p + kRowValueCount));
+  grammar_detail::Put(id, DecodeFixed16(p + kRowId));
+  const std::size_t labelLength = p[kRowLabelLength];
+  p += kRowBlockSize;
+  text(kRowLabel, labelLength);
+  grammar_detail::Put(vaiu, p[kRowVAiU]);
+  const std::size_t vasmLength = p[kRowVASMLength];
+  p += kRowVAiUBlockSize;
+  text(kRowVASM, vasmLength);
+  for (RowText which : {kRowVAST, kRowVAIC, kRowVASC}) {
+    const std::size_t length = p[kRowTextLength];
+    p += kRowTextBlockSize;
+    text(which, length);
+  }
+  pos_ += static_cast<std::size_t>(p - start);
+  return true;
+}
+
+inline void GrammarWalk::Row(std::int32_t* valueCount, std::int32_t* id, std::uint8_t* vaiu,
+                             std::array<std::string_view, kRowTexts>* texts) {
+  using namespace format;
+  if (RowInBuffer(valueCount, id, vaiu, texts)) [[likely]] return;
+  // Near the end of the buffer or of the file: piece by piece, so that a cut block says
+  // where it ends. Each text is copied, as taking the next piece may move the buffer.
+  auto text = [this, texts](RowText which) { return texts ? &rowTexts_[which] : nullptr; };
   const std::uint8_t* head = Take(kRowBlockSize, Piece::kRowBlock);
   grammar_detail::Put(valueCount, DecodeFixed16(head + kRowValueCount));
   grammar_detail::Put(id, DecodeFixed16(head + kRowId));
@@ -231,6 +281,9 @@ inline void GrammarWalk::Row(std::int32_t* valueCount, std::int32_t* id, std::ui
   TakeText(vaiuBlock[kRowVASMLength], text(kRowVASM), Piece::kRowTexts);
   for (RowText which : {kRowVAST, kRowVAIC, kRowVASC}) {
     TakeText(Take(kRowTextBlockSize, Piece::kRowTexts)[kRowTextLength], text(which), Piece::kRowTexts);
+  }
+  if (texts) {
+    for (int i = 0; i < kRowTexts; ++i) (*texts)[i] = rowTexts_[i];
   }
 }
 

@@ -88,8 +88,7 @@ EarlyStop Parse(GrammarWalk& in, DataSet& ds) {
   ds.DSValues.SetLength(ds.DSTableCount + 1);
 
   ModelArena& arena = *ds.Arena;
-  // room for the five texts of a row, used again for every row
-  std::array<std::string, kRowTexts> texts;
+  std::array<std::string_view, kRowTexts> texts;
   for (place.table = 1; place.table <= ds.DSTableCount; ++place.table) {
     place.row = place.value = 0;
     TDSTable& table = ds.DSTables[place.table];
@@ -104,7 +103,7 @@ EarlyStop Parse(GrammarWalk& in, DataSet& ds) {
       in.CondBlock(&table.CondCount, &table.Conds);
       TDSRow& row = rows[place.row];
       in.Row(&row.ValueCount, &row.Id, &row.VAiUByte, &texts);
-      row.SetTexts({texts[0], texts[1], texts[2], texts[3], texts[4]}, arena);
+      row.SetTexts(texts, arena);
       ValueList& vals = values[place.row];
       const auto count = static_cast<std::uint32_t>(row.ValueCount);
       // Most rows stay as their bytes until something asks for their values.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 
 #include "dataset/writer.h"
 #include "platform/fault_injecting_file_system.h"
@@ -345,6 +346,48 @@ TEST_F(OpenDSTest, AFileCutAnywhereKeepsWhatWasReadWhereverThePiecesEnd) {
     }
     EXPECT_TRUE(fromDisk == fromMemory);
   }
+}
+
+// Texts of every length up to the largest, so that pieces end and begin at many places
+// inside and between the reads: the model is that of the bytes, and so are its bytes.
+TEST_F(OpenDSTest, AFileOfManyReadsGivesTheModelOfItsBytes) {
+  std::mt19937 rng(20261218);
+  Bytes file;
+  constexpr int kRows = 40;
+  file.Header(1).Table(kRows, 1);
+  for (int r = 1; r <= kRows; ++r) {
+    file.Row(3, static_cast<std::uint32_t>(r));
+    const auto length = std::uniform_int_distribution<std::size_t>(0, kDSBufferSize - 1)(rng);
+    file.Text(std::string(length, static_cast<char>('a' + r % 26))).Int(r).Text("row " + std::to_string(r));
+  }
+  ASSERT_GT(file.size(), 8 * kDSBufferSize);
+  testing::WriteFileBytes(dir_ / "t.ds", file.data());
+  DataSet fromDisk, fromMemory;
+  ASSERT_FALSE(OpenDS(fs_, fromDisk, "t.ds").stopped);
+  ASSERT_FALSE(ParseDS(file.data(), fromMemory, "t.ds").stopped);
+  EXPECT_TRUE(fromDisk == fromMemory);
+  EXPECT_EQ(fromDisk.DSValues[1][kRows][3].StrValue(), "row " + std::to_string(kRows));
+  EXPECT_EQ(SerializeDS(fromDisk), file.data());
+}
+
+// The reader reads on while it walks what it has; a read that fails is raised only when the
+// walk needs its bytes. A file that stops at an unknown tag before then loads as far as that.
+TEST_F(OpenDSTest, AFailedReadIsRaisedOnlyWhereItsBytesAreNeeded) {
+  Bytes upToFirstValue;
+  upToFirstValue.Header(2).Table(2, 3).Row(5, 1);
+  std::vector<std::uint8_t> bytes = file_.data();
+  const std::size_t tagAt = upToFirstValue.size();
+  ASSERT_EQ(bytes[tagAt], 1);
+  bytes[tagAt] = 3;
+  testing::WriteFileBytes(dir_ / "t.ds", bytes);
+  FaultInjectingFileSystem faulty(fs_);
+  faulty.FailOn(FileOp::ReadSome, EIO, 1);  // the second read
+  DataSet ds;
+  const EarlyStop stop = OpenDS(faulty, ds, "t.ds");
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.offset, static_cast<std::int64_t>(tagAt));
+  EXPECT_EQ(ds.DSTables[1].RowCount, 2);
+  EXPECT_LE(faulty.Calls(FileOp::ReadSome), 2);
 }
 
 // Read from the disk a piece at a time, bytes after the last table are counted to the

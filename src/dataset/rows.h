@@ -49,6 +49,20 @@ class TDSRow {
     return {texts_ + start, lengths[which]};
   }
 
+  // All five texts, in file order.
+  std::array<std::string_view, kRowTexts> Texts() const {
+    std::array<std::string_view, kRowTexts> texts;
+    if (!texts_) return texts;
+    std::uint32_t lengths[kRowTexts];
+    std::memcpy(lengths, texts_, sizeof lengths);
+    const char* at = texts_ + sizeof lengths;
+    for (int i = 0; i < kRowTexts; ++i) {
+      texts[i] = {at, lengths[i]};
+      at += lengths[i];
+    }
+    return texts;
+  }
+
   // All five texts at once, kept in arena; all empty keeps nothing.
   void SetTexts(const std::array<std::string_view, kRowTexts>& texts, ModelArena& arena) {
     std::uint32_t lengths[kRowTexts];

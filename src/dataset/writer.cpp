@@ -1,5 +1,6 @@
 #include "dataset/writer.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -8,13 +9,15 @@
 
 #include "dataset/codecs.h"
 #include "dataset/format.h"
+#include "util/side_thread.h"
 
 namespace tarvik {
 
 namespace {
 
 // Assembles the file's bytes in a buffer of its own and hands them on a chunk at a time,
-// so that a large data set is never held twice in memory.
+// so that a large data set is never held twice in memory. A full chunk is handed on from
+// a second thread while the next one is made.
 class Output {
  public:
   static constexpr std::size_t kChunk = 1u << 20;
@@ -28,6 +31,7 @@ class Output {
     if (n > Room()) {
       Drain();
       if (n > kChunk) {
+        Finish();
         sink_(static_cast<const std::uint8_t*>(p), n);
         return;
       }
@@ -62,19 +66,44 @@ class Output {
     }
   }
 
-  // Hands on what is still in the buffer.
+  // Room for n bytes (at most kChunk) at the returned pointer; Advance(n) then takes them.
+  std::uint8_t* Reserve(std::size_t n) {
+    if (n > Room()) Drain();
+    return cur_;
+  }
+  void Advance(std::size_t n) { cur_ += n; }
+
+  // Hands the buffer on from the second thread and goes on in the other one.
   void Drain() {
-    if (cur_ != buf_.get()) sink_(buf_.get(), static_cast<std::size_t>(cur_ - buf_.get()));
+    side_.Wait();  // the other buffer is free again, or its error is raised here
+    const std::size_t n = Used();
+    if (n == 0) return;
+    if (!spare_) spare_.reset(new std::uint8_t[kChunk]);
+    const std::uint8_t* full = buf_.get();
+    side_.Start([this, full, n] { sink_(full, n); });
+    std::swap(buf_, spare_);
+    cur_ = buf_.get();
+    end_ = cur_ + kChunk;
+  }
+
+  // Hands on what is still in the buffer, and returns once all of it has been handed on.
+  void Finish() {
+    side_.Wait();
+    const std::size_t n = Used();
+    if (n > 0) sink_(buf_.get(), n);
     cur_ = buf_.get();
   }
 
  private:
   std::size_t Room() const { return static_cast<std::size_t>(end_ - cur_); }
+  std::size_t Used() const { return static_cast<std::size_t>(cur_ - buf_.get()); }
 
   const ByteWriter& sink_;
   std::unique_ptr<std::uint8_t[]> buf_;
+  std::unique_ptr<std::uint8_t[]> spare_;  // made when a second chunk is needed
   std::uint8_t* cur_;
   std::uint8_t* end_;
+  SideThread side_;  // last, so that it has ended before the buffers go
 };
 
 using namespace format;
@@ -122,24 +151,49 @@ void WriteTableBlock(Output& out, const TDSTable& table) {
   }
 }
 
+// A row block is written in one piece: it is never larger than a few hundred bytes.
+std::uint8_t* PutTag(std::uint8_t* p, const char (&tag)[kTagSize + 1]) {
+  std::memcpy(p, tag, kTagSize);
+  return p + kTagSize;
+}
+std::uint8_t* PutN4(std::uint8_t* p, std::uint32_t x) {
+  EncodeFixed32(p, x);
+  return p + kNumberSize;
+}
+std::uint8_t* PutText(std::uint8_t* p, std::string_view s) {
+  p = PutN4(p, static_cast<std::uint32_t>(s.size()));
+  if (s.empty()) return p;
+  std::memcpy(p, s.data(), s.size());
+  p += s.size();
+  *p++ = 0;  // the text's zero byte
+  return p;
+}
+std::size_t TextSize(std::string_view s) { return s.empty() ? 0 : s.size() + kTextEndSize; }
+
 void WriteRowBlock(Output& out, const TDSRow& row) {
-  out.Tag(kRowTag);
-  out.Tag(kCountTag);
-  out.N4(row.ValueCount);
-  out.Tag(kIdTag);
-  out.N4(row.Id);
-  out.Tag(kLabelTag);
-  out.Text(row.Label());
-  out.Tag(kVAiUTag);
-  out.Byte(row.VAiUByte);
-  out.Tag(kVASMTag);
-  out.Text(row.VASMText());
-  out.Tag(kVASTTag);
-  out.Text(row.VASTText());
-  out.Tag(kVAICTag);
-  out.Text(row.VAICText());
-  out.Tag(kVASCTag);
-  out.Text(row.VASCText());
+  const std::array<std::string_view, kRowTexts> texts = row.Texts();
+  std::size_t size = kBareRowSize;
+  for (const std::string_view& t : texts) size += TextSize(t);
+  std::uint8_t* const start = out.Reserve(size);
+  std::uint8_t* p = start;
+  p = PutTag(p, kRowTag);
+  p = PutTag(p, kCountTag);
+  p = PutN4(p, static_cast<std::uint32_t>(row.ValueCount));
+  p = PutTag(p, kIdTag);
+  p = PutN4(p, static_cast<std::uint32_t>(row.Id));
+  p = PutTag(p, kLabelTag);
+  p = PutText(p, texts[kRowLabel]);
+  p = PutTag(p, kVAiUTag);
+  *p++ = row.VAiUByte;
+  p = PutTag(p, kVASMTag);
+  p = PutText(p, texts[kRowVASM]);
+  p = PutTag(p, kVASTTag);
+  p = PutText(p, texts[kRowVAST]);
+  p = PutTag(p, kVAICTag);
+  p = PutText(p, texts[kRowVAIC]);
+  p = PutTag(p, kVASCTag);
+  p = PutText(p, texts[kRowVASC]);
+  out.Advance(static_cast<std::size_t>(p - start));
 }
 
 }  // namespace
@@ -164,7 +218,7 @@ void SerializeDS(const DataSet& ds, const ByteWriter& sink) {
       for (std::int32_t v = 1; v <= row.ValueCount; ++v) WriteValue(out, values[v]);
     }
   }
-  out.Drain();
+  out.Finish();
 }
 
 std::vector<std::uint8_t> SerializeDS(const DataSet& ds) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
 #include "dataset/reader.h"
 #include "dataset/test_values.h"
@@ -193,6 +198,45 @@ TEST(WriterTest, RandomModelsSurviveWriteAndRead) {
     ASSERT_FALSE(ParseDS(bytes, back, "r.ds").stopped);
     ASSERT_EQ(back, model);
     ASSERT_EQ(SerializeDS(back), bytes);
+  }
+}
+
+// A large model's bytes are handed on a chunk at a time while the next is made: in order,
+// one call at a time, and a failed call stops the writer with its error.
+TEST(WriterTest, ChunksAreHandedOnInOrderOneAtATimeAndAFailureStopsTheWriter) {
+  Bytes file;
+  file.Header(1).Table(3000, 1);
+  for (int r = 1; r <= 3000; ++r) {
+    file.Row(2, static_cast<std::uint32_t>(r)).Int(r).Text(std::string(1000 + r % 7, static_cast<char>('a' + r % 26)));
+  }
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(file.data(), ds, "big.ds").stopped);
+  const std::vector<std::uint8_t>& whole = file.data();
+
+  for (int failAt : {0, 1, 2, -1}) {
+    SCOPED_TRACE(failAt);
+    std::vector<std::uint8_t> handed;
+    std::atomic<int> inside{0};
+    int calls = 0;
+    bool overlapped = false;
+    auto sink = [&](const std::uint8_t* data, std::size_t size) {
+      if (inside.fetch_add(1) != 0) overlapped = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const bool fail = calls++ == failAt;
+      if (!fail) handed.insert(handed.end(), data, data + size);
+      inside.fetch_sub(1);
+      if (fail) throw std::runtime_error("disk full");
+    };
+    if (failAt < 0) {
+      SerializeDS(ds, sink);
+      EXPECT_EQ(handed, whole);
+    } else {
+      EXPECT_THROW(SerializeDS(ds, sink), std::runtime_error);
+      EXPECT_EQ(calls, failAt + 1);  // nothing more after the failed call
+      ASSERT_LE(handed.size(), whole.size());
+      EXPECT_TRUE(std::equal(handed.begin(), handed.end(), whole.begin()));
+    }
+    EXPECT_FALSE(overlapped);
   }
 }
 

@@ -59,6 +59,8 @@ struct TempFile {
   std::intptr_t handle = -1;
   bool open = false;
   bool onDisk = false;       // flushed, and nothing written since (for layers that flush at once)
+  std::uint64_t written = 0;       // bytes written so far
+  std::uint64_t writtenBack = 0;   // of those, how many the disk has been asked to take
 };
 
 // A file held open with an exclusive lock on it (see FileSystem::TryLockExclusive).

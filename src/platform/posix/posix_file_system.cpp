@@ -377,7 +377,17 @@ TempFile PosixFileSystem::CreateTempBeside(const std::string& target) {
 }
 
 void PosixFileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_t size) {
-  WriteFully(static_cast<int>(file.handle), data, size, file.target);
+  const int fd = static_cast<int>(file.handle);
+  WriteFully(fd, data, size, file.target);
+  file.written += size;
+  // A large file goes to the disk while the rest of it is still being made, so that the
+  // flush at the end waits only for the last few megabytes.
+  constexpr std::uint64_t kWriteBackStep = 8u << 20;
+  if (file.written - file.writtenBack >= kWriteBackStep) {
+    ::sync_file_range(fd, static_cast<off_t>(file.writtenBack), static_cast<off_t>(file.written - file.writtenBack),
+                      SYNC_FILE_RANGE_WRITE);
+    file.writtenBack = file.written;
+  }
 }
 
 void PosixFileSystem::Flush(TempFile& file) {
