@@ -118,7 +118,7 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
   return seconds;
 }
 
-std::vector<double> bareTimes, textTimes, emptyTimes, toolTimes, earlierTimes;
+std::vector<double> bareTimes, textTimes, emptyTimes, toolTimes, earlierEmptyTimes, earlierTimes;
 
 // Another build of tarvikman to time in the same turns (TARVIK_EARLIER_TARVIKMAN=path), so
 // that a change is measured against the program before it on the same machine load.
@@ -139,7 +139,10 @@ void BM_StartToMainWindow(benchmark::State& state) {
     textTimes.push_back(text);
     emptyTimes.push_back(empty);
     toolTimes.push_back(tool);
-    if (!EarlierTool().empty()) earlierTimes.push_back(TimeToWindow(EarlierTool(), "", GameFolder(), "Tarvik Manager"));
+    if (!EarlierTool().empty()) {
+      earlierEmptyTimes.push_back(TimeToWindow(EarlierTool(), "", EmptyGameFolder(), "Tarvik Manager"));
+      earlierTimes.push_back(TimeToWindow(EarlierTool(), "", GameFolder(), "Tarvik Manager"));
+    }
     state.SetIterationTime(tool);
   }
 }
@@ -166,7 +169,9 @@ int main(int argc, char** argv) {
     std::printf("  tarvikman, no add-on cars           %7.1f ms  (%.2f x bare)\n", empty * 1000, empty / bare);
     std::printf("  tarvikman, 256 cars                 %7.1f ms  (%.2f x bare)\n", tool * 1000, tool / bare);
     if (!earlierTimes.empty()) {
-      const double earlier = Median(earlierTimes);
+      const double earlierEmpty = Median(earlierEmptyTimes), earlier = Median(earlierTimes);
+      std::printf("  earlier tarvikman, no add-on cars   %7.1f ms  (%.2f x bare)\n", earlierEmpty * 1000,
+                  earlierEmpty / bare);
       std::printf("  earlier tarvikman, 256 cars         %7.1f ms  (%.2f x bare)\n", earlier * 1000, earlier / bare);
     }
   }
