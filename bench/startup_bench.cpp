@@ -1,7 +1,8 @@
 // The time from starting build/tarvikman in a demo game folder with 256 cars to its main
 // window on screen, beside the same time for a bare FLTK window program (and for the same
 // window showing one line of text), in the same run and on the same private X server. "On
-// screen" is the moment the X server maps the window.
+// screen" is the moment the X server maps the window. With --openbox the server has a window
+// manager, as a player's desktop has.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -63,6 +64,36 @@ std::string EmptyGameFolder() {
   return dir;
 }
 
+// Whether the run has a window manager (--openbox), as a player's desktop has.
+bool& WindowManager() {
+  static bool openbox = false;
+  return openbox;
+}
+
+// Whether window w, or one in it down to depth levels, is named `name` and 544 wide (and
+// 443 high without a window manager).
+bool IsWanted(Display* d, Window w, const std::string& name, int depth) {
+  XTextProperty text;
+  std::string title;
+  if (XGetWMName(d, w, &text) && text.value) {
+    title.assign(reinterpret_cast<char*>(text.value), text.nitems);
+    XFree(text.value);
+  }
+  XWindowAttributes attrs;
+  if (title == name && XGetWindowAttributes(d, w, &attrs) && attrs.width == 544 &&
+      (WindowManager() || attrs.height == 443)) {
+    return true;
+  }
+  if (depth == 0) return false;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < n && !found; ++i) found = IsWanted(d, children[i], name, depth - 1);
+  if (children) XFree(children);
+  return found;
+}
+
 // Starts program (with one argument, if given) in folder on the private server and returns
 // the seconds until a window named `name` of 544 x 443 is mapped; then ends the program.
 double TimeToWindow(const std::string& program, const std::string& argument, const std::string& folder,
@@ -100,15 +131,10 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
     XNextEvent(x.d, &e);  // the X server maps windows of the started program only
     if (e.type != MapNotify) continue;
     auto mapped = Clock::now();
-    XTextProperty text;
-    std::string title;
-    if (XGetWMName(x.d, e.xmap.window, &text) && text.value) {
-      title.assign(reinterpret_cast<char*>(text.value), text.nitems);
-      XFree(text.value);
-    }
-    XWindowAttributes attrs;
-    if (title == name && XGetWindowAttributes(x.d, e.xmap.window, &attrs) && attrs.width == 544 &&
-        attrs.height == 443) {
+    // Without a window manager the program's window itself is mapped on the root; with one,
+    // the frame holding it, once the window is mapped in it (and taller by the caption bar's
+    // difference from the default).
+    if (IsWanted(x.d, e.xmap.window, name, WindowManager() ? 2 : 0)) {
       seconds = std::chrono::duration<double>(mapped - start).count();
     }
   }
@@ -157,8 +183,30 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --openbox: a window manager on the server, as on a player's desktop.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--openbox") {
+      WindowManager() = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   GameFolder();
+  pid_t wm = -1;
+  if (WindowManager()) {
+    std::string display = "DISPLAY=" + Server().display;
+    char* wmArgv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+    char* wmEnv[] = {display.data(), nullptr};
+    if (posix_spawnp(&wm, "openbox", nullptr, nullptr, wmArgv, wmEnv) != 0) {
+      std::fprintf(stderr, "startup_bench: cannot start openbox\n");
+      return 1;
+    }
+    ::usleep(500000);  // up before the first window
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!toolTimes.empty()) {
@@ -176,5 +224,9 @@ int main(int argc, char** argv) {
     }
   }
   fs::remove_all(fs::path(GameFolder()).parent_path());
+  if (wm > 0) {
+    ::kill(wm, SIGTERM);
+    ::waitpid(wm, nullptr, 0);
+  }
   return 0;
 }
