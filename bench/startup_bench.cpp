@@ -70,30 +70,6 @@ bool& WindowManager() {
   return openbox;
 }
 
-// Whether window w, or one in it down to depth levels, is named `name` and 544 wide (and
-// 443 high without a window manager).
-bool IsWanted(Display* d, Window w, const std::string& name, int depth) {
-  XTextProperty text;
-  std::string title;
-  if (XGetWMName(d, w, &text) && text.value) {
-    title.assign(reinterpret_cast<char*>(text.value), text.nitems);
-    XFree(text.value);
-  }
-  XWindowAttributes attrs;
-  if (title == name && XGetWindowAttributes(d, w, &attrs) && attrs.width == 544 &&
-      (WindowManager() || attrs.height == 443)) {
-    return true;
-  }
-  if (depth == 0) return false;
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
-  bool found = false;
-  for (unsigned i = 0; i < n && !found; ++i) found = IsWanted(d, children[i], name, depth - 1);
-  if (children) XFree(children);
-  return found;
-}
-
 // Starts program (with one argument, if given) in folder on the private server and returns
 // the seconds until a window named `name` of 544 x 443 is mapped; then ends the program.
 double TimeToWindow(const std::string& program, const std::string& argument, const std::string& folder,
@@ -134,7 +110,8 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
     // Without a window manager the program's window itself is mapped on the root; with one,
     // the frame holding it, once the window is mapped in it (and taller by the caption bar's
     // difference from the default).
-    if (IsWanted(x.d, e.xmap.window, name, WindowManager() ? 2 : 0)) {
+    const bool framed = WindowManager();
+    if (tarvik::bench::HasWindowNamed(x.d, e.xmap.window, name, framed ? 2 : 0, 544, framed ? 0 : 443)) {
       seconds = std::chrono::duration<double>(mapped - start).count();
     }
   }

@@ -99,26 +99,6 @@ struct PrefixUp {
   PrefixUp& operator=(const PrefixUp&) = delete;
 };
 
-// Whether window w, or one in it down to depth levels, is named `name` and 544 wide.
-bool IsWanted(Display* d, Window w, const std::string& name, int depth) {
-  XTextProperty text;
-  std::string title;
-  if (XGetWMName(d, w, &text) && text.value) {
-    title.assign(reinterpret_cast<char*>(text.value), text.nitems);
-    XFree(text.value);
-  }
-  XWindowAttributes attrs;
-  if (title == name && XGetWindowAttributes(d, w, &attrs) && attrs.width == 544) return true;
-  if (depth == 0) return false;
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
-  bool found = false;
-  for (unsigned i = 0; i < n && !found; ++i) found = IsWanted(d, children[i], name, depth - 1);
-  if (children) XFree(children);
-  return found;
-}
-
 // Starts program under Wine in folder and returns the seconds until a window named `name`
 // and 544 pixels wide is mapped (the main window's client area is 544 x 443 and grows with
 // the caption's height; the splash shares its name and is 512 wide); then ends the program.
@@ -141,7 +121,7 @@ double TimeToWindow(XServer& x, const Wine& wine, const std::string& program, co
     auto mapped = Clock::now();
     // Without a window manager the program's window itself is mapped on the root; with one,
     // the frame holding it, once the window is mapped in it.
-    if (IsWanted(x.d, e.xmap.window, name, 2)) seconds = std::chrono::duration<double>(mapped - start).count();
+    if (tarvik::bench::HasWindowNamed(x.d, e.xmap.window, name, 2, 544)) seconds = std::chrono::duration<double>(mapped - start).count();
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
