@@ -40,14 +40,7 @@ class TDSRow {
   std::string_view VAICText() const { return Text(kRowVAIC); }
   std::string_view VASCText() const { return Text(kRowVASC); }
 
-  std::string_view Text(RowText which) const {
-    if (!texts_) return {};
-    std::uint32_t lengths[kRowTexts];
-    std::memcpy(lengths, texts_, sizeof lengths);
-    std::size_t start = sizeof lengths;
-    for (int i = 0; i < which; ++i) start += lengths[i];
-    return {texts_ + start, lengths[which]};
-  }
+  std::string_view Text(RowText which) const { return Texts()[which]; }
 
   // All five texts, in file order.
   std::array<std::string_view, kRowTexts> Texts() const {
@@ -86,18 +79,14 @@ class TDSRow {
   }
   // One text; the other four stay.
   void SetText(RowText which, std::string_view text, ModelArena& arena) {
-    std::array<std::string_view, kRowTexts> texts;
-    for (int i = 0; i < kRowTexts; ++i) texts[i] = Text(static_cast<RowText>(i));
+    std::array<std::string_view, kRowTexts> texts = Texts();
     texts[which] = text;
     SetTexts(texts, arena);
   }
 
   bool operator==(const TDSRow& o) const {
     if (ValueCount != o.ValueCount || Id != o.Id || VAiUByte != o.VAiUByte) return false;
-    for (int i = 0; i < kRowTexts; ++i) {
-      if (Text(static_cast<RowText>(i)) != o.Text(static_cast<RowText>(i))) return false;
-    }
-    return true;
+    return Texts() == o.Texts();
   }
 
  private:
