@@ -226,6 +226,26 @@ TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 
+// A folder named EditCar.car makes no car: the window starts with the other cars as if
+// that folder weren't there, with no message, and keeps a tick of it only as a name.
+TEST_F(StartUpTest, AFolderNamedLikeTheCarFileMakesNoCarAndTheStartUpGoesOn) {
+  WriteDemo(3);
+  fs::remove(dir / "Autos/Bora/EditCar.car");
+  fs::create_directory(dir / "Autos/Bora/EditCar.car");
+  std::ofstream(dir / "TarvikMan.ini") << Ini({"Alpha", "Bora"});
+  StartUp(*state);
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  TForm1& form = *state->Form1;
+  ASSERT_EQ(form.CLBCars->Count(), 2);
+  ASSERT_EQ(state->cars.AddonCarCount, 2);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NE(Folder(k + 1), "Bora");
+    EXPECT_EQ(form.CLBCars->Item(k), ItemText(Folder(k + 1), k + 1));
+    EXPECT_EQ(form.CLBCars->Checked(k), Folder(k + 1) == "Alpha");
+  }
+  EXPECT_FALSE(form.Closed());
+}
+
 // Two bytes changed in a car file can give it counts the store cannot hold: the windows
 // name the car file and say what is wrong, not just "Range check error".
 TEST_F(StartUpTest, ACarFileTheStoreCannotHoldEndsTheProgramNamingTheFile) {

@@ -12,10 +12,11 @@ std::string ProgressCaption(std::int32_t car, std::int32_t count, const std::str
 }
 
 bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders,
-                    std::vector<std::string>* leftOut) {
+                    std::vector<std::string>* leftOut, std::vector<std::string>* carFileFolders) {
   fs.SetCurrentDir(gameDir);
   folders->clear();
   if (leftOut) leftOut->clear();
+  if (carFileFolders) carFileFolders->clear();
   if (!fs.DirectoryExists(kAutosFolder)) return false;
   fs.SetCurrentDir(kAutosFolder);
 
@@ -30,8 +31,12 @@ bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std:
       if (leftOut) leftOut->push_back(entry.name);
       continue;
     }
-    // Anything in the car file's place makes a car: reading it says what is wrong.
-    if (!EntryExists(fs, carFile)) continue;
+    // Only a file makes a car, and a pipe or a device counts as one (reading it refuses it,
+    // without waiting). A folder of that name is no car file, so its folder is no car.
+    if (!fs.FileExists(carFile)) {
+      if (carFileFolders && fs.DirectoryExists(carFile)) carFileFolders->push_back(entry.name);
+      continue;
+    }
     folders->push_back(entry.name);
   }
   return true;
@@ -41,6 +46,11 @@ std::string LeftOutFolderText(const std::string& name) {
   // Not a path: the name is shown with its "\", which a path shown here would turn into "/".
   return "car folder \"" + name + "\" in \"" + ShownPath(std::string(kAutosFolder) + "\\") +
          "\" is left out: its name holds \"\\\", which the game reads as a folder separator";
+}
+
+std::string CarFileFolderText(const std::string& name) {
+  return "\"" + ShownPath(std::string(kAutosFolder) + "\\" + name) + "\" holds a folder named " + kCarFileName +
+         ": not a car, not listed";
 }
 
 std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir,
@@ -58,7 +68,7 @@ std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir
         !JoinChild(autos, outer.name, &folder)) {
       continue;
     }
-    if (!CarFilePath(gameDir, outer.name, &carFile) || EntryExists(fs, carFile)) continue;
+    if (!CarFilePath(gameDir, outer.name, &carFile) || fs.FileExists(carFile)) continue;
     for (const DirEntry& inner : fs.ListDirectory(folder)) {
       std::string car;
       std::string innerCarFile;

@@ -24,17 +24,22 @@ class ScanObserver {
 inline constexpr const char* kAutosMissingMessage = "\"Autos\\\" not found";
 
 // The car folders under gameDir\Autos, in the order the listing gives them: every
-// sub-folder (hidden ones too) that holds an EditCar.car, however many there are. (A folder
-// or a pipe of that name counts too: reading it refuses it.) Sub-folders whose names hold
-// "\" are left out, since the game reads that as a separator; leftOut, when given, gets
-// their names. Sets the current directory to gameDir, then to its Autos folder. Returns
-// false, with no folders, when there is no Autos folder. Errors of the file layer are not
-// caught.
+// sub-folder (hidden ones too) that holds a file EditCar.car, however many there are. A
+// folder of that name makes no car; a pipe or a device does, and reading it refuses it at
+// once. Sub-folders whose names hold "\" are left out, since the game reads that as a
+// separator; leftOut, when given, gets their names, and carFileFolders the names of the
+// sub-folders passed over for a folder named EditCar.car. Sets the current directory to
+// gameDir, then to its Autos folder. Returns false, with no folders, when there is no Autos
+// folder. Errors of the file layer are not caught.
 bool FindCarFolders(FileSystem& fs, const std::string& gameDir, std::vector<std::string>* folders,
-                    std::vector<std::string>* leftOut = nullptr);
+                    std::vector<std::string>* leftOut = nullptr,
+                    std::vector<std::string>* carFileFolders = nullptr);
 
 // Why FindCarFolders leaves the folder out, naming it as it is, "\" and all.
 std::string LeftOutFolderText(const std::string& name);
+
+// "\"Autos/C\" holds a folder named EditCar.car: not a car, not listed"
+std::string CarFileFolderText(const std::string& name);
 
 // Sets the current directory to gameDir and then to its Autos folder (where it is left).
 // A missing Autos folder is reported to the observer and leaves the list empty. Every

@@ -111,20 +111,28 @@ TEST_F(SearchAutosTest, NestedCarsAreFoundAlikeWithOrWithoutTheScansCars) {
   EXPECT_EQ(names(FindNestedCars(fs, game.Path(), Names(cars))), expected);
 }
 
-// A folder in the car file's place makes a car whose reading says what stands there, where
-// it was once passed over without a word.
-TEST_F(SearchAutosTest, AFolderInTheCarFilesPlaceIsRefusedNamingIt) {
+// A car is a folder holding a *file* EditCar.car: A (the file) is listed, B (nothing) and C
+// (a folder of that name) are not, and C is named so that check can say why. The scan
+// reads only A.
+TEST_F(SearchAutosTest, AFolderNamedLikeTheCarFileMakesNoCar) {
+  game.WriteFile("Autos/A/EditCar.car", CarFile(1));
+  game.MakeDir("Autos/B");
   game.MakeDir("Autos/C/EditCar.car");
+
   std::vector<std::string> folders;
-  ASSERT_TRUE(FindCarFolders(fs, game.Path(), &folders));
-  EXPECT_THAT(folders, ElementsAre("C"));
-  try {
-    SearchAutos(fs, game.Path(), cars, store, observer);
-    FAIL() << "no error";
-  } catch (const InOutError& e) {
-    EXPECT_EQ(e.Code(), kIsAFolder);
-    EXPECT_EQ(Shown(e.Path()), Shown(game.Path() + "\\Autos\\C\\EditCar.car"));
-  }
+  std::vector<std::string> leftOut;
+  std::vector<std::string> carFileFolders;
+  ASSERT_TRUE(FindCarFolders(fs, game.Path(), &folders, &leftOut, &carFileFolders));
+  EXPECT_THAT(folders, ElementsAre("A"));
+  EXPECT_THAT(leftOut, ElementsAre());
+  EXPECT_THAT(carFileFolders, ElementsAre("C"));
+  EXPECT_EQ(CarFileFolderText("C"), "\"" + Shown("Autos\\C") + "\" holds a folder named EditCar.car: not a car, not listed");
+
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  EXPECT_THAT(Names(cars), ElementsAre("A"));
+  EXPECT_THAT(observer.events, ElementsAre("show", "caption: 1/1 (A)", "hide"));
+  EXPECT_EQ(store.AutoValue(1, 1, 1, 1).IntValue(), 1);
+  EXPECT_TRUE(FindNestedCars(fs, game.Path()).empty());
 }
 
 #ifndef _WIN32

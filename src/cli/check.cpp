@@ -107,6 +107,7 @@ class Inspection : public LoadObserver {
   }
 
   void FolderLeftOut(const std::string& name) override { report_.Warning(LeftOutFolderText(name)); }
+  void CarFileIsFolder(const std::string& name) override { report_.Warning(CarFileFolderText(name)); }
   void NestedCarFound(const NestedCar& nested) override {
     report_.Warning(NestedCarText(nested) + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\" +
                     nested.folder + "\" moves it up)");

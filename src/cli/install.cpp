@@ -12,7 +12,9 @@
 #include "cli/text_format.h"
 #include "install/car_install.h"
 #include "platform/platform.h"
+#include "registration/save_ds.h"
 #include "registration/save_lock.h"
+#include "startup/error_text.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -20,6 +22,13 @@ namespace tarvik::cli {
 namespace {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// Where a car folder went out of "Autos\", as MoveCarAway answered.
+std::string WhereItWent(const std::string& keptAt, const std::string& trashRefused) {
+  if (keptAt.empty()) return " is in the trash";
+  return " is in " + QuotedPath(keptAt) + " in the game folder, where you can take it back (the desktop's trash refused it: " +
+         trashRefused + ")";
+}
 
 // "4G", "512M", "100000": a size in bytes, with K, M or G for binary kilo, mega, giga.
 bool ParseSize(const std::string& text, std::uint64_t* bytes) {
@@ -73,6 +82,7 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
   InstallObserver quiet;
   bool allWent = true;
   std::vector<std::string> placed;
+  std::vector<std::string> replaced;
   std::string jsonCars;
   std::string jsonRefused;
   for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -81,17 +91,19 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
       const InstallResult result = installer->Install(sources[i], options, quiet);
       for (const PlacedCar& car : result.cars) {
         placed.push_back(car.name);
+        if (car.replaced) replaced.push_back(car.name);
         const std::string from = car.entry.empty() ? named : named + ": " + car.entry;
         if (!args.json) {
           out << (car.replaced ? "replaced " : "installed ") << CarFolderShown(car.name) << " from " << from << " ("
               << car.files << (car.files == 1 ? " file, " : " files, ") << car.bytes << " bytes)";
-          if (car.replaced) out << "; the old " << CarFolderShown(car.replacedFolder) << " is in the trash";
+          if (car.replaced) out << "; the old " << CarFolderShown(car.replacedFolder) << WhereItWent(car.replacedKeptAt, car.trashRefused);
           out << "\n";
         }
         jsonCars += std::string(jsonCars.empty() ? "\n" : ",\n") + "{\"name\":" + JsonString(car.name) +
                     ",\"source\":" + JsonString(named) + ",\"entry\":" + JsonString(car.entry) +
                     ",\"files\":" + std::to_string(car.files) + ",\"bytes\":" + std::to_string(car.bytes) +
-                    ",\"replaced\":" + (car.replaced ? "true" : "false") + "}";
+                    ",\"replaced\":" + (car.replaced ? "true" : "false") +
+                    (car.replacedKeptAt.empty() ? "" : ",\"keptAt\":" + JsonString(ShownPath(car.replacedKeptAt))) + "}";
       }
       if (result.leftOut > 0 && !args.json) {
         out << "note: " << result.leftOut << (result.leftOut == 1 ? " file" : " files") << " of " << named
@@ -108,6 +120,23 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
       err << kPrefix << Quote(named) << ": " << DescribeSaveError(e) << "\n";
       jsonRefused += std::string(jsonRefused.empty() ? "\n" : ",\n") + "{\"source\":" + JsonString(named) +
                      ",\"entry\":\"\",\"cause\":" + JsonString(DescribeSaveError(e)) + "}";
+    }
+  }
+
+  // A ticked car that was replaced: the front end still holds the old car's values until it
+  // is saved again, so it is saved now (with --tick it is saved below anyway).
+  if (!args.tick && !replaced.empty()) {
+    try {
+      for (const std::string& name : installer->SaveIfTicked(replaced)) {
+        if (!args.json) {
+          out << "saved " << QuotedPath(kFrontEndFile) << ": the ticked " << CarFolderShown(name)
+              << " is registered as the new car\n";
+        }
+      }
+    } catch (const std::exception& e) {
+      allWent = false;
+      err << kPrefix << "the cars are in place, but saving the front end for the replaced ticked cars failed: "
+          << DescribeSaveError(e) << "; it still describes the old cars until the next apply\n";
     }
   }
 
@@ -146,10 +175,11 @@ int RemoveGameCars(FileSystem& fs, const std::string& dir, const std::vector<std
       const RemovedCar& car = removed[i];
       if (json) {
         out << (i ? ",\n" : "\n") << "{\"name\":" << JsonString(car.name)
-            << ",\"wasTicked\":" << (car.wasTicked ? "true" : "false") << "}";
+            << ",\"wasTicked\":" << (car.wasTicked ? "true" : "false")
+            << (car.keptAt.empty() ? "" : ",\"keptAt\":" + JsonString(ShownPath(car.keptAt))) << "}";
       } else {
         out << "removed " << CarFolderShown(car.name) << (car.wasTicked ? " (it was ticked; the front end no longer lists it)" : "")
-            << "; its folder is in the trash\n";
+            << "; its folder" << WhereItWent(car.keptAt, car.trashRefused) << "\n";
       }
     }
     if (json) out << (removed.empty() ? "]}\n" : "\n]}\n");

@@ -128,6 +128,66 @@ TEST_F(InstallCommandTest, RemoveSaysWhatWentAndRefusesANameThatIsNoCar) {
   EXPECT_EQ(text.out, "removed " + Shown("Autos\\" + two) + "; its folder is in the trash\n");
 }
 
+#ifndef _WIN32
+// A game folder on a disk the desktop's trash does not serve (tmpfs here): remove and
+// --replace put the folder into the tool's own folder in the game folder and say where, and
+// a replaced car that was ticked is registered as the new one at once.
+TEST_F(InstallCommandTest, OnADiskWithoutATrashRemovedFoldersGoIntoTheToolsOwnFolder) {
+  const stdfs::path shm = "/dev/shm";
+  if (!stdfs::is_directory(shm)) GTEST_SKIP() << "no /dev/shm";
+  struct Gone {
+    stdfs::path path;
+    ~Gone() { stdfs::remove_all(path); }
+  } const folder{shm / ("tarvik-trash-" + std::to_string(std::random_device()()))};
+  const stdfs::path game = folder.path / "game";
+  demo::WriteDemoGame(disk_, game.string(), 3);
+  auto remove = [&](const std::string& name) {
+    return Capture([&](std::ostream& out, std::ostream& err) {
+      return RemoveGameCars(disk_, game.string(), {name}, false, out, err);
+    });
+  };
+  const Result r = remove("Alpha");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("removed " + Shown("Autos\\Alpha") + "; its folder is in \"" + Shown("TarvikMan removed\\Alpha") +
+                            "\" in the game folder, where you can take it back (the desktop's trash refused it: ",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_TRUE(stdfs::exists(game / "TarvikMan removed" / "Alpha" / "EditCar.car"));
+  EXPECT_FALSE(stdfs::exists(game / "Autos" / "Alpha"));
+
+  // Bora ticked, then replaced by another car of that name: the front end describes the new
+  // one at once, byte for byte as an apply of the same ticks writes it.
+  const Result ticked = Capture([&](std::ostream& out, std::ostream& err) {
+    return RunApply({game.string(), "--cars", "Bora"}, out, err);
+  });
+  ASSERT_EQ(ticked.code, 0) << ticked.err;
+  const Bytes oldFrontEnd = Slurp(game / "FrontEnd2" / "FrontEnd.ds");
+  const std::string pack = (root_ / "Bora.zip").string();
+  WriteArchive(pack, "zip", {File("Bora/EditCar.car", CarBytes(9))});
+  InstallArgs args;
+  args.gameDir = game.string();
+  args.sources = {pack};
+  args.replace = true;
+  const Result replaced = Capture([&](std::ostream& out, std::ostream& err) { return InstallGame(disk_, args, out, err); });
+  ASSERT_EQ(replaced.code, 0) << replaced.err;
+  EXPECT_NE(replaced.out.find("; the old " + Shown("Autos\\Bora") + " is in \"" + Shown("TarvikMan removed\\Bora") + "\""),
+            std::string::npos)
+      << replaced.out;
+  EXPECT_NE(replaced.out.find("saved \"" + Shown("FrontEnd2\\FrontEnd.ds") + "\": the ticked " + Shown("Autos\\Bora") +
+                              " is registered as the new car\n"),
+            std::string::npos)
+      << replaced.out;
+  const Bytes newFrontEnd = Slurp(game / "FrontEnd2" / "FrontEnd.ds");
+  EXPECT_NE(newFrontEnd, oldFrontEnd);
+  const Result again = Capture([&](std::ostream& out, std::ostream& err) {
+    return RunApply({game.string(), "--cars", "Bora"}, out, err);
+  });
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(Slurp(game / "FrontEnd2" / "FrontEnd.ds"), newFrontEnd);
+}
+#endif
+
 // An "Autos" folder that will not take the install's work folder is named as the cause, in
 // the words of the other commands, and nothing of the game changes.
 TEST_F(InstallCommandTest, AnAutosFolderThatRefusesTheWorkFolderIsNamedAsTheCause) {

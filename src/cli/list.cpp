@@ -82,8 +82,12 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
   try {
     std::vector<std::string> folders;
     std::vector<std::string> leftOut;
-    if (!FindCarFolders(fs, gameDir, &folders, &leftOut)) err << kPrefix << "warning: " << kAutosMissingMessage << "\n";
+    std::vector<std::string> carFileFolders;
+    if (!FindCarFolders(fs, gameDir, &folders, &leftOut, &carFileFolders)) {
+      err << kPrefix << "warning: " << kAutosMissingMessage << "\n";
+    }
     for (const std::string& name : leftOut) err << kPrefix << "warning: " << LeftOutFolderText(name) << "\n";
+    for (const std::string& name : carFileFolders) err << kPrefix << "warning: " << CarFileFolderText(name) << "\n";
     if (folders.size() > static_cast<std::size_t>(kAddonCarCapacity)) {
       err << kPrefix << folders.size() << " car folders under " << QuotedPath("Autos\\") << "; the tool's list holds at most "
           << kAddonCarCapacity << "\n";

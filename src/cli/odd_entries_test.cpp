@@ -1,5 +1,5 @@
 // Odd entries in a game folder: a folder, a pipe or a device where one of the game's files
-// belongs, and a car folder whose name holds a backslash.
+// belongs, a folder named like a car file, and a car folder whose name holds a backslash.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,8 +40,10 @@ class OddEntriesTest : public DemoGameTest {
 
   // Puts make's entry in the place of each of the game's files in turn and runs every
   // command on it: those that read or replace the file refuse with what stands there,
-  // naming the file, and no file of the game changes.
-  void EachCommandRefuses(const std::function<void(const stdfs::path&)>& make, const std::string& what) {
+  // naming the file, and no file of the game changes. A car file is among them unless the
+  // entry is a folder, which makes no car at all (AFolderNamedLikeTheCarFileMakesNoCar).
+  void EachCommandRefuses(const std::function<void(const stdfs::path&)>& make, const std::string& what,
+                          bool carFileToo) {
     struct Expect {
       const char* file;
       int check, apply, list, restore;  // exit codes; 0: that command does not need the file
@@ -54,6 +56,7 @@ class OddEntriesTest : public DemoGameTest {
         {"Autos/Bora/EditCar.car", 1, 1, 1, 0},
     };
     for (const Expect& c : cases) {
+      if (!carFileToo && std::string_view(c.file).starts_with("Autos/")) continue;
       const stdfs::path place = game_ / c.file;
       const Bytes kept = Slurp(place);
       stdfs::remove(place);
@@ -84,13 +87,64 @@ class OddEntriesTest : public DemoGameTest {
 };
 
 TEST_F(OddEntriesTest, AFolderInAFilesPlaceIsNamedAsSuch) {
-  EachCommandRefuses([](const stdfs::path& p) { stdfs::create_directory(p); }, "is a folder");
+  EachCommandRefuses([](const stdfs::path& p) { stdfs::create_directory(p); }, "is a folder", /*carFileToo=*/false);
+}
+
+// A car is a folder holding a file EditCar.car. Bora with a folder of that name is no car:
+// every command lists, writes and says what it would of a game without Bora, and check adds
+// a warning naming it.
+TEST_F(OddEntriesTest, AFolderNamedLikeTheCarFileMakesNoCar) {
+  const char* const files[] = {"FrontEnd2/FrontEnd.ds", "FrontEnd2/FrontEnd.bak", "TarvikMan.ini"};
+  auto runAll = [&] {
+    std::vector<Result> results;
+    for (const std::string command : {"check", "list", "apply"}) {
+      results.push_back(Capture([&](std::ostream& out, std::ostream& err) {
+        if (command == "check") return CheckGame(disk_, game_.string(), out, err);
+        if (command == "list") return ListGame(disk_, game_.string(), /*json=*/true, out, err);
+        return RunApply({game_.string(), "--cars", "Alpha", "Delta"}, out, err);
+      }));
+    }
+    std::vector<Bytes> written;
+    for (const char* file : files) written.push_back(Slurp(game_ / file));
+    return std::pair{results, written};
+  };
+  std::vector<Bytes> before;
+  for (const char* file : files) before.push_back(Slurp(game_ / file));
+
+  // What each command gives without Bora at all (in the same folder, so that the other
+  // folders keep their listing order).
+  const stdfs::path aside = root_ / "Bora";
+  stdfs::rename(game_ / "Autos" / "Bora", aside);
+  const auto [want, wantWritten] = runAll();
+  for (std::size_t i = 0; i < std::size(files); ++i) Spit(game_ / files[i], before[i]);
+  stdfs::rename(aside, game_ / "Autos" / "Bora");
+  stdfs::remove(game_ / "Autos" / "Bora" / "EditCar.car");
+  stdfs::create_directory(game_ / "Autos" / "Bora" / "EditCar.car");
+
+  const auto [got, gotWritten] = runAll();
+  const std::string why = "\"" + Shown("Autos\\Bora") + "\" holds a folder named EditCar.car: not a car, not listed";
+  // check: the warning before what it says of the game without Bora
+  EXPECT_EQ(got[0].code, 0) << got[0].out;
+  ASSERT_EQ(want[0].out.back(), '\n');
+  EXPECT_EQ(got[0].out, "warning: " + why + "\n" + want[0].out.substr(0, want[0].out.size() - 1) + ", 1 warning\n");
+  // list: the same cars, and the warning
+  EXPECT_EQ(got[1].code, 0) << got[1].err;
+  EXPECT_EQ(got[1].out, want[1].out);
+  EXPECT_EQ(got[1].err, "tarvik-ds list: warning: " + why + "\n" + want[1].err);
+  // apply: the same words and the same bytes
+  EXPECT_EQ(got[2].code, 0) << got[2].err;
+  EXPECT_EQ(got[2].out, want[2].out);
+  EXPECT_EQ(got[2].err, want[2].err);
+  for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(gotWritten[i], wantWritten[i]) << files[i];
+  EXPECT_NE(gotWritten[0], before[0]) << "apply wrote the front end";
+  EXPECT_TRUE(stdfs::is_directory(game_ / "Autos" / "Bora" / "EditCar.car"));
 }
 
 #ifndef _WIN32
 // Opening a pipe waits for a writer that never comes: it is refused before that.
 TEST_F(OddEntriesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
-  EachCommandRefuses([](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a regular file");
+  EachCommandRefuses([](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a regular file",
+                     /*carFileToo=*/true);
 }
 
 // Linux lets a folder's name hold "\", which the game reads as a separator: the car is left

@@ -436,6 +436,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   InstallProgress& progress = unpacking.Progress();
   for (FoundCar* car : order) {
     const std::string entry = JoinParts(car->folder, car->folder.size());
+    MovedAway oldMoved;
     try {
       if (car->folder.empty()) {
         // The folders that only led to deeper cars go with them.
@@ -446,7 +447,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
           }
         }
       }
-      if (!car->existing.empty()) fs_.MoveToTrash(Child(autos_, car->existing));
+      if (!car->existing.empty()) oldMoved = MoveCarAway(fs_, gameDir_, Child(autos_, car->existing));
       fs_.RenameNoReplace(PathIn(root, car->folder, car->folder.size()), Child(autos_, car->name));
     } catch (const InOutError& e) {
       std::string placed;
@@ -460,6 +461,8 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     placed.entry = entry;
     placed.replaced = !car->existing.empty();
     placed.replacedFolder = car->existing;
+    placed.replacedKeptAt = oldMoved.keptAt;
+    placed.trashRefused = oldMoved.trashRefused;
     placed.files = car->files;
     placed.bytes = car->bytes;
     result.cars.push_back(placed);
@@ -476,7 +479,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
       std::string from = source;
       for (const std::string& part : SplitEntryName(car.entry).parts) from = Child(from, part);
       try {
-        fs_.MoveToTrash(from);
+        MoveCarAway(fs_, gameDir_, from);
       } catch (const InOutError& e) {
         throw InstallError(source, car.entry, "the car is in place as " + InAutos(car.name) +
                                                   ", but the folder it came from could not go to the trash: " +

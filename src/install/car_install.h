@@ -52,6 +52,8 @@ struct PlacedCar {
   std::string entry;   // its folder in the archive, "" for the archive's top
   bool replaced = false;        // an older car of that name went to the trash
   std::string replacedFolder;   // that one's folder name as it was
+  std::string replacedKeptAt;   // where it went instead of the trash (MoveCarAway), or ""
+  std::string trashRefused;     // then why the trash refused it
   int files = 0;
   std::uint64_t bytes = 0;
 };
@@ -80,7 +82,27 @@ class InstallError : public std::runtime_error {
 struct RemovedCar {
   std::string name;  // the folder as it was under "Autos\"
   bool wasTicked = false;
+  std::string keptAt;        // where the folder went instead of the trash (MoveCarAway), or ""
+  std::string trashRefused;  // then why the trash refused it
 };
+
+// Where MoveCarAway put a folder: keptAt is "" for the trash; else the folder's new path
+// from the game folder ("TarvikMan removed\Kestrel"), and trashRefused says why.
+struct MovedAway {
+  std::string keptAt;
+  std::string trashRefused;
+};
+
+// The folder of the game folder that takes the car folders the desktop's trash refuses. It
+// is outside "Autos\", so no scan ever lists what is in it as a car.
+inline constexpr const char* kRemovedCarsFolder = "TarvikMan removed";
+
+// Moves a car folder out of "Autos\": to the desktop's trash, or, where the trash refuses it
+// (no trash can be made on that disk, or the player said no to deleting it for good), into
+// kRemovedCarsFolder under its own name, with " (2)", " (3)", ... when that is taken. Throws
+// InOutError naming the folder, with both causes, when neither works: the folder is then
+// where it was.
+MovedAway MoveCarAway(FileSystem& fs, const std::string& gameDir, const std::string& folder);
 
 // Works on one game under its save lock, taken when it is made (SaveBusyError when another
 // save holds it past the wait) and given up when it goes. Making it also removes the work
@@ -99,9 +121,17 @@ class CarInstaller {
   // SaveDS's; a game that does not load throws std::runtime_error with the load's words.
   std::vector<std::string> SaveTicking(const std::vector<std::string>& names);
 
-  // Removes cars by folder name (any letter case): the front end is saved without them
-  // first, their ticks dropped, and then their folders go to the trash. A name that is no car
-  // changes nothing (std::runtime_error).
+  // After cars were replaced: when TarvikMan.ini ticks any of them (by folder name, any
+  // letter case), saves the front end with its ticks as "Apply changes" does, so that it
+  // describes the new cars at once. Returns the ticked ones it saved for, in list order;
+  // empty when none is ticked (nothing is written). Errors are SaveTicking's.
+  std::vector<std::string> SaveIfTicked(const std::vector<std::string>& names);
+
+  // Removes cars by folder name (any letter case): their folders go to the trash (or where
+  // MoveCarAway puts them), and then the front end is saved without them, their ticks
+  // dropped. A name that is no car changes nothing (std::runtime_error). A folder that goes
+  // nowhere stays, listed and as it was ticked: the front end is saved without the others
+  // first, and then its error is raised.
   std::vector<RemovedCar> Remove(const std::vector<std::string>& names);
 
   const std::string& GameDir() const { return gameDir_; }

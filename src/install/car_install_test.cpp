@@ -351,27 +351,44 @@ TEST_F(CarInstallTest, ANameAlreadyThereIsRefusedUnlessReplacingAndThenTheOldGoe
 #endif
 }
 
-TEST_F(CarInstallTest, AReplaceWhoseTrashFailsKeepsTheOldCar) {
+// Where the desktop's trash refuses the old car (no trash on that disk), it goes into the
+// tool's own folder in the game folder, and the new car takes its place; where that fails too,
+// nothing changes and both causes are named.
+TEST_F(CarInstallTest, AReplaceWhoseTrashRefusesKeepsTheOldCarInTheToolsOwnFolder) {
   const std::string first = Archive("First.zip");
-  WriteArchive(first, "zip", {File("Kestrel/EditCar.car", CarBytes(5))});
+  WriteArchive(first, "zip", {File("Kestrel/EditCar.car", CarBytes(5)), File("Kestrel/old.dds", "old")});
   Install(first);
   const std::string second = Archive("Second.zip");
   WriteArchive(second, "zip", {File("Kestrel/EditCar.car", CarBytes(6))});
-  FaultInjectingFileSystem faulty(disk_);
-  CarInstaller installer(faulty, game_);
-  const auto before = TreeOf(game_);
-  faulty.FailOn(FileOp::Trash, EACCES);
   InstallOptions replace;
   replace.replace = true;
   InstallObserver quiet;
-  try {
-    installer.Install(second, replace, quiet);
-    FAIL();
-  } catch (const InstallError& e) {
-    EXPECT_NE(e.Cause().find("File access denied"), std::string::npos) << e.what();
-    EXPECT_NE(e.Cause().find("no car was put in place"), std::string::npos) << e.what();
+  {
+    FaultInjectingFileSystem faulty(disk_);
+    CarInstaller installer(faulty, game_);
+    const auto before = TreeOf(game_);
+    faulty.FailOn(FileOp::Trash, EIO);
+    faulty.FailOn(FileOp::Rename, EACCES);  // the move into the tool's folder
+    try {
+      installer.Install(second, replace, quiet);
+      FAIL();
+    } catch (const InstallError& e) {
+      EXPECT_NE(e.Cause().find("the desktop's trash refused it ("), std::string::npos) << e.what();
+      EXPECT_NE(e.Cause().find("\"TarvikMan removed\" failed too"), std::string::npos) << e.what();
+      EXPECT_NE(e.Cause().find("no car was put in place"), std::string::npos) << e.what();
+    }
+    ExpectSameTree(TreeOf(game_), before);
   }
-  ExpectSameTree(TreeOf(game_), before);
+  FaultInjectingFileSystem faulty(disk_);
+  CarInstaller installer(faulty, game_);
+  faulty.FailOn(FileOp::Trash, EIO);
+  const InstallResult result = installer.Install(second, replace, quiet);
+  ASSERT_EQ(result.cars.size(), 1u);
+  EXPECT_TRUE(result.cars[0].replaced);
+  EXPECT_EQ(Shown(result.cars[0].replacedKeptAt), Shown("TarvikMan removed\\Kestrel"));
+  EXPECT_EQ(ReadFileText(game_ + "/TarvikMan removed/Kestrel/old.dds"), "old");
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/EditCar.car"), CarBytes(6));
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/Kestrel/old.dds"));
 }
 
 TEST_F(CarInstallTest, AKilledInstallsWorkFolderGoesWithTheNextInstallOrSave) {
@@ -439,23 +456,51 @@ TEST_F(CarInstallTest, RemovingANameThatIsNoCarChangesNothing) {
   ExpectSameTree(TreeOf(game_), before);
 }
 
-TEST_F(CarInstallTest, ARemoveWhoseTrashFailsLeavesTheCarUnregisteredAndInPlace) {
+// The trash refuses: the folder goes into the tool's own folder (a second one of the same
+// name beside the first), and the front end is saved without it. Where that fails too, the car
+// stays, listed and ticked, and the front end is as it was.
+TEST_F(CarInstallTest, ARemoveWhoseTrashRefusesMovesTheFolderIntoTheToolsOwnFolderFirst) {
   const std::string one = demo::DemoCarName(1);
+  const std::string two = demo::DemoCarName(2);
   {
     CarInstaller installer(disk_, game_);
-    installer.SaveTicking({one});
+    installer.SaveTicking({one, two});
+  }
+  WriteFileText(game_ + "/TarvikMan removed/" + one + "/keep.txt", "removed earlier");
+  {
+    FaultInjectingFileSystem faulty(disk_);
+    faulty.FailOn(FileOp::Trash, EIO);
+    faulty.FailOn(FileOp::Rename, EACCES);
+    CarInstaller installer(faulty, game_);
+    const auto before = TreeOf(game_);
+    try {
+      installer.Remove({one});
+      FAIL();
+    } catch (const InOutError& e) {
+      EXPECT_NE(e.Hint().find("the desktop's trash refused it"), std::string::npos) << e.Hint();
+      EXPECT_NE(e.Hint().find("the car folder stays where it was, and still a car"), std::string::npos) << e.Hint();
+    }
+    ExpectSameTree(TreeOf(game_), before);
   }
   FaultInjectingFileSystem faulty(disk_);
-  faulty.FailOn(FileOp::Trash, EACCES);
-  CarInstaller installer(faulty, game_);
-  try {
-    installer.Remove({one});
-    FAIL();
-  } catch (const InOutError& e) {
-    EXPECT_NE(e.Hint().find("could not go to the trash"), std::string::npos) << e.Hint();
+  faulty.FailOn(FileOp::Trash, EIO);
+  std::vector<RemovedCar> removed;
+  {
+    CarInstaller installer(faulty, game_);
+    removed = installer.Remove({one});
   }
-  EXPECT_TRUE(std::filesystem::exists(autos_ + "/" + one + "/EditCar.car"));
-  EXPECT_EQ(ReadFileText(game_ + "/TarvikMan.ini").find(one), std::string::npos);
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(Shown(removed[0].keptAt), Shown("TarvikMan removed\\" + one + " (2)"));
+  EXPECT_TRUE(std::filesystem::exists(game_ + "/TarvikMan removed/" + one + " (2)/EditCar.car"));
+  EXPECT_EQ(ReadFileText(game_ + "/TarvikMan removed/" + one + "/keep.txt"), "removed earlier");
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/" + one));
+  const std::string ini = ReadFileText(game_ + "/TarvikMan.ini");
+  EXPECT_EQ(ini.find(one), std::string::npos) << ini;
+  EXPECT_NE(ini.find(two), std::string::npos) << ini;
+  // The folder under the tool's own is no car for the scan.
+  std::vector<std::string> folders;
+  FindCarFolders(disk_, game_, &folders);
+  EXPECT_EQ(std::find(folders.begin(), folders.end(), one), folders.end());
 }
 
 #ifndef _WIN32
@@ -486,20 +531,20 @@ TEST_F(CarInstallTest, WithoutLibarchiveAnArchiveIsRefusedNamingTheLibraryAndFol
   EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/skin/body.dds"), std::string(300000, 'k'));
 }
 
-TEST_F(CarInstallTest, WithoutGioARemoveSaysTheTrashNeedsItAndKeepsTheFolder) {
+// Without GIO there is no trash to move to: the folder goes into the tool's own folder, and
+// the reason names the library.
+TEST_F(CarInstallTest, WithoutGioARemovedFolderGoesIntoTheToolsOwnFolderNamingTheLibrary) {
   const std::string one = demo::DemoCarName(1);
   RefuseLibraryForTesting refuse("libgio-2.0.so.0");
   CarInstaller installer(disk_, game_);
-  try {
-    installer.Remove({one});
-    FAIL();
-  } catch (const InOutError& e) {
-    EXPECT_NE(e.Hint().find("could not go to the trash"), std::string::npos) << e.Hint();
-    EXPECT_NE(e.Hint().find("\"libgio-2.0.so.0\", needed to move files to the desktop's trash, could not be loaded"),
-              std::string::npos)
-        << e.Hint();
-  }
-  EXPECT_TRUE(std::filesystem::exists(autos_ + "/" + one + "/EditCar.car"));
+  const std::vector<RemovedCar> removed = installer.Remove({one});
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(Shown(removed[0].keptAt), Shown("TarvikMan removed\\" + one));
+  EXPECT_NE(removed[0].trashRefused.find("\"libgio-2.0.so.0\", needed to move files to the desktop's trash, could not be loaded"),
+            std::string::npos)
+      << removed[0].trashRefused;
+  EXPECT_TRUE(std::filesystem::exists(game_ + "/TarvikMan removed/" + one + "/EditCar.car"));
+  EXPECT_FALSE(std::filesystem::exists(autos_ + "/" + one));
 }
 #endif
 

@@ -64,6 +64,23 @@ std::vector<std::string> CarInstaller::SaveTicking(const std::vector<std::string
   return registered;
 }
 
+std::vector<std::string> CarInstaller::SaveIfTicked(const std::vector<std::string>& names) {
+  LoadedGame game;
+  Load(fs_, gameDir_, game);
+  std::vector<std::string> ticked;
+  for (std::int32_t car = 1; car <= game.cars.AddonCarCount; ++car) {
+    const TAddonCar& c = game.cars.AddonCars[car];
+    for (const std::string& name : names) {
+      if (c.Selected && FoldCase(c.FolderName) == FoldCase(name)) {
+        ticked.push_back(c.FolderName);
+        break;
+      }
+    }
+  }
+  if (!ticked.empty()) SaveDSLocked(fs_, game.gameDir, game.ds, game.cars, *game.store, lock_);
+  return ticked;
+}
+
 std::vector<RemovedCar> CarInstaller::Remove(const std::vector<std::string>& typed) {
   // Every name must be a car, before anything is read or written.
   std::vector<std::string> folders;
@@ -92,35 +109,72 @@ std::vector<RemovedCar> CarInstaller::Remove(const std::vector<std::string>& typ
     going[it->second] = true;
   }
 
-  // First the front end without them, as the next start-up will list the cars: so the game
-  // never offers a car whose folder is gone. A folder that then cannot go to the trash stays
-  // in "Autos\", unticked and not registered.
+  // The folders go first, and the front end is saved without those that went: so the list
+  // the next start-up shows and the front end agree. A folder that goes nowhere stays a
+  // car, listed and registered as before, and its error is raised once the others are saved.
+  std::vector<RemovedCar> removed;
+  std::unique_ptr<InOutError> stayed;
+  for (auto& [car, goes] : going) {
+    const TAddonCar& c = game.cars.AddonCars[car];
+    try {
+      const MovedAway moved = MoveCarAway(fs_, game.gameDir, autos_ + "\\" + c.FolderName);
+      removed.push_back({c.FolderName, c.Selected, moved.keptAt, moved.trashRefused});
+    } catch (const InOutError& e) {
+      goes = false;
+      if (!stayed) stayed = std::make_unique<InOutError>(e);
+    }
+  }
   CarList kept;
   auto store = std::make_unique<DescriptionStore>();
-  std::vector<RemovedCar> removed;
   for (std::int32_t car = 1; car <= game.cars.AddonCarCount; ++car) {
     const TAddonCar& c = game.cars.AddonCars[car];
-    if (going.count(car) != 0) {
-      removed.push_back({c.FolderName, c.Selected});
-      continue;
-    }
+    if (going.count(car) != 0 && going[car]) continue;
     ++kept.AddonCarCount;
     kept.AddonCars[kept.AddonCarCount] = c;
     ReadCarDescription(fs_, game.gameDir, c.FolderName, kept.AddonCarCount, *store);
   }
-  SaveDSLocked(fs_, game.gameDir, game.ds, kept, *store, lock_);
-
-  for (const RemovedCar& car : removed) {
-    try {
-      fs_.MoveToTrash(autos_ + "\\" + car.name);
-    } catch (const InOutError& e) {
-      throw InOutError(e.Code(), e.Path(),
-                       "the front end was saved without \"" + car.name +
-                           "\", but its folder could not go to the trash and stays, unticked" +
-                           (e.Hint().empty() ? "" : " (" + e.Hint() + ")"));
-    }
+  if (!removed.empty()) SaveDSLocked(fs_, game.gameDir, game.ds, kept, *store, lock_);
+  if (stayed) {
+    std::string went;
+    for (const RemovedCar& car : removed) went += (went.empty() ? "\"" : ", \"") + car.name + "\"";
+    throw InOutError(stayed->Code(), stayed->Path(),
+                     "the car folder stays where it was, and still a car" +
+                         (went.empty() ? std::string() : "; the front end was saved without " + went) +
+                         (stayed->Hint().empty() ? "" : " (" + stayed->Hint() + ")"));
   }
   return removed;
+}
+
+MovedAway MoveCarAway(FileSystem& fs, const std::string& gameDir, const std::string& folder) {
+  std::string trashRefused;
+  try {
+    fs.MoveToTrash(folder);
+    return {};
+  } catch (const InOutError& e) {
+    if (!fs.DirectoryExists(folder)) throw;  // gone, or never there: nothing to keep
+    trashRefused = e.Hint().empty() ? e.what() : e.Hint();
+  }
+  const std::string name = folder.substr(folder.find_last_of("\\/") + 1);
+  std::string kept;
+  bool made = false;
+  try {
+    if (!JoinChild(gameDir, kRemovedCarsFolder, &kept)) throw InOutError(kInvalidFilename, gameDir);
+    made = !fs.DirectoryExists(kept);
+    fs.MakeDirectory(kept);
+    for (int n = 1;; ++n) {
+      const std::string as = n == 1 ? name : name + " (" + std::to_string(n) + ")";
+      std::string to;
+      if (!JoinChild(kept, as, &to)) throw InOutError(kInvalidFilename, folder);
+      if (EntryExists(fs, to)) continue;
+      fs.RenameNoReplace(folder, to);
+      return {std::string(kRemovedCarsFolder) + "\\" + as, trashRefused};
+    }
+  } catch (const InOutError& e) {
+    if (made) fs.RemoveTree(kept);  // empty: nothing went into it
+    throw InOutError(e.Code(), folder,
+                     "the desktop's trash refused it (" + trashRefused + "), and moving it into " +
+                         QuotedPath(kRemovedCarsFolder) + " failed too: " + (e.Hint().empty() ? e.what() : e.Hint()));
+  }
 }
 
 }  // namespace tarvik

@@ -50,8 +50,10 @@ void InspectCars(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
   std::vector<std::string> folders;
   try {
     std::vector<std::string> leftOut;
-    if (!FindCarFolders(fs, gameDir, &folders, &leftOut)) observer.AutosMissing(kAutosMissingMessage);
+    std::vector<std::string> carFileFolders;
+    if (!FindCarFolders(fs, gameDir, &folders, &leftOut, &carFileFolders)) observer.AutosMissing(kAutosMissingMessage);
     for (const std::string& name : leftOut) observer.FolderLeftOut(name);
+    for (const std::string& name : carFileFolders) observer.CarFileIsFolder(name);
   } catch (const std::exception& e) {
     observer.ListingFailed(LoadObserver::Listing::kCarFolders, e);
   }

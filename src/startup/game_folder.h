@@ -97,6 +97,8 @@ class LoadObserver : public ScanObserver {
   virtual void StepFailed(const LoadOutcome& failed) { (void)failed; }
   // The car scan. A sub-folder of Autos that is no car for the game ("\" in its name).
   virtual void FolderLeftOut(const std::string& name) { (void)name; }
+  // A sub-folder of Autos passed over: its EditCar.car is a folder, so it is no car.
+  virtual void CarFileIsFolder(const std::string& name) { (void)name; }
   // A car one folder too deep, which the scan does not list.
   virtual void NestedCarFound(const NestedCar& nested) { (void)nested; }
   // A listing of the car folders (kCarFolders) or of the folders under them (kNestedCars)

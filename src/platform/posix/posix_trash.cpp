@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "platform/posix/errno_codes.h"
@@ -55,7 +57,10 @@ void TrashNative(const std::string& native, const std::string& path) {
   if (trashed) return;
   const GQuark ioError = gio->ioErrorQuark();
   int err = EIO;
-  if (gio->errorMatches(error, ioError, G_IO_ERROR_NOT_FOUND)) err = ENOENT;
+  // GIO says "not found" also for a trash folder it could not find or make on that disk:
+  // only a file that is not there is not found.
+  struct stat st;
+  if (gio->errorMatches(error, ioError, G_IO_ERROR_NOT_FOUND) && ::lstat(native.c_str(), &st) != 0) err = ENOENT;
   if (gio->errorMatches(error, ioError, G_IO_ERROR_PERMISSION_DENIED)) err = EACCES;
   if (gio->errorMatches(error, ioError, G_IO_ERROR_NO_SPACE)) err = ENOSPC;
   std::string why = error != nullptr ? error->message : "";
