@@ -124,7 +124,9 @@ class Inspection : public LoadObserver {
     if (carCount_ > kStoreCars) {
       report_.Problem(std::to_string(carCount_) + " car folders under " + QuotedPath("Autos\\") + " hold an " +
                       kCarFileName + "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
-                      std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) + ")");
+                      std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) +
+                      "); move car folders out of " + QuotedPath("Autos\\") + " until at most " +
+                      std::to_string(kStoreCars) + " are left");
     }
   }
   void CarFileFailed(const std::string& carFile, const std::exception& e) override {

@@ -122,6 +122,8 @@ TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
                        " hold an EditCar.car; the tool starts with at most 256 (the 257th is \""),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("\"); move car folders out of " + kAutosQ + " until at most 256 are left\n"), std::string::npos)
+      << r.out;
   // Appended piece by piece: the one expression of + sets off a known false -Wrestrict of
   // GCC 12 at -O2 (MinGW-w64 x64).
   std::string unknownTag = "\"";

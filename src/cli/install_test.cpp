@@ -188,6 +188,38 @@ TEST_F(InstallCommandTest, OnADiskWithoutATrashRemovedFoldersGoIntoTheToolsOwnFo
 }
 #endif
 
+// The tool starts with at most 256 cars: an archive that would pass that puts none in and
+// says how to make room, while one that fits, or replaces a car, still goes in.
+TEST_F(InstallCommandTest, AnArchiveThatWouldPassTheToolsLimitPutsNoneIn) {
+  MakeGame(255);
+  const std::string two = (root_ / "Two.zip").string();
+  WriteArchive(two, "zip", {File("Xanadu/EditCar.car", CarBytes(5)), File("Quill/EditCar.car", CarBytes(6))});
+  tarvik::testing::WriteFileText(game_ / "TarvikMan.lock", "");  // as any save leaves it
+  const auto before = Snapshot();
+  InstallArgs args;
+  args.sources = {two};
+  const Result r = Install(args);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "tarvik-ds install: \"" + two + "\": would make 257 cars in " + kAutosQ +
+                       ", more than the 256 the tool starts with (255 are there); move car folders out of " + kAutosQ +
+                       " first; nothing of it was installed\n");
+  EXPECT_TRUE(Snapshot() == before) << "nothing of it was installed";
+
+  const std::string one = (root_ / "One.zip").string();
+  WriteArchive(one, "zip", {File("Xanadu/EditCar.car", CarBytes(5))});
+  args.sources = {one};
+  ASSERT_EQ(Install(args).code, 0);
+  // 256 now: a replacement takes its old car's place, a new car does not fit.
+  const std::string newer = (root_ / "Newer.zip").string();
+  WriteArchive(newer, "zip", {File("Xanadu/EditCar.car", CarBytes(7))});
+  args.sources = {newer};
+  args.replace = true;
+  const Result replaced = Install(args);
+  EXPECT_EQ(replaced.code, 0) << replaced.err;
+  args.sources = {two};
+  EXPECT_EQ(Install(args).code, 1);
+}
+
 // An "Autos" folder that will not take the install's work folder is named as the cause, in
 // the words of the other commands, and nothing of the game changes.
 TEST_F(InstallCommandTest, AnAutosFolderThatRefusesTheWorkFolderIsNamedAsTheCause) {

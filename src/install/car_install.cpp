@@ -6,6 +6,7 @@
 #include <set>
 
 #include "catalogue/car_reader.h"
+#include "catalogue/car_scan.h"
 #include "catalogue/description_store.h"
 #include "install/entry_names.h"
 #include "install/entry_source.h"
@@ -402,6 +403,24 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
                                               "the old one in the trash)");
       }
       car.existing = old->second;
+    }
+  }
+
+  // The tool starts with at most kStoreCars cars: more would lock the player out of all of
+  // them, so an archive that would pass the limit puts none in.
+  {
+    std::vector<std::string> folders;
+    FindCarFolders(fs_, gameDir_, &folders);
+    std::set<std::string> listed;
+    for (const std::string& folder : folders) listed.insert(FoldCase(folder));
+    std::size_t adding = 0;  // a replaced car takes its old one's place
+    for (const FoundCar& car : cars) adding += listed.count(FoldCase(car.name)) == 0 ? 1 : 0;
+    if (folders.size() + adding > static_cast<std::size_t>(kStoreCars)) {
+      throw InstallError(source, "",
+                         "would make " + std::to_string(folders.size() + adding) + " cars in " + InAutos("") +
+                             ", more than the " + std::to_string(kStoreCars) + " the tool starts with (" +
+                             std::to_string(folders.size()) + " are there); move car folders out of " + InAutos("") +
+                             " first");
     }
   }
 
