@@ -410,6 +410,21 @@ TEST_F(AddCarsTest, AGameWithNoCarTooDeepShowsNoBox) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
+// The work folder a killed install left (its cars half in it) goes once the window is up,
+// under the save lock; a folder of the player's that only looks alike stays.
+TEST_F(AddCarsTest, TheWorkFolderOfAKilledInstallGoesOnceTheWindowIsUp) {
+  tarvik::testing::WriteFileText((dir / "Autos/.tarvik-work-k1lled/u/Kestrel/EditCar.car").string(), CarBytes(8));
+  tarvik::testing::WriteFileText((dir / "Autos/.tarvik-work-mine/keep.txt").string(), "not the tool's");
+  Start();
+  EXPECT_EQ(form->CLBCars->Count(), 6);
+  form->Show();
+  ui::Application::WaitUntil([&] { return !fs::exists(dir / "Autos/.tarvik-work-k1lled"); }, 3);
+  EXPECT_FALSE(fs::exists(dir / "Autos/.tarvik-work-k1lled"));
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/.tarvik-work-mine/keep.txt").string()), "not the tool's");
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(form->CLBCars->Count(), 6);
+}
+
 // "text/uri-list" as a drop delivers it.
 TEST(FilesOfUriListTest, LocalFileUrisAndPlainPathsAreFilesAndTheRestIsLeftOut) {
   struct Case {

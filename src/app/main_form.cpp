@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -11,11 +12,13 @@
 #include "app/pictures.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "catalogue/car_reader.h"
 #include "catalogue/car_scan.h"
 #include "catalogue/selection_file.h"
 #include "install/car_install.h"
 #include "install/entry_names.h"
 #include "registration/save_ds.h"
+#include "registration/save_lock.h"
 #include "startup/game_folder.h"
 #include "ui/application.h"
 #include "util/errors.h"
@@ -150,6 +153,7 @@ void TForm1::FormCreate(ui::Control* Sender) {
         if (state_.cars.AddonCars[k + 1].Selected) CLBCars->SetChecked(k, true);
       }
       TellNestedCars();
+      RemoveKilledInstallsLater();
       return;
     case LoadProblem::kMissing:
     case LoadProblem::kStoppedEarly:
@@ -188,6 +192,20 @@ void TForm1::TellNestedCars() {
   // Once the main window is up, over it.
   ui::Application::After(0, [this, text = NestedCarsMessage(lines)] {
     state_.messages.Show(this, text, kWarningTitle);
+  });
+}
+
+void TForm1::RemoveKilledInstallsLater() {
+  ui::Application::After(0, [this] {
+    if (installing_) return;  // an install holds the lock, and cleans up itself
+    try {
+      SaveLock lock(state_.fs, state_.GameDir, std::chrono::milliseconds(0));
+      state_.fs.SetCurrentDir(state_.GameDir);
+      if (state_.fs.DirectoryExists(kAutosFolder)) state_.fs.RemoveLeftoverWorkFolders(kAutosFolder);
+    } catch (const std::exception&) {
+      // Another save holds the lock, or the game folder takes no lock file: the next save
+      // or install removes them.
+    }
   });
 }
 

@@ -66,6 +66,10 @@ class TForm1 : public ui::Form {
   AppState& state_;
   // Names the cars that start-up found one folder too deep, in one message box.
   void TellNestedCars();
+  // Once the window is up: removes the work folders that killed installs left in "Autos\",
+  // under the save lock, as an install or a save would; left for later while another save
+  // or install of the game holds the lock.
+  void RemoveKilledInstallsLater();
 
   bool installing_ = false;
   bool closeAfterInstall_ = false;

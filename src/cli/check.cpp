@@ -165,6 +165,21 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       report.Problem(DescribeReadError(e, kSelectionFileName));
     }
   }
+  // What killed installs left: the next start, install or apply removes it.
+  try {
+    std::string autos;
+    if (JoinChild(gameDir, kAutosFolder, &autos) && fs.DirectoryExists(autos)) {
+      for (const DirEntry& e : fs.ListDirectory(autos)) {
+        if (e.isDirectory && IsWorkFolderName(e.name)) {
+          report.Warning(QuotedPath(std::string(kAutosFolder) + "\\" + e.name) +
+                         " is the work folder of an install that was stopped; the next start of the tool, install "
+                         "or apply removes it");
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    // the car scan has said why Autos can't be listed
+  }
   std::int32_t ticked = 0;
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (!cars.AddonCars[car].Selected) continue;

@@ -32,6 +32,20 @@ TEST_F(CheckTest, ACleanGameStartsAndAppliesAndNothingIsWritten) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A killed install's work folder is named, and left for the next start, install or apply.
+TEST_F(CheckTest, AKilledInstallsWorkFolderIsNamedAndLeftAlone) {
+  MakeGame(3);
+  stdfs::create_directories(game_ / "Autos/.tarvik-work-k1lled/u/Kestrel");
+  SpitText(game_ / "Autos/.tarvik-work-k1lled/u/Kestrel/EditCar.car", "half");
+  const auto before = Snapshot();
+  Result r = Check(game_);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "warning: \"" + Shown("Autos\\.tarvik-work-k1lled") +
+                       "\" is the work folder of an install that was stopped; the next start of the tool, install or "
+                       "apply removes it\n3 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n");
+  EXPECT_EQ(Snapshot(), before);
+}
+
 // One run names every fault, each with its file and offset, and goes on after each.
 TEST_F(CheckTest, ReportsEveryProblemWithFileAndOffset) {
   MakeGame(20);
