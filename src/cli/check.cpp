@@ -237,7 +237,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
 
   out << carCount << (carCount == 1 ? " car, " : " cars, ") << ticked << " ticked: ";
   if (report.Problems() == 0) {
-    out << "the tool would start and apply cleanly";
+    out << "the tool would start, and nothing checked stops an apply";
   } else {
     out << report.Problems() << (report.Problems() == 1 ? " problem" : " problems");
   }

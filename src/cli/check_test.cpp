@@ -27,7 +27,7 @@ TEST_F(CheckTest, ACleanGameStartsAndAppliesAndNothingIsWritten) {
   const auto before = Snapshot();
   Result r = Check(game_);
   EXPECT_EQ(r.code, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "24 cars, 2 ticked: the tool would start and apply cleanly\n");
+  EXPECT_EQ(r.out, "24 cars, 2 ticked: the tool would start, and nothing checked stops an apply\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(Snapshot(), before);
 }
@@ -42,7 +42,7 @@ TEST_F(CheckTest, AKilledInstallsWorkFolderIsNamedAndLeftAlone) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "warning: \"" + Shown("Autos\\.tarvik-work-k1lled") +
                        "\" is the work folder of an install that was stopped; the next start of the tool, install or "
-                       "apply removes it\n3 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n");
+                       "apply removes it\n3 cars, 0 ticked: the tool would start, and nothing checked stops an apply, 1 warning\n");
   EXPECT_EQ(Snapshot(), before);
 }
 
@@ -159,19 +159,19 @@ TEST_F(CheckTest, WarnsOfEveryLineOfTheTicksThatTicksNothing) {
     std::vector<std::string> warnings;
   } cases[] = {
       {"an empty line ends the section", head + "Cars:\r\nAlpha\r\n\r\nBora\r\nCirrus\r\n",
-       "3 cars, 1 ticked: the tool would start and apply cleanly, 2 warnings\n",
+       "3 cars, 1 ticked: the tool would start, and nothing checked stops an apply, 2 warnings\n",
        {"warning: \"TarvikMan.ini\" line 6 \"Bora\" ticks no car: it stands outside a car section: the empty line 5 "
         "ended the section; the next save drops it\n",
         "warning: \"TarvikMan.ini\" line 7 \"Cirrus\" ticks no car: it stands outside a car section: the empty line "
         "5 ended the section; the next save drops it\n"}},
       {"no header lines", "Cars:\r\nAlpha\r\n",
-       "3 cars, 0 ticked: the tool would start and apply cleanly, 2 warnings\n",
+       "3 cars, 0 ticked: the tool would start, and nothing checked stops an apply, 2 warnings\n",
        {"warning: \"TarvikMan.ini\" line 1 \"Cars:\" ticks no car: the first two lines of the file are never read; "
         "the next save drops it\n",
         "warning: \"TarvikMan.ini\" line 2 \"Alpha\" ticks no car: the first two lines of the file are never read; "
         "the next save drops it\n"}},
       {"letter case and spaces", head + "Cars:\r\nalpha\r\n Alpha \r\nBora\t\r\nCirrus\r\n",
-       "3 cars, 1 ticked: the tool would start and apply cleanly, 3 warnings\n",
+       "3 cars, 1 ticked: the tool would start, and nothing checked stops an apply, 3 warnings\n",
        {"warning: \"TarvikMan.ini\" line 4 \"alpha\" ticks no car: it differs from the car folder \"Alpha\" in letter "
         "case or spaces, and names must match exactly; the next save drops it\n",
         "warning: \"TarvikMan.ini\" line 5 \" Alpha \" ticks no car: it differs from the car folder \"Alpha\"",
@@ -227,10 +227,10 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
        {"warning: " + kBackUpQ +
             ": Read beyond end of file at offset 0 (33 bytes of the file header needed, 14 left); tarvik-ds restore "
             "would refuse it\n",
-        "3 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"}},
+        "3 cars, 0 ticked: the tool would start, and nothing checked stops an apply, 1 warning\n"}},
       {"no Autos folder", [](const stdfs::path& g) { stdfs::remove_all(g / "Autos"); }, 0,
        {"warning: \"Autos\\\" not found: the tool starts with no cars\n",
-        "0 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"}},
+        "0 cars, 0 ticked: the tool would start, and nothing checked stops an apply, 1 warning\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

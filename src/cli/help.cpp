@@ -46,8 +46,8 @@ constexpr CommandHelp kCommands[] = {
      "folder where this user may not create the new files a save makes. Warns of ticked cars\n"
      "that no longer exist, of ticked cars at list positions 16 and 42, which are never\n"
      "registered, of a back-up restore would refuse, and of car folders whose names hold a\n"
-     "backslash, which the tool leaves out. Writes nothing. Exit 0 when the tool would start\n"
-     "and apply cleanly, 1 otherwise.\n"},
+     "backslash, which the tool leaves out. Writes nothing. Exit 0 when nothing checked\n"
+     "stops the tool from starting or applying, 1 otherwise.\n"},
     {"list", "tarvik-ds list GAMEDIR [--json]", "the cars in list order, ticked or not, and their registration",
      "One line per car in list order: its position, its folder, whether TarvikMan.ini ticks\n"
      "it, and its registration number k or why it has none. --json prints an array of\n"
