@@ -279,10 +279,27 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
   WriteArchive(big, "zip", {File("Big/EditCar.car", CarBytes(11)), File("Big/track.dat", noise)});
   std::vector<std::string> captions;
   bool pressed = false;
+  // The dark, smoothed pixels of the caption "Apply changes" as the display has it: a
+  // disabled caption is drawn in grey and has none. (The picture's black is not counted.)
+  auto darkCaption = [&] {
+    int dark = 0;
+    for (std::uint32_t c : ui::guitest::Grab(*form, 2 + 315 + 6, 16 + 296 + 6, 217 - 12, 41 - 12).rgb) {
+      const std::uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (c != 0 && std::max({r, g, b}) < 0x58 && std::max({r, g, b}) - std::min({r, g, b}) < 8) ++dark;
+    }
+    return dark;
+  };
+  ASSERT_GT(darkCaption(), 20);
+  bool greyedWhileWaiting = false;
   std::function<void()> sample = [&] {
     if (!form->Installing()) return;
     captions.push_back(form->LInstall->Caption());
+    // From the second round on the display has what the first asked for.
+    if (pressed && !greyedWhileWaiting) greyedWhileWaiting = darkCaption() == 0;
     if (!pressed) {
+      for (ui::Button* b : {form->SaveChanges, form->BitBtn2, form->BitBtn1, form->SAll, form->SNone, form->AddCars}) {
+        EXPECT_FALSE(b->Enabled()) << b->Name() << " looks as if it could be pressed during the install";
+      }
       pressed = true;
       form->SAll->Click();
       form->SaveChanges->Click();
@@ -303,6 +320,10 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
   EXPECT_TRUE(bytesShown) << ::testing::PrintToString(captions);
   EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Big/track.dat").string()), noise);
   EXPECT_TRUE(form->Closed()) << "the close asked for during the install is done after it";
+  EXPECT_TRUE(greyedWhileWaiting) << "\"Apply changes\" did not look disabled during the install";
+  for (ui::Button* b : {form->SaveChanges, form->BitBtn2, form->BitBtn1, form->SAll, form->SNone, form->AddCars}) {
+    EXPECT_TRUE(b->Enabled()) << b->Name();
+  }
   EXPECT_EQ(Ticked(), std::vector<std::string>{"Big"}) << "Select all was pressed during the install";
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));

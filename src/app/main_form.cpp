@@ -326,12 +326,17 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
   pending_.insert(pending_.end(), sources.begin(), sources.end());
   if (installing_) return;
   installing_ = true;
+  // The buttons wait for the install, and look it.
+  const std::vector<ui::Button*> waiting{SaveChanges, BitBtn2, BitBtn1, SAll, SNone, AddCars};
+  for (ui::Button* b : waiting) b->SetEnabled(false);
   WindowProgress progress(*LInstall);
   std::vector<std::string> placed;
   // However it ends, the window is itself again, and a close asked for meanwhile is done.
   struct Done {
     TForm1& form;
+    const std::vector<ui::Button*>& waiting;
     ~Done() {
+      for (ui::Button* b : waiting) b->SetEnabled(true);
       form.installing_ = false;
       form.pending_.clear();
       form.LInstall->SetCaption("");
@@ -341,7 +346,7 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
         form.Close();
       }
     }
-  } done{*this};
+  } done{*this, waiting};
   {
     // The save lock, held until every archive is in: no save of this game meanwhile.
     CarInstaller installer(state_.fs, state_.GameDir);

@@ -86,6 +86,13 @@ void Control::SetVisible(bool visible) {
   CurrentDriver().DamagePeerArea(*peer_);
 }
 
+void Control::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  CurrentDriver().EnablePeer(*peer_, enabled);
+  CurrentDriver().InvalidatePeer(*peer_);
+}
+
 void Control::SetTabOrder(int order) {
   if (!parent_) return;
   tabOrder_ = order;

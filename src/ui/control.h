@@ -77,6 +77,10 @@ class Control {
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
 
+  // A disabled control is drawn greyed and takes no input; Click() still runs its handler.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
   // The place in the keyboard's Tab walk among the parent's children, counted from 0.
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int order);
@@ -121,6 +125,7 @@ class Control {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   Anchors anchors_ = akLeft | akTop;
   bool visible_ = true;
+  bool enabled_ = true;
   int tabOrder_ = -1;
 };
 

@@ -69,6 +69,8 @@ class Driver {
   virtual void InvalidatePeer(Peer& peer) = 0;  // the control is painted anew (its area, on a form)
   virtual void RedrawPeer(Peer& peer) = 0;
   virtual void ShowPeer(Peer& peer, bool visible) = 0;
+  // A disabled control takes no pointer or keyboard input and is drawn greyed.
+  virtual void EnablePeer(Peer& peer, bool enabled) = 0;
   // The keyboard's Tab walk among a parent's children follows this order.
   virtual void OrderChildPeers(Peer& parent, const std::vector<Peer*>& inTabOrder) = 0;
   virtual void SetPeerColor(Peer& peer, Color color) = 0;

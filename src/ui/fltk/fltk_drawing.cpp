@@ -83,6 +83,14 @@ void FltkDriver::ShowPeer(Peer& peer, bool visible) {
   }
 }
 
+void FltkDriver::EnablePeer(Peer& peer, bool enabled) {
+  if (enabled) {
+    peer.widget->activate();
+  } else {
+    peer.widget->deactivate();
+  }
+}
+
 void FltkDriver::OrderChildPeers(Peer& parent, const std::vector<Peer*>& inTabOrder) {
   // The toolkit walks the keyboard focus in the group's child order.
   if (!parent.group) return;

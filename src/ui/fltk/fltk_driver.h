@@ -26,6 +26,7 @@ class FltkDriver final : public Driver {
   void InvalidatePeer(Peer& peer) override;
   void RedrawPeer(Peer& peer) override;
   void ShowPeer(Peer& peer, bool visible) override;
+  void EnablePeer(Peer& peer, bool enabled) override;
   void OrderChildPeers(Peer& parent, const std::vector<Peer*>& inTabOrder) override;
   void SetPeerColor(Peer& peer, Color color) override;
   void FocusPeer(Peer& peer) override;

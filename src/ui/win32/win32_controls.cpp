@@ -345,6 +345,11 @@ void Win32Driver::InvalidatePeer(Peer& peer) {
 
 void Win32Driver::RedrawPeer(Peer& peer) { InvalidatePeer(peer); }
 
+void Win32Driver::EnablePeer(Peer& peer, bool enabled) {
+  // The controls their parent paints take no input of their own.
+  if (peer.hwnd) EnableWindow(peer.hwnd, enabled ? TRUE : FALSE);
+}
+
 void Win32Driver::ShowPeer(Peer& peer, bool visible) {
   peer.visible = visible;
   if (peer.hwnd) {

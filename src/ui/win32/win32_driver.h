@@ -22,6 +22,7 @@ class Win32Driver final : public Driver {
   void ScreenArea(int* x, int* y, int* w, int* h) override;
   void SetPeerColor(Peer& peer, Color color) override;
   void ShowPeer(Peer& peer, bool visible) override;
+  void EnablePeer(Peer& peer, bool enabled) override;
   int TextWidth(const std::string& text) override;
   void UseFont(bool bold) override;
 
