@@ -12,6 +12,11 @@ namespace {
 
 int currentScale = 1;
 
+std::string& Option() {
+  static std::string option;
+  return option;
+}
+
 std::string Trimmed(const std::string& text) {
   const char* blanks = " \t\r";
   std::size_t first = text.find_first_not_of(blanks);
@@ -63,6 +68,9 @@ int XftDpiOf(const std::string& resources) {
   }
   return dpi;
 }
+
+void SetScaleOption(const std::string& option) { Option() = option; }
+const std::string& ScaleOption() { return Option(); }
 
 int Scale() { return currentScale; }
 

@@ -30,6 +30,11 @@ int ChooseScale(const ScaleSettings& settings);
 // there or is not a number.
 int XftDpiOf(const std::string& resources);
 
+// --scale N as the command line gave it, for the toolkit's connection to choose the scale
+// with (Application::Initialize); empty when not given.
+void SetScaleOption(const std::string& option);
+const std::string& ScaleOption();
+
 // The scale the windows are drawn at, 1 until set. Set once, before the first window.
 int Scale();
 void SetScale(int scale);
