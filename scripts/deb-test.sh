@@ -103,7 +103,10 @@ while read -r name; do
     : >"$admin/info/$(dpkg-query -W -f='${binary:Package}' "$name").list"
   fi
 done <<<"$depends"
-dpkg_root() { dpkg --root="$root" --log="$root/var/log/dpkg.log" "$@"; }
+# The root is ours: a user other than root may install into it too.
+not_root=()
+[ "$(id -u)" = 0 ] || not_root=(--force-not-root)
+dpkg_root() { dpkg --root="$root" --log="$root/var/log/dpkg.log" "${not_root[@]}" "$@"; }
 snapshot() { (cd "$root" && find . -path ./var -prune -o -print | sort); }
 before=$(snapshot)
 dpkg_root --install "$deb"
