@@ -1,7 +1,7 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DGUI=ON|OFF -DVERSION=... -P install_test.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DGUI=ON|OFF -DVERSION=... -DAPPSTREAM_ID=... -P install_test.cmake
 # Installs the build into a fresh PREFIX and checks what lands there: exactly the expected
 # files, a desktop entry desktop-file-validate accepts, icons of the size their folder says,
-# man pages man reads without warnings, and programs that run from there.
+# gzipped man pages man reads without warnings, and programs that run from there.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,9 +18,11 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(icon_sizes 16 24 32 48 64 128 256)
-set(expected bin/tarvik-ds share/doc/tarvikman/README.md share/man/man1/tarvik-ds.1)
+set(doc share/doc/tarvik-manager)
+set(expected bin/tarvik-ds ${doc}/README.md ${doc}/copyright ${doc}/changelog.gz share/man/man1/tarvik-ds.1.gz)
 if(GUI)
-  list(APPEND expected bin/tarvikman share/applications/tarvikman.desktop share/man/man1/tarvikman.1)
+  list(APPEND expected bin/tarvikman share/applications/tarvikman.desktop share/man/man1/tarvikman.1.gz
+                       share/metainfo/${APPSTREAM_ID}.metainfo.xml)
   foreach(size ${icon_sizes})
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvikman.png)
   endforeach()
@@ -46,12 +48,13 @@ if(GUI)
 endif()
 find_program(MAN man)
 foreach(page ${pages})
-  file(READ ${PREFIX}/share/man/man1/${page}.1 man)
-  if(NOT man MATCHES "\"Tarvik Manager ${VERSION}\"")
-    fail("the man page of ${page} does not carry the version ${VERSION}")
+  # gzip -dc rather than file(READ): the page is gzipped, as Debian keeps man pages.
+  execute_process(COMMAND gzip -dc ${PREFIX}/share/man/man1/${page}.1.gz RESULT_VARIABLE rc OUTPUT_VARIABLE man)
+  if(NOT rc EQUAL 0 OR NOT man MATCHES "\"Tarvik Manager ${VERSION}\"")
+    fail("the man page of ${page} is not gzipped or does not carry the version ${VERSION}")
   endif()
   if(MAN)
-    execute_process(COMMAND ${MAN} --warnings -l ${PREFIX}/share/man/man1/${page}.1
+    execute_process(COMMAND ${MAN} --warnings -l ${PREFIX}/share/man/man1/${page}.1.gz
       RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
     if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
       fail("man finds fault with the man page of ${page} (${rc}):\n${err}")

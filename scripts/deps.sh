@@ -19,12 +19,18 @@ tarvik_native_test_packages=(
   ccache libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev openbox desktop-file-utils
   libarchive-tools  # bsdtar, the install bench's baseline
 )
+# The Debian package and its checks (scripts/deb-test.sh): dpkg-shlibdeps, which works out
+# its Depends and Recommends, lintian, and the validators of the desktop entry and the
+# software centre's entry.
+tarvik_package_packages=(dpkg-dev lintian appstream desktop-file-utils)
 # The rest of what ./check needs: the sanitizer and fuzzing toolchain, the Windows
-# cross-compilers, Wine, and what building libarchive for Windows from Debian's sources takes.
+# cross-compilers, Wine, what building libarchive for Windows from Debian's sources takes, and
+# what the Debian package takes.
 tarvik_cross_packages=(
   libz-mingw-w64-dev dpkg-dev debian-archive-keyring
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
+  "${tarvik_package_packages[@]}"
 )
 
 # tarvik_install_deps PACKAGE...: installs those of the packages that are missing.

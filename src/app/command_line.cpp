@@ -10,8 +10,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
   };
   std::vector<std::string> rest;
-  for (const std::string& a : args) {
-    if (a != "--choose-folder") {
+  bool scaleGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--scale" || a.rfind("--scale=", 0) == 0) {
+      if (scaleGiven) return wrong("\"--scale\" is given twice");
+      scaleGiven = true;
+      if (a == "--scale") {
+        if (i + 1 == args.size()) return wrong("\"--scale\" needs a number: 1, 2 or 3");
+        line.scale = args[++i];
+      } else {
+        line.scale = a.substr(8);
+      }
+      if (line.scale != "1" && line.scale != "2" && line.scale != "3") {
+        return wrong("\"--scale\" is 1, 2 or 3, not \"" + line.scale + "\"");
+      }
+    } else if (a != "--choose-folder") {
       rest.push_back(a);
     } else if (line.chooseFolder) {
       return wrong("\"--choose-folder\" is given twice");

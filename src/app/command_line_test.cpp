@@ -23,6 +23,13 @@ TEST(CommandLineTest, AGameFolderHelpOrVersion) {
   CommandLine both = ParseCommandLine({"--choose-folder", "G"});
   EXPECT_TRUE(both.chooseFolder);
   EXPECT_EQ(both.gameDir, "G");
+  EXPECT_EQ(both.scale, "");
+  for (const auto& args : {std::vector<std::string>{"--scale", "2", "G"}, {"G", "--scale=2"}}) {
+    CommandLine scaled = ParseCommandLine(args);
+    EXPECT_EQ(scaled.action, Action::kRun);
+    EXPECT_EQ(scaled.scale, "2");
+    EXPECT_EQ(scaled.gameDir, "G");
+  }
 }
 
 // Each misuse says what was wrong.
@@ -37,6 +44,11 @@ TEST(CommandLineTest, EachMisuseSaysWhatWasWrong) {
       {{"--help", "x"}, "one game folder at most, not 2 (\"--help\", \"x\")"},
       {{"--choose-folder", "a", "b"}, "one game folder at most, not 2 (\"a\", \"b\")"},
       {{"--choose-folder", "--choose-folder"}, "\"--choose-folder\" is given twice"},
+      {{"--scale"}, "\"--scale\" needs a number: 1, 2 or 3"},
+      {{"--scale", "4"}, "\"--scale\" is 1, 2 or 3, not \"4\""},
+      {{"--scale=1.5"}, "\"--scale\" is 1, 2 or 3, not \"1.5\""},
+      {{"--scale", ""}, "\"--scale\" is 1, 2 or 3, not \"\""},
+      {{"--scale", "2", "--scale", "2"}, "\"--scale\" is given twice"},
   };
   for (const Case& c : cases) {
     CommandLine line = ParseCommandLine(c.args);

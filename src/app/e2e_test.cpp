@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -117,10 +118,11 @@ class TarvikManRun : public ::testing::Test {
     return FindWindow(title, "TarvikMessage", "", seconds);
   }
 
-  // A click with the real pointer at x, y of a control on the main window's panel.
-  bool ClickPanel(const std::string& window, int x, int y) {
-    return RunProgram({"xdotool", "mousemove", "--window", window, std::to_string(2 + x), std::to_string(16 + y),
-                       "sleep", "0.05", "click", "1", "sleep", "0.1"}, 10) == 0;
+  // A click with the real pointer at x, y of a control on the main window's panel, laid out
+  // as at scale 1 and drawn at scale.
+  bool ClickPanel(const std::string& window, int x, int y, int scale = 1) {
+    return RunProgram({"xdotool", "mousemove", "--window", window, std::to_string(scale * (2 + x)),
+                       std::to_string(scale * (16 + y)), "sleep", "0.05", "click", "1", "sleep", "0.1"}, 10) == 0;
   }
   bool Key(const std::string& window, const std::string& key) {
     return RunProgram({"xdotool", "mousemove", "--window", window, "5", "5", "windowfocus", window, "sleep", "0.05",
@@ -146,6 +148,9 @@ class TarvikManRun : public ::testing::Test {
 constexpr int kSelectAll[] = {316 + 54, 256 + 12};
 constexpr int kApplyChanges[] = {315 + 108, 296 + 20};
 constexpr int kApplyAndRun[] = {315 + 108, 336 + 20};
+constexpr int kAbout[] = {315 + 108, 376 + 20};
+// The second car's tick box: the list's place, its edge, a row down, inside the box.
+constexpr int kSecondTick[] = {7 + 2 + 6, 18 + 2 + 13 + 6};
 
 TEST_F(TarvikManRun, SelectAllThenApplyChangesWritesWhatTheHeadlessApplyWritesForEveryCar) {
   Demo(game, 50);  // more than 42 cars, so both excepted list places are in play
@@ -458,9 +463,60 @@ TEST_F(TarvikManRun, VersionHelpAndAWrongOption) {
   EXPECT_EQ(out, std::string("tarvikman ") + TARVIK_VERSION + "\n");
   out.clear();
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--help"}, 10, &out), 0);
-  EXPECT_EQ(out.rfind("usage: tarvikman [--choose-folder] [GAMEDIR]\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("usage: tarvikman [--choose-folder] [--scale N] [GAMEDIR]\n", 0), 0u) << out;
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--frobnicate"}, 10, &out, true), 2);
   EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "a", "b"}, 10, &out, true), 2);
+  EXPECT_EQ(RunProgram({kBinaryDir + "/tarvikman", "--scale", "4"}, 10, &out, true), 2);
+}
+
+// At scale 2 the windows are twice as large, and the same clicks tick the same car and
+// save the same files as at scale 1; the About box and a message box come twice as large.
+TEST_F(TarvikManRun, AtScaleTwoTheWindowsAreTwiceAsLargeAndTheSameClicksSaveTheSameFiles) {
+  fs::path twin = root / "twin";
+  Demo(game, 5);
+  Demo(twin, 5);
+  int aboutSize[3][2] = {};  // the About box at scales 1 and 2
+  for (int scale : {1, 2}) {
+    const fs::path& folder = scale == 1 ? twin : game;
+    Start(folder, {}, {"--scale", std::to_string(scale)});
+    const std::string size = std::to_string(544 * scale) + "x" + std::to_string(443 * scale);
+    std::string window = FindWindow("Tarvik Manager", "", size);
+    ASSERT_FALSE(window.empty()) << "no " << size << " main window at scale " << scale << ": " << ReadFileText(stderrFile);
+    ASSERT_TRUE(ClickPanel(window, kSecondTick[0], kSecondTick[1], scale));
+    ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1], scale));
+    ASSERT_TRUE(AwaitChange(folder / "TarvikMan.ini", "")) << "scale " << scale;
+    ASSERT_TRUE(ClickPanel(window, kAbout[0], kAbout[1], scale));
+    std::string about = FindWindow("About ...");
+    ASSERT_FALSE(about.empty()) << "no About box at scale " << scale;
+    std::string geometry;
+    ASSERT_EQ(RunProgram({"xdotool", "getwindowgeometry", about}, 10, &geometry), 0);
+    std::size_t at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &aboutSize[scale][0], &aboutSize[scale][1]), 2);
+    Stop();
+  }
+  // Its width follows its longest text, measured in the font as drawn, which is not exactly
+  // twice as wide at twice the size.
+  EXPECT_NEAR(aboutSize[2][0], 2 * aboutSize[1][0], 8) << aboutSize[1][0] << " wide at scale 1";
+  EXPECT_EQ(aboutSize[2][1], 2 * aboutSize[1][1]);
+  const std::string ticks = ReadFileText(game / "TarvikMan.ini");
+  EXPECT_EQ(ticks, ReadFileText(twin / "TarvikMan.ini"));
+  const std::size_t cars = ticks.find("Cars:");
+  ASSERT_NE(cars, std::string::npos) << ticks;
+  EXPECT_EQ(std::count(ticks.begin() + static_cast<std::ptrdiff_t>(cars), ticks.end(), '\n'), 2)
+      << "one car ticked: " << ticks;
+  EXPECT_TRUE(ReadFileText(game / "FrontEnd2/FrontEnd.ds") == ReadFileText(twin / "FrontEnd2/FrontEnd.ds"))
+      << "the two front-end files differ";
+
+  // A message box: the folder without a front-end file, at scale 2, at least twice the
+  // narrowest box (160 pixels) wide.
+  fs::path empty = root / "empty";
+  fs::create_directories(empty);
+  Start(empty, {}, {"--scale", "2"});
+  std::string box = FindWindow("Error", "TarvikMessage", "(3[2-9][0-9]|[4-9][0-9][0-9]|[0-9]{4})x[0-9]+");
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(Key(box, "Return"));
+  EXPECT_EQ(WaitForExit(10), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   tarvikman --choose-folder [GAMEDIR]
 //                        without GAMEDIR, the player picks the game folder in the desktop's
 //                        folder chooser first (the menu entry starts the tool so)
+//   tarvikman --scale N  draws the windows N (1, 2 or 3) times larger (Linux)
 
 #include <iostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "startup/model_blocks.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
+#include "ui/scale.h"
 
 int main(int argc, char** argv) {
   tarvik::UseLargeBlocksForModels();
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   // The splash picture decodes while the display is being connected.
   std::future<tarvik::ui::DecodedJpeg> splash = tarvik::app::DecodeSplashInBackground();
   try {
+    tarvik::ui::SetScaleOption(line.scale);  // over TARVIK_SCALE and the desktop's
     tarvik::ui::Application::Initialize();
   } catch (const std::exception& e) {
     std::cerr << "tarvikman: " << e.what() << "\n";

@@ -11,6 +11,7 @@
 
 #include "ui/driver.h"
 #include "ui/guarded.h"
+#include "ui/scale.h"
 #include "ui/form.h"
 #include "ui/widgets.h"
 #include "util/errors.h"
@@ -164,8 +165,8 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
   } else {
     int sx, sy, sw, sh;
     CurrentDriver().ScreenArea(&sx, &sy, &sw, &sh);
-    left = sx + (sw - width) / 2;
-    top = sy + (sh - height) / 2;
+    left = (sx + (sw - Scaled(width)) / 2) / Scale();
+    top = (sy + (sh - Scaled(height)) / 2) / Scale();
   }
   box.SetBounds(left, top, width, height);
   CurrentDriver().FocusPeer(ok->GetPeer());

@@ -4,6 +4,7 @@
 
 #include "ui/driver.h"
 #include "ui/form.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -76,7 +77,7 @@ void Control::ApplyAnchors(int dw, int dh) {
 }
 
 void Control::PlaceWidgets() {
-  if (parent_) CurrentDriver().PlacePeer(*peer_, FormLeft(), FormTop(), width_, height_);
+  if (parent_) CurrentDriver().PlacePeer(*peer_, Scaled(FormLeft()), Scaled(FormTop()), Scaled(width_), Scaled(height_));
   for (Control* c : children_) c->PlaceWidgets();
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/driver.h"
 #include "ui/guarded.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -91,11 +92,12 @@ void Form::Show() {
   if (!placed_) {
     placed_ = true;
     if (position_ == FormPosition::poScreenCenter) {
-      // The whole window, frame and all, in the middle of the first screen.
+      // The whole window, frame and all, in the middle of the first screen (the screen's
+      // pixels; the form keeps its place in the layout's).
       int sx, sy, sw, sh, outerW, outerH;
       driver.ScreenArea(&sx, &sy, &sw, &sh);
       driver.OuterSize(*this, &outerW, &outerH);
-      SetBounds(sx + (sw - outerW) / 2, sy + (sh - outerH) / 2, ClientWidth(), ClientHeight());
+      SetBounds((sx + (sw - outerW) / 2) / Scale(), (sy + (sh - outerH) / 2) / Scale(), ClientWidth(), ClientHeight());
     }
   }
   driver.ShowFormWindow(*this);

@@ -8,8 +8,9 @@ namespace tarvik::ui {
 
 class Button;
 
-// Where a button's picture and caption go, for the button drawn at x, y of w x h: side by
-// side, 4 pixels apart, centred as one block; pressed, both move one pixel down and right.
+// Where a button's picture and caption go, for the button drawn at x, y of w x h (in the
+// pixels drawn, as everything here): side by side, 4 pixels of the layout apart, centred as
+// one block; pressed, both move one pixel of the layout down and right.
 // The caption is measured in the layout's plain font, which stays chosen for drawing it.
 struct ButtonFace {
   std::string text;  // the caption as shown
@@ -26,7 +27,7 @@ std::vector<std::string> TextLines(const std::string& text, int width);
 
 // How a check list item's text is drawn in width pixels. A text too long for the list whose
 // end is set off by a run of spaces (a name, padding, a number) keeps that end in view, flush
-// right: the head is cut off 4 pixels before the tail. Otherwise the whole text is the head,
+// right: the head is cut off 4 pixels of the layout before the tail. Otherwise the whole text is the head,
 // drawn uncut.
 struct ItemText {
   std::string head;

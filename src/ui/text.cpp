@@ -5,6 +5,7 @@
 
 #include "ui/driver.h"
 #include "ui/layout.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -72,7 +73,7 @@ ItemText LayOutItemText(const std::string& text, int width) {
   out.head = text.substr(0, headEnd + 1);
   out.tail = text.substr(tailStart);
   out.tailLeft = width - driver.TextWidth(out.tail);
-  out.headWidth = std::max(0, out.tailLeft - 4);
+  out.headWidth = std::max(0, out.tailLeft - Scaled(4));
   return out;
 }
 

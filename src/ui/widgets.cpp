@@ -4,6 +4,7 @@
 
 #include "ui/driver.h"
 #include "ui/layout.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -14,17 +15,17 @@ ButtonFace LayOutButton(const Button& button, int x, int y, int w, int h, bool d
   driver.UseFont(false);
   int textW = driver.TextWidth(face.text);
   const Picture& glyph = button.Glyph();
-  int glyphW = glyph.Empty() ? 0 : glyph.Width();
-  int glyphH = glyph.Empty() ? 0 : glyph.Height();
-  int shift = down ? 1 : 0;
-  int spacing = glyphW > 0 && !face.text.empty() ? 4 : 0;
+  int glyphW = glyph.Empty() ? 0 : Scaled(glyph.Width());
+  int glyphH = glyph.Empty() ? 0 : Scaled(glyph.Height());
+  int shift = down ? Scaled(1) : 0;
+  int spacing = glyphW > 0 && !face.text.empty() ? Scaled(4) : 0;
   int blockW = glyphW + spacing + textW;
   int left = x + (w - blockW) / 2 + shift;
   int top = y + shift;
   face.glyphLeft = left;
   face.glyphTop = top + (h - glyphH) / 2;
   face.textLeft = left + glyphW + spacing;
-  face.textTop = top + (h - kLineHeight) / 2;
+  face.textTop = top + (h - Scaled(kLineHeight)) / 2;
   return face;
 }
 
@@ -100,12 +101,13 @@ void Label::Resize() {
   driver.UseFont(bold_);
   std::string shown = ShownCaption();
   if (wordWrap_) {
-    auto lines = TextLines(shown, Width());
+    auto lines = TextLines(shown, Scaled(Width()));
     SetBounds(Left(), Top(), Width(), static_cast<int>(lines.size()) * kLineHeight);
   } else {
     auto lines = TextLines(shown, 0);
     int w = 0;
     for (const auto& l : lines) w = std::max(w, driver.TextWidth(l));
+    w = (w + Scale() - 1) / Scale();  // the text is measured in the font as drawn
     SetBounds(Left(), Top(), w, static_cast<int>(lines.size()) * kLineHeight);
   }
 }

@@ -3,11 +3,13 @@
 
 #include <FL/Fl_Window.H>
 
+#include <cstdlib>
 #include <memory>
 
 #include "ui/application.h"
 #include "ui/fltk/fltk_peer.h"
 #include "ui/fltk/x11.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -19,6 +21,12 @@ Driver& CurrentDriver() {
 void FltkDriver::Connect() {
   StartLoadingFonts();
   x11::OpenDisplay();
+  // What the desktop (or the user) asks: every window is drawn that many times larger.
+  auto env = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  };
+  SetScale(ChooseScale({ScaleOption(), env("TARVIK_SCALE"), env("GDK_SCALE"), XftDpiOf(x11::ResourceText())}));
   RegisterFonts();
   Fl::background(clBtnFace.r, clBtnFace.g, clBtnFace.b);
   Fl::visible_focus(1);

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "ui/fltk/fltk_peer.h"
+#include "ui/scale.h"
 #include "ui/widgets.h"
 
 namespace tarvik::ui {
 
 namespace {
-constexpr int kEdge = CheckListBox::kEdge;  // the sunken client edge
-constexpr int kScrollWidth = 16;
-constexpr int kBox = CheckListBox::kTickBox;
+// The list's measures in the pixels drawn.
+int Edge() { return Scaled(CheckListBox::kEdge); }  // the sunken client edge
+int ScrollWidth() { return Scaled(16); }
+int Box() { return Scaled(CheckListBox::kTickBox); }
+int CheckWidth() { return Scaled(CheckListBox::kCheckWidth); }
 }  // namespace
 
 struct CheckListPeer : Peer {
@@ -26,8 +29,8 @@ struct CheckListPeer : Peer {
   Fl_Scrollbar* scroll = nullptr;
   int top = 0;  // the first item shown
 
-  int InnerHeight() const { return widget->h() - 2 * kEdge; }
-  int FullRows() const { return std::max(1, InnerHeight() / owner->ItemHeight()); }
+  int InnerHeight() const { return widget->h() - 2 * Edge(); }
+  int FullRows() const { return std::max(1, InnerHeight() / Scaled(owner->ItemHeight())); }
   bool NeedsScroll() const { return owner->Count() > FullRows(); }
   int MaxTop() const { return std::max(0, owner->Count() - FullRows()); }
   void Layout();
@@ -62,7 +65,7 @@ class CheckListWidget : public Fl_Group {
       case FL_PUSH:
         if (peer_->scroll->visible() && Fl::event_inside(peer_->scroll)) return Fl_Group::handle(event);
         take_focus();
-        list->ClickAt(Fl::event_x() - x(), Fl::event_y() - y());
+        list->ClickAt((Fl::event_x() - x()) / Scale(), (Fl::event_y() - y()) / Scale());
         return 1;
       case FL_DRAG:
       case FL_RELEASE:
@@ -141,16 +144,25 @@ class CheckListWidget : public Fl_Group {
 
 void DrawTickBox(int x, int y, bool checked) {
   // Sunken twice, white inside: the classic three-dimensional tick box.
-  DrawFrame(x, y, kBox, kBox, clBtnShadow, clBtnHighlight);
-  DrawFrame(x + 1, y + 1, kBox - 2, kBox - 2, cl3DDkShadow, clBtnFace);
+  const int one = Scaled(1), box = Box();
+  DrawFrame(x, y, box, box, clBtnShadow, clBtnHighlight);
+  DrawFrame(x + one, y + one, box - 2 * one, box - 2 * one, cl3DDkShadow, clBtnFace);
   fl_color(FL_WHITE);
-  fl_rectf(x + 2, y + 2, kBox - 4, kBox - 4);
+  fl_rectf(x + 2 * one, y + 2 * one, box - 4 * one, box - 4 * one);
   if (!checked) return;
   fl_color(FL_BLACK);
   // A tick 7 pixels wide and 3 thick, from (3,5) down to (5,7) and up to (9,3).
+  if (one == 1) {
+    for (int i = 0; i < 3; ++i) {
+      fl_line(x + 3, y + 5 + i, x + 5, y + 7 + i);
+      fl_line(x + 5, y + 7 + i, x + 9, y + 3 + i);
+    }
+    return;
+  }
+  // Larger, the same pixels as blocks: down three, up five, three times.
   for (int i = 0; i < 3; ++i) {
-    fl_line(x + 3, y + 5 + i, x + 5, y + 7 + i);
-    fl_line(x + 5, y + 7 + i, x + 9, y + 3 + i);
+    for (int k = 0; k <= 2; ++k) fl_rectf(x + (3 + k) * one, y + (5 + i + k) * one, one, one);
+    for (int k = 1; k <= 4; ++k) fl_rectf(x + (5 + k) * one, y + (7 + i - k) * one, one, one);
   }
 }
 
@@ -169,7 +181,7 @@ CheckListPeer::CheckListPeer(CheckListBox* o) : Peer(nullptr), owner(o) {
   NoCurrentGroup none;
   auto* group = new CheckListWidget(this);
   widget = group;
-  scroll = new Fl_Scrollbar(0, 0, kScrollWidth, 10);
+  scroll = new Fl_Scrollbar(0, 0, ScrollWidth(), 10);
   scroll->type(FL_VERTICAL);
   scroll->linesize(1);
   scroll->callback([](Fl_Widget* w, void* self) {
@@ -184,8 +196,8 @@ void CheckListPeer::Layout() {
   if (!scroll) return;
   top = std::clamp(top, 0, MaxTop());
   Fl_Widget* w = widget;
-  scroll->resize(w->x() + w->w() - kEdge - kScrollWidth, w->y() + kEdge, kScrollWidth,
-                 std::max(0, w->h() - 2 * kEdge));
+  scroll->resize(w->x() + w->w() - Edge() - ScrollWidth(), w->y() + Edge(), ScrollWidth(),
+                 std::max(0, w->h() - 2 * Edge()));
   if (NeedsScroll()) {
     scroll->value(top, FullRows(), 0, owner->Count());
     scroll->show();
@@ -198,32 +210,33 @@ void CheckListPeer::Draw() {
   Fl_Widget* w = widget;
   int X = w->x(), Y = w->y(), W = w->w(), H = w->h();
   // The sunken client edge.
+  const int one = Scaled(1);
   DrawFrame(X, Y, W, H, clBtnShadow, clBtnHighlight);
-  DrawFrame(X + 1, Y + 1, W - 2, H - 2, cl3DDkShadow, clBtnFace);
-  int innerX = X + kEdge, innerY = Y + kEdge;
-  int innerW = W - 2 * kEdge - (scroll->visible() ? kScrollWidth : 0);
-  int innerH = H - 2 * kEdge;
+  DrawFrame(X + one, Y + one, W - 2 * one, H - 2 * one, cl3DDkShadow, clBtnFace);
+  int innerX = X + Edge(), innerY = Y + Edge();
+  int innerW = W - 2 * Edge() - (scroll->visible() ? ScrollWidth() : 0);
+  int innerH = H - 2 * Edge();
   fl_push_clip(innerX, innerY, innerW, innerH);
   fl_color(ToFl(clWindow));
   fl_rectf(innerX, innerY, innerW, innerH);
   CurrentDriver().UseFont(false);
-  int ih = owner->ItemHeight();
+  int ih = Scaled(owner->ItemHeight());
   bool focused = Fl::focus() == w;
   for (int i = top, row = 0; i < owner->Count() && row * ih < innerH; ++i, ++row) {
     int iy = innerY + row * ih;
-    DrawTickBox(innerX + 1, iy + (ih - kBox) / 2, owner->Checked(i));
-    int textX = innerX + CheckListBox::kCheckWidth + 1;
-    int textW = innerW - CheckListBox::kCheckWidth - 1;
+    DrawTickBox(innerX + one, iy + (ih - Box()) / 2, owner->Checked(i));
+    int textX = innerX + CheckWidth() + one;
+    int textW = innerW - CheckWidth() - one;
     bool current = i == owner->ItemIndex();
     if (current) {
       fl_color(ToFl(clHighlight));
       fl_rectf(textX, iy, textW, ih);
     }
     fl_color(ToFl(current ? clHighlightText : clWindowText));
-    DrawItemText(owner->Item(i), textX + 2, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4);
+    DrawItemText(owner->Item(i), textX + 2 * one, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4 * one);
     if (current && focused) {
       fl_color(ToFl(clHighlightText));
-      fl_line_style(FL_DOT);
+      fl_line_style(FL_DOT, one == 1 ? 0 : one);
       fl_rect(textX, iy, textW, ih);
       fl_line_style(0);
     }

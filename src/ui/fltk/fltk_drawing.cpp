@@ -7,6 +7,7 @@
 #include <future>
 
 #include "ui/fltk/fltk_peer.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -107,7 +108,7 @@ void FltkDriver::ScreenArea(int* x, int* y, int* w, int* h) { Fl::screen_xywh(*x
 
 void FltkDriver::UseFont(bool bold) {
   WaitForFonts();
-  fl_font(bold ? kBoldFont : kPlainFont, kFontPixels);
+  fl_font(bold ? kBoldFont : kPlainFont, Scaled(kFontPixels));
 }
 
 void RegisterFonts() {
@@ -125,19 +126,28 @@ void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underli
   int baseline = y + fl_height() - fl_descent();
   for (const std::string& line : lines) {
     fl_draw(line.c_str(), static_cast<int>(line.size()), x, baseline);
-    if (underline && !line.empty()) fl_xyline(x, baseline + 1, x + CurrentDriver().TextWidth(line) - 1);
-    baseline += kLineHeight;
+    if (underline && !line.empty()) {
+      if (Scale() == 1) {
+        fl_xyline(x, baseline + 1, x + CurrentDriver().TextWidth(line) - 1);
+      } else {
+        fl_rectf(x, baseline + Scale(), CurrentDriver().TextWidth(line), Scale());
+      }
+    }
+    baseline += Scaled(kLineHeight);
   }
 }
 
 void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
-  if (w <= 0 || h <= 0) return;
-  fl_color(ToFl(topLeft));
-  fl_xyline(x, y, x + w - 1);
-  fl_yxline(x, y, y + h - 1);
-  fl_color(ToFl(bottomRight));
-  fl_xyline(x, y + h - 1, x + w - 1);
-  fl_yxline(x + w - 1, y, y + h - 1);
+  // One line of the layout is Scale() lines of pixels, nested.
+  for (int i = 0; i < Scale(); ++i, ++x, ++y, w -= 2, h -= 2) {
+    if (w <= 0 || h <= 0) return;
+    fl_color(ToFl(topLeft));
+    fl_xyline(x, y, x + w - 1);
+    fl_yxline(x, y, y + h - 1);
+    fl_color(ToFl(bottomRight));
+    fl_xyline(x, y + h - 1, x + w - 1);
+    fl_yxline(x + w - 1, y, y + h - 1);
+  }
 }
 
 }  // namespace tarvik::ui

@@ -11,6 +11,7 @@
 #include "ui/fltk/picture_data.h"
 #include "ui/fltk/x11.h"
 #include "ui/form.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -50,7 +51,7 @@ class FormWindow : public Fl_Double_Window {
   // Also how the toolkit reports a window the window manager has moved.
   void resize(int x, int y, int w, int h) override {
     Fl_Double_Window::resize(x, y, w, h);
-    if (shown()) owner_->WindowMoved(x, y);
+    if (shown()) owner_->WindowMoved(x / Scale(), y / Scale());
   }
 
   int handle(int event) override {
@@ -114,17 +115,18 @@ void FltkDriver::SetDialogKeys(Form& form, bool on) { static_cast<FormWindow*>(W
 
 void FltkDriver::PlaceFormWindow(Form& form) {
   Fl_Window* win = WindowOf(form);
-  win->resize(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight());
+  const int w = Scaled(form.ClientWidth()), h = Scaled(form.ClientHeight());
+  win->resize(Scaled(form.Left()), Scaled(form.Top()), w, h);
   // Fixed-size windows, whatever their border: the user can't resize them.
-  win->size_range(form.ClientWidth(), form.ClientHeight(), form.ClientWidth(), form.ClientHeight());
+  win->size_range(w, h, w, h);
   ApplyFrameHints(form);
   win->redraw();
 }
 
 // The window manager draws the frame outside the window.
 void FltkDriver::OuterSize(const Form& form, int* w, int* h) {
-  *w = form.ClientWidth();
-  *h = form.ClientHeight();
+  *w = Scaled(form.ClientWidth());
+  *h = Scaled(form.ClientHeight());
 }
 
 void FltkDriver::ShowFormWindow(Form& form) {

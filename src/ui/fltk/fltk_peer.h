@@ -29,7 +29,7 @@ inline Fl_Color ToFl(Color c) { return fl_rgb_color(c.r, c.g, c.b); }
 void RegisterFonts();
 // Starts reading the system's font configuration in the background; the first UseFont waits.
 void StartLoadingFonts();
-// Draws lines of text from the top-left corner x, y, one per kLineHeight.
+// Draws lines of text from the top-left corner x, y, one per kLineHeight of the layout.
 void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underline);
 
 // Widgets are created outside any group and added where they belong.
@@ -37,7 +37,7 @@ struct NoCurrentGroup {
   NoCurrentGroup() { Fl_Group::current(nullptr); }
 };
 
-// The classic three-dimensional frame lines.
+// The classic three-dimensional frame lines, one pixel of the layout thick.
 void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight);
 
 }  // namespace tarvik::ui

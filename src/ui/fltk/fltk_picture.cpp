@@ -7,6 +7,7 @@
 
 #include "ui/fltk/fltk_driver.h"
 #include "ui/fltk/picture_data.h"
+#include "ui/scale.h"
 
 namespace tarvik::ui {
 
@@ -26,6 +27,22 @@ std::shared_ptr<PictureData> FltkDriver::PictureFromRgb(int width, int height, s
   data->pixels = std::move(rgb);
   data->image = std::make_unique<Fl_RGB_Image>(data->pixels.data(), width, height, 3);
   return data;
+}
+
+Fl_Image& DrawnImage(PictureData& data) {
+  if (Scale() == 1) return *data.image;
+  if (!data.scaled) {
+    // Bilinear, not pixel doubling; a pixmap becomes RGBA first, its clear pixels kept clear.
+    Fl_RGB_Image::RGB_scaling(FL_RGB_SCALING_BILINEAR);
+    std::unique_ptr<Fl_RGB_Image> rgb;
+    Fl_Image* source = data.image.get();
+    if (auto* pixmap = dynamic_cast<Fl_Pixmap*>(source)) {
+      rgb = std::make_unique<Fl_RGB_Image>(pixmap, FL_BACKGROUND_COLOR);
+      source = rgb.get();
+    }
+    data.scaled.reset(source->copy(Scaled(source->w()), Scaled(source->h())));
+  }
+  return *data.scaled;
 }
 
 int FltkDriver::PictureWidth(const PictureData& data) { return data.image->w(); }

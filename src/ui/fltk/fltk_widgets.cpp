@@ -3,8 +3,11 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
+
 #include "ui/fltk/fltk_peer.h"
 #include "ui/fltk/picture_data.h"
+#include "ui/scale.h"
 #include "ui/widgets.h"
 
 namespace tarvik::ui {
@@ -80,30 +83,30 @@ class ButtonWidget : public Fl_Button {
     bool down = value() != 0;
     bool focused = Fl::focus() == this;
     int X = x(), Y = y(), W = w(), H = h();
+    const int one = Scaled(1);  // a line of the layout
     fl_color(ToFl(clBtnFace));
     fl_rectf(X, Y, W, H);
     if (focused) {  // the button with the keyboard has a black outline, as the default button
-      fl_color(FL_BLACK);
-      fl_rect(X, Y, W, H);
-      ++X, ++Y, W -= 2, H -= 2;
+      DrawFrame(X, Y, W, H, Color{0, 0, 0}, Color{0, 0, 0});
+      X += one, Y += one, W -= 2 * one, H -= 2 * one;
     }
     if (down) {
-      fl_color(ToFl(clBtnShadow));
-      fl_rect(X, Y, W, H);
+      DrawFrame(X, Y, W, H, clBtnShadow, clBtnShadow);
     } else {
       DrawFrame(X, Y, W, H, clBtnHighlight, cl3DDkShadow);
-      DrawFrame(X + 1, Y + 1, W - 2, H - 2, clBtnFace, clBtnShadow);
+      DrawFrame(X + one, Y + one, W - 2 * one, H - 2 * one, clBtnFace, clBtnShadow);
     }
 
     ButtonFace face = LayOutButton(*owner_, x(), y(), w(), h(), down);
     const Picture& glyph = owner_->Glyph();
-    if (!glyph.Empty()) glyph.Data()->image->draw(face.glyphLeft, face.glyphTop);
+    if (!glyph.Empty()) DrawnImage(*glyph.Data()).draw(face.glyphLeft, face.glyphTop);
     fl_color(active_r() ? FL_BLACK : ToFl(clBtnShadow));
     DrawLines({face.text}, face.textLeft, face.textTop, false);
     if (focused) {
       fl_color(FL_BLACK);
-      fl_line_style(FL_DOT);
-      fl_rect(x() + 4, y() + 4, w() - 8, h() - 8);
+      fl_line_style(FL_DOT, one == 1 ? 0 : one);  // the thin line's dots at scale 1
+      const int inset = Scaled(4);
+      fl_rect(x() + inset, y() + inset, w() - 2 * inset, h() - 2 * inset);
       fl_line_style(0);
     }
   }
@@ -145,7 +148,7 @@ class PanelWidget : public Fl_Group {
         } else {
           DrawFrame(X, Y, W, H, clBtnHighlight, clBtnShadow);
         }
-        ++X, ++Y, W -= 2, H -= 2;
+        X += Scaled(1), Y += Scaled(1), W -= Scaled(2), H -= Scaled(2);
       }
     }
     draw_children();
@@ -179,7 +182,7 @@ class ImageWidget : public Fl_Widget {
     const Picture& p = owner_->GetPicture();
     if (p.Empty()) return;
     fl_push_clip(x(), y(), w(), h());
-    p.Data()->image->draw(x(), y());
+    DrawnImage(*p.Data()).draw(x(), y());
     fl_pop_clip();
   }
   int handle(int event) override {
@@ -214,11 +217,13 @@ class BevelWidget : public Fl_Widget {
   }
   void draw() override {
     if (w() <= 0 || h() <= 0) return;
+    // A shadow line over a light one, each a line of the layout high.
+    const int one = Scaled(1);
     fl_color(ToFl(clBtnShadow));
-    fl_xyline(x(), y(), x() + w() - 1);
-    if (h() > 1) {
+    fl_rectf(x(), y(), w(), std::min(one, h()));
+    if (h() > one) {
       fl_color(ToFl(clBtnHighlight));
-      fl_xyline(x(), y() + 1, x() + w() - 1);
+      fl_rectf(x(), y() + one, w(), std::min(one, h() - one));
     }
   }
 };

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "ui/scale.h"
+
 namespace tarvik::ui::x11 {
 
 namespace {
@@ -57,6 +59,11 @@ void OpenDisplay() {
     throw std::runtime_error(std::string("cannot open display \"") + (name ? name : "") + "\"");
   }
   fl_open_display(d);
+}
+
+std::string ResourceText() {
+  const char* text = XResourceManagerString(fl_display);
+  return text ? text : "";
 }
 
 bool IsMapped(std::uintptr_t window) {
@@ -162,10 +169,14 @@ std::vector<std::uint32_t> Capture(std::uintptr_t window, int x, int y, int w, i
   return rgb;
 }
 
-int MeasureCaptionHeight(const char* displayName, double timeoutSeconds) {
+namespace {
+
+// The window manager's caption height in the screen's pixels; 0 when there is none or it
+// doesn't say.
+int AskCaptionHeight(const char* displayName, double timeoutSeconds) {
   Display* d = XOpenDisplay(displayName && *displayName ? displayName : nullptr);
-  if (!d) return kDefaultCaptionHeight;
-  int height = kDefaultCaptionHeight;
+  if (!d) return 0;
+  int height = 0;
   if (WindowManagerRunning(d, DefaultRootWindow(d))) {
     // Ask the window manager which frame it would give a new window, without showing one.
     XSetWindowAttributes attrs{};
@@ -199,13 +210,21 @@ int MeasureCaptionHeight(const char* displayName, double timeoutSeconds) {
   return height;
 }
 
+}  // namespace
+
+int MeasureCaptionHeight(const char* displayName, double timeoutSeconds) {
+  int height = AskCaptionHeight(displayName, timeoutSeconds);
+  return height > 0 ? height : kDefaultCaptionHeight;
+}
+
 }  // namespace tarvik::ui::x11
 
 namespace tarvik::ui {
 
 int X11SystemMetrics::CaptionHeight() {
-  static const int measured = x11::MeasureCaptionHeight(nullptr, 0.3);
-  return measured;
+  // The frame is in the screen's pixels, the windows are laid out in the layout's.
+  static const int asked = x11::AskCaptionHeight(nullptr, 0.3);
+  return asked > 0 ? (asked + Scale() - 1) / Scale() : kDefaultCaptionHeight;
 }
 
 }  // namespace tarvik::ui

@@ -3,6 +3,7 @@
 // program is in x11.cpp; this header names no X type, so its callers need no X headers.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/system_metrics.h"
@@ -12,6 +13,9 @@ namespace tarvik::ui::x11 {
 // Connects the toolkit to the display $DISPLAY names. Throws std::runtime_error naming
 // the display when it can't be opened.
 void OpenDisplay();
+
+// The text of the display's X resource database (what xrdb loaded), empty without one.
+std::string ResourceText();
 
 // Windows by their X window id.
 bool IsMapped(std::uintptr_t window);
