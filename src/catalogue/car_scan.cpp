@@ -49,8 +49,13 @@ std::string LeftOutFolderText(const std::string& name) {
 }
 
 std::string CarFileFolderText(const std::string& name) {
-  return "\"" + ShownPath(std::string(kAutosFolder) + "\\" + name) + "\" holds a folder named " + kCarFileName +
-         ": not a car, not listed";
+  // Appended piece by piece: "..." + std::string&& sets off a false -Wrestrict of GCC 12 at -O2.
+  std::string text = "\"";
+  text += ShownPath(std::string(kAutosFolder) + "\\" + name);
+  text += "\" holds a folder named ";
+  text += kCarFileName;
+  text += ": not a car, not listed";
+  return text;
 }
 
 std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir,
