@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/fltk/gui_testing.h"
+#include "ui/fltk/x11.h"
 #include "ui/widgets.h"
 
 namespace tarvik::ui {
@@ -320,6 +321,34 @@ TEST_F(ListTest, AnItemTooLongForTheListKeepsItsNumberInViewAtTheRight) {
   // And the name still shows at the left.
   auto left = Grab(*form, 7 + 18, 18 + 2, 30, 13);
   EXPECT_GT(left.width * left.height - left.Count(0xFFFFFF), 5);
+}
+
+// The window manager's close button on a window while a message box over it waits for its
+// OK: the box closes first, and then the window, where the toolkit would drop the close.
+TEST_F(UiTest, ClosingAWindowWhileItsMessageBoxIsUpClosesTheBoxFirstThenTheWindow) {
+  Form form("F");
+  form.SetClientSize(200, 100);
+  form.Show();
+  ASSERT_TRUE(Application::WaitUntil([&] { return form.IsOnScreen(); }, 3));
+  bool sent = false;
+  Application::After(0.3, [&] {
+    x11::RequestClose(form.NativeWindowId());
+    sent = true;
+  });
+  // Should the box not close, Enter answers it, so that the test ends rather than waits.
+  bool answered = false;
+  bool returned = false;
+  Application::After(4.0, [&] {
+    if (returned) return;
+    answered = true;
+    guitest::Xdotool({"search", "--name", "^Error$", "windowfocus", "--sync", "%1", "key", "Return"});
+  });
+  Application::ShowMessage(&form, "Error", "File access denied.", DialogIcon::diError);
+  returned = true;
+  EXPECT_TRUE(sent);
+  EXPECT_FALSE(answered) << "the box waited for its OK";
+  EXPECT_TRUE(Application::WaitUntil([&] { return form.Closed(); }, 3)) << "the window stayed open";
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(UiTest, AClickRunsTheHandlerAndAnErrorLeavingItGoesToTheErrorBox) {

@@ -6,6 +6,9 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/application.h"
 #include "ui/fltk/fltk_peer.h"
 #include "ui/fltk/picture_data.h"
@@ -153,9 +156,43 @@ void FltkDriver::HideFormWindow(Form& form) { WindowOf(form)->hide(); }
 
 bool FltkDriver::FormWindowShowing(const Form& form) { return WindowOf(form)->shown() && WindowOf(form)->visible(); }
 
-void FltkDriver::BeginModal(Form& form) { WindowOf(form)->set_modal(); }
+namespace {
 
-void FltkDriver::EndModal(Form& form) { WindowOf(form)->clear_modal_states(); }
+// The message boxes waiting for their answer, the newest last.
+std::vector<Fl_Window*> modalBoxes;
+
+// A close of another window while a message box is up would leave the box waiting over a
+// window that is gone (or, where the toolkit has made the box modal by then, be dropped, so
+// that the window manager's close button seems dead). A player who closes the main window
+// means both: the box closes first (as its own close button would), and then the window.
+int CloseBoxFirst(int event, Fl_Window* window) {
+  if (event != FL_CLOSE || modalBoxes.empty() || window == nullptr ||
+      std::find(modalBoxes.begin(), modalBoxes.end(), window) != modalBoxes.end()) {
+    return Fl::handle_(event, window);
+  }
+  for (auto box = modalBoxes.rbegin(); box != modalBoxes.rend(); ++box) (*box)->do_callback();
+  auto* later = new Fl_Widget_Tracker(window);
+  Fl::add_timeout(0.0, [](void* data) {
+    auto* tracked = static_cast<Fl_Widget_Tracker*>(data);
+    if (Fl_Widget* w = tracked->widget(); w != nullptr && !tracked->deleted()) w->do_callback();
+    delete tracked;
+  }, later);
+  return 1;
+}
+
+}  // namespace
+
+void FltkDriver::BeginModal(Form& form) {
+  Fl::event_dispatch(CloseBoxFirst);
+  modalBoxes.push_back(WindowOf(form));
+  WindowOf(form)->set_modal();
+}
+
+void FltkDriver::EndModal(Form& form) {
+  std::erase(modalBoxes, WindowOf(form));
+  WindowOf(form)->clear_modal_states();
+}
+
 
 std::uintptr_t FltkDriver::NativeWindowId(const Form& form) {
   Fl_Window* win = WindowOf(form);

@@ -112,6 +112,18 @@ void SetStayOnTop(std::uintptr_t window, bool on) {
   XFlush(fl_display);
 }
 
+void RequestClose(std::uintptr_t window) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = static_cast<Window>(window);
+  ev.xclient.message_type = AtomNamed(fl_display, "WM_PROTOCOLS");
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(AtomNamed(fl_display, "WM_DELETE_WINDOW"));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(fl_display, static_cast<Window>(window), False, NoEventMask, &ev);
+  XFlush(fl_display);
+}
+
 void SetFrameHints(std::uintptr_t window, bool canMinimize, bool dialog, std::uintptr_t owner) {
   auto xid = static_cast<Window>(window);
   // The toolkit names some other window of ours as the one this one belongs to; the

@@ -29,6 +29,8 @@ bool WindowManagerRunning();
 // The caption bar's buttons: close always, minimise when canMinimize; a dialog's or a
 // normal window's type; the window it belongs to (WM_TRANSIENT_FOR), none when owner is 0.
 void SetFrameHints(std::uintptr_t window, bool canMinimize, bool dialog, std::uintptr_t owner);
+// Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+void RequestClose(std::uintptr_t window);
 // The colours (0xRRGGBB) of a rectangle of the window as the server has it; empty on failure.
 std::vector<std::uint32_t> Capture(std::uintptr_t window, int x, int y, int w, int h);
 
