@@ -43,6 +43,14 @@ start_tool() {
   (cd "$folder" && exec "$here/wine-run.sh" "$prefix" "$tarvikman" "$@") 2>"$work/stderr.txt" >/dev/null &
   tool_pid=$!
 }
+# The same, with tarvikman.exe started from $1 while it lies in folder $2 (a copy of it there).
+start_tool_in() {
+  local folder=$1 lies_in=$2
+  shift 2
+  cp "$tarvikman" "$lies_in/tarvikman.exe"
+  (cd "$folder" && exec "$here/wine-run.sh" "$prefix" "$lies_in/tarvikman.exe" "$@") 2>"$work/stderr.txt" >/dev/null &
+  tool_pid=$!
+}
 # Whether tarvikman.exe still runs (an ended one not yet waited for does not).
 running() {
   [ -n "$tool_pid" ] && [ -r "/proc/$tool_pid/stat" ] && [ "$(sed 's/.*) //' "/proc/$tool_pid/stat" | cut -d' ' -f1)" != Z ]
@@ -325,6 +333,32 @@ ChooseFolderPicksTheGameAndRemembersIt)
   echo "the dialog picked $game_w and the tool remembered it; a cancel ended it"
   ;;
 
+StartedFromAnotherFolderOrSystem32ItWorksOnTheGameItLiesIn)
+  # tarvikman.exe in the game folder, started by a shortcut without "Start in", a command
+  # prompt elsewhere, or "Run as administrator", which starts in System32: the game it lies
+  # in is worked on, and nothing is written where it started.
+  system32="$prefix/drive_c/windows/system32"
+  [ -d "$system32" ] || fail "no System32 in the prefix: $system32"
+  mkdir start
+  for from in start "$system32"; do
+    rm -rf game
+    demo game 3
+    cp game/FrontEnd2/FrontEnd.ds before.ds
+    touch stamp
+    start_tool_in "$from" "$work/game"
+    main=$(main_window)
+    [ -n "$main" ] || fail "no main window started from $from; windows: $(windows_shown)"
+    click_panel "$main" "${select_all[@]}"
+    click_panel "$main" "${apply_changes[@]}"
+    await_change game/TarvikMan.ini
+    ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged (started from $from)"
+    stop_tool
+    [ -z "$(find "$from" -maxdepth 2 -newer stamp \( -iname 'TarvikMan*' -o -iname 'FrontEnd*' \))" ] \
+      || fail "files were made in $from"
+    echo "started from $from: the game it lies in was worked on"
+  done
+  ;;
+
 AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
   # TarvikMan.ini made read-only with attrib +r, as a Windows player does: "Apply changes"
   # shows the error box, saying that nothing was saved, and neither file changes.
@@ -347,7 +381,9 @@ AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
     sleep 0.1
   done
   [ -n "$box" ] || fail "no error box after Apply changes; windows: $(windows_shown)"
-  grep -qF '[Tarvik Manager] File access denied.' "$work/stderr.txt" || fail "the box does not say File access denied"
+  grep -qF '[Tarvik Manager] File access denied (the file is read-only)' "$work/stderr.txt" \
+    || fail "the box does not name the read-only attribute as the cause"
+  grep -qF 'File: TarvikMan.ini' "$work/stderr.txt" || fail "the box does not name TarvikMan.ini from the game folder"
   grep -qF 'Nothing was saved: "FrontEnd2\FrontEnd.ds" and "TarvikMan.ini" are as they were.' "$work/stderr.txt" \
     || fail "the box does not say that nothing was saved"
   key "$box" Return

@@ -408,9 +408,13 @@ void Win32FileSystem::Rename(const std::string& from, const std::string& to) {
     if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) break;
   }
   if (HeldOpen(error)) {
-    DWORD attr = Attributes(target);
-    bool refusedForGood = attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
-    throw InOutError(kFileAccessDenied, to, refusedForGood ? std::string() : kHeldOpenHint);
+    // A read-only or folder target refuses for good, and no running game is the cause.
+    const DWORD attr = Attributes(target);
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) throw InOutError(kFileAccessDenied, to);
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
+      throw InOutError(kFileAccessDenied, to, kReadOnlyHint);
+    }
+    throw InOutError(kFileAccessDenied, to, kHeldOpenHint);
   }
   ThrowIoWin32(error, to);
 }

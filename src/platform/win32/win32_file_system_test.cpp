@@ -203,7 +203,7 @@ TEST_F(Win32FileSystemTest, ReadOnlyAttributeRefusesTheSaveAndKeepsTheFile) {
   } catch (const InOutError& e) {
     EXPECT_STREQ(e.what(), "File access denied");
     EXPECT_EQ(e.Path(), "FrontEnd2\\FrontEnd.ds");
-    EXPECT_EQ(e.Hint(), "");  // read-only is no running game
+    EXPECT_EQ(e.Hint(), "the file is read-only");  // no running game
   }
   EXPECT_EQ(Slurp(frontEnd()), old_);
   EXPECT_EQ(FrontEndFolder(), std::vector<std::string>{"FrontEnd.ds"});

@@ -17,6 +17,13 @@ void Win32Driver::ShowMessageBox(Form* owner, const std::string& title, const st
   MessageBoxW(window, Wide(text).c_str(), Wide(title).c_str(), flags);
 }
 
+bool Win32Driver::ShowQuestionBox(Form* owner, const std::string& title, const std::string& text) {
+  HWND window = owner ? reinterpret_cast<HWND>(owner->NativeWindowId()) : nullptr;
+  const UINT flags = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND |
+                     (window ? 0u : static_cast<UINT>(MB_TASKMODAL));
+  return MessageBoxW(window, Wide(text).c_str(), Wide(title).c_str(), flags) == IDYES;
+}
+
 FolderChooser& Win32Driver::Folders() { return NativeFolderChooser(); }
 
 // The caption bar at 96 DPI, the setting the windows are laid out for. The programs declare
