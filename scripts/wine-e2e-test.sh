@@ -359,6 +359,66 @@ StartedFromAnotherFolderOrSystem32ItWorksOnTheGameItLiesIn)
   done
   ;;
 
+AGamePathPast260CharactersStartsAddsCarsAndRunsTheGame)
+  # A game folder in a library several folders deep, its Windows path past 280 characters,
+  # tarvikman.exe in it and started there, as a double click does (Wine can't take the folder
+  # as the process's current one and starts it in C:\windows). "Add cars…" opens at a folder
+  # the dialog can take and installs the pack typed in it; "Apply && Run Tarvik" saves and
+  # starts the game. Without the game, the box saying so fits on the screen.
+  make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
+  [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
+  "$make_packs" packs
+  deep="$work/library"
+  while [ $((2 + ${#deep})) -lt 285 ]; do deep="$deep/Folder_of_games_${#deep}"; done
+  game="$deep/Brennvale"
+  mkdir -p "$deep"
+  demo "$game" 3
+  [ $((2 + ${#game})) -ge 280 ] || fail "the game's path is only $((2 + ${#game})) characters"
+  cp "$kalvora" "$game/Kalvora.exe"
+  start_tool_in "$game" "$game"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window in a game folder of $((2 + ${#game})) characters; windows: $(windows_shown)"
+  click_panel "$main" 423 30  # "Add cars…"
+  dialog=$(find_window "Add cars" "" 30)
+  running || fail "\"Add cars…\" ended the program"
+  [ -n "$dialog" ] || fail "no \"Add cars\" dialog; windows: $(windows_shown)"
+  name=$(wine_run winepath -w "$work/packs/Pack.7z" 2>/dev/null | tr -d '\r')
+  xdotool windowfocus --sync "$dialog" sleep 0.3 type --delay 20 "$name"
+  xdotool key --window "$dialog" Return
+  end=$((SECONDS + 30))
+  until [ -d "$game/Autos/Kestrel" ] && [ -d "$game/Autos/Wren" ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the pack's cars are not in the game within 30 s: $(ls "$game/Autos" | tr '\n' ' ')"
+    running || fail "tarvikman.exe ended while adding cars"
+    sleep 0.1
+  done
+  sleep 1
+  cp "$game/FrontEnd2/FrontEnd.ds" before.ds
+  click_panel "$main" "${apply_and_run[@]}"
+  await_change "$game/Kalvora-started.txt"
+  wait_exit 30
+  [ "$exit_status" = 0 ] || fail "tarvikman.exe ended with $exit_status after starting the game"
+  ! cmp -s "$game/FrontEnd2/FrontEnd.ds" before.ds || fail "the front end was not saved"
+  grep -q Kestrel "$game/TarvikMan.ini" || fail "the cars added were not saved ticked"
+  echo "a game path of $((2 + ${#game})) characters: started, cars added, saved and the game started"
+
+  # No game: the box names the long path, wrapped, and fits on the screen.
+  rm "$game/Kalvora.exe"
+  start_tool_in "$game" "$game"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window the second time"
+  click_panel "$main" "${apply_and_run[@]}"
+  box=$(find_window Error "" 30)
+  [ -n "$box" ] || fail "no error box without the game; windows: $(windows_shown)"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  read -r screen_w _ < <(xdotool getdisplaygeometry)
+  [ "$WIDTH" -le "$screen_w" ] || fail "the error box is $WIDTH pixels wide on a screen of $screen_w"
+  grep -qF "there is no such file" "$work/stderr.txt" || fail "the box does not say the game is missing"
+  shot "$box" long-path-error
+  key "$box" Return
+  stop_tool
+  echo "the box without the game: $WIDTH pixels wide on a screen of $screen_w"
+  ;;
+
 AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
   # TarvikMan.ini made read-only with attrib +r, as a Windows player does: "Apply changes"
   # shows the error box, saying that nothing was saved, and neither file changes.

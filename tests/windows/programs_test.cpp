@@ -328,6 +328,7 @@ TEST_F(ProgramsTest, BothProgramsCarryVersionInformationAndAManifest) {
     EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos) << manifest;  // Windows 10
     EXPECT_NE(manifest.find("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), std::string::npos) << manifest;  // Windows 7
     EXPECT_NE(manifest.find(">unaware</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("name=\"Vexel.TarvikMan." + Narrow(c.name) + "\""), std::string::npos) << manifest;
   }
 }

@@ -99,6 +99,12 @@ OpenOutcome Win32Shell::OpenFile(const std::string& nativeFile, const std::strin
   auto file = FromAnsi(nativeFile);
   auto dir = FromAnsi(workDir);
   if (!file || !dir) return {false, "its name can't be handed to Windows"};
+  // The shell stops at MAX_PATH: a file or folder deeper than that goes by its short form.
+  *file = win32::ShellPath(*file);
+  if (!dir->empty()) *dir = win32::ShellPath(*dir);
+  if (file->empty() || (workDir.size() > 0 && dir->empty())) {
+    return {false, "its path is longer than Windows can start a program from, and it has no short form"};
+  }
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   // Our own message says why the file did not open, not the shell's; and the answer is
