@@ -419,6 +419,175 @@ AGamePathPast260CharactersStartsAddsCarsAndRunsTheGame)
   echo "the box without the game: $WIDTH pixels wide on a screen of $screen_w"
   ;;
 
+AnArchiveGivenAsTheArgumentIsInstalledAndAddCarsOpensWhereArchivesWerePickedLast)
+  # tarvikman.exe Pack.zip, as Explorer passes an archive dropped on the icon: the window opens
+  # on the game it lies in with the pack's cars installed and ticked, nothing saved until
+  # "Apply changes". Then "Add cars…" with a 7z picked in the dialog; the next "Add cars…"
+  # opens in that folder (a bare name typed is found there), kept beside the last game folder.
+  make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
+  [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
+  "$make_packs" packs
+  mkdir -p more
+  cp packs/Pack.7z more/Other.7z
+  appdata=$(wine_run cmd /c "echo %APPDATA%" 2>/dev/null | tr -d '\r')
+  config="$(wine_run winepath -u "$appdata" 2>/dev/null | tr -d '\r')/TarvikMan"
+  rm -f "$config/LastArchiveFolder.txt"
+  demo game 3
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  zip_w=$(wine_run winepath -w "$work/packs/Pack.zip" 2>/dev/null | tr -d '\r')
+  start_tool_in game "$work/game" "$zip_w"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window with an archive as the argument; windows: $(windows_shown)"
+  end=$((SECONDS + 30))
+  until [ -d game/Autos/Kestrel ] && [ -d game/Autos/Wren ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the archive's cars are not in the game: $(ls game/Autos | tr '\n' ' ')"
+    running || fail "tarvikman.exe ended"
+    sleep 0.1
+  done
+  sleep 1
+  cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end changed before Apply changes"
+  click_panel "$main" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  grep -q Kestrel game/TarvikMan.ini || fail "the archive's cars were not ticked"
+  echo "the archive given as the argument: installed, ticked, saved by Apply changes"
+
+  # Picked in "Add cars…", then remembered.
+  more_w=$(wine_run winepath -w "$work/more" 2>/dev/null | tr -d '\r')
+  click_panel "$main" 423 30
+  dialog=$(find_window "Add cars" "" 30)
+  [ -n "$dialog" ] || fail "no \"Add cars\" dialog; windows: $(windows_shown)"
+  xdotool windowfocus --sync "$dialog" sleep 0.3 type --delay 20 "$more_w\\Other.7z"
+  xdotool key --window "$dialog" Return
+  end=$((SECONDS + 30))
+  until [ -f "$config/LastArchiveFolder.txt" ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the archive folder is not remembered in $config"
+    sleep 0.1
+  done
+  [ "$(tr -d '\r' <"$config/LastArchiveFolder.txt")" = "$more_w" ] \
+    || fail "remembered \"$(cat "$config/LastArchiveFolder.txt")\", not \"$more_w\""
+  sleep 2
+  stop_tool
+  start_tool_in game "$work/game"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window the second time"
+  rm -rf game/Autos/Other
+  cp packs/Pack.zip more/Third.zip
+  click_panel "$main" 423 30
+  dialog=$(find_window "Add cars" "" 30)
+  [ -n "$dialog" ] || fail "no \"Add cars\" dialog the second time"
+  xdotool windowfocus --sync "$dialog" sleep 0.3 type --delay 20 "Third.zip"
+  xdotool key --window "$dialog" Return
+  end=$((SECONDS + 30))
+  until [ -d game/Autos/Third ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "a bare name typed was not found where archives were picked last: $(ls game/Autos | tr '\n' ' ')"
+    running || fail "tarvikman.exe ended"
+    sleep 0.1
+  done
+  stop_tool
+  echo "\"Add cars…\" opened in $more_w, where archives were picked last"
+  ;;
+
+TwoWindowsOnOneGameAskBeforeOneReplacesTheOthersTicks)
+  # Two windows on one game: the second saves; the first's "Apply changes" then asks, in the
+  # system's box with Yes and No; Enter (No, the default) saves nothing, Y replaces them.
+  demo game 5
+  start_tool game
+  first_pid=$tool_pid
+  first=$(main_window)
+  [ -n "$first" ] || fail "no first window"
+  (cd game && exec "$here/wine-run.sh" "$prefix" "$tarvikman") 2>"$work/stderr-second.txt" >/dev/null &
+  second_pid=$!
+  second=
+  end=$((SECONDS + 30))
+  while [ -z "$second" ] && [ "$SECONDS" -lt "$end" ]; do
+    for id in $(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null); do
+      [ "$id" != "$first" ] && [ -n "$(xdotool getwindowgeometry "$id" | grep -E '544x4[0-9][0-9]')" ] && second=$id
+    done
+    sleep 0.2
+  done
+  [ -n "$second" ] || fail "no second window; windows: $(windows_shown)"
+  click_panel "$second" "${select_all[@]}"
+  click_panel "$second" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  sleep 0.5
+  cp game/TarvikMan.ini second.ini
+  cp game/FrontEnd2/FrontEnd.ds second.ds
+  kill -9 "$second_pid" 2>/dev/null || true
+  wait "$second_pid" 2>/dev/null || true
+  click_panel "$first" "${apply_changes[@]}"
+  box=$(find_window Warning "" 30)
+  [ -n "$box" ] || fail "no question before replacing the other window's ticks; windows: $(windows_shown)"
+  grep -qF '[Warning] "TarvikMan.ini" was saved by another Tarvik Manager window' "$work/stderr.txt" \
+    || fail "the question is not the one asked"
+  shot "$box" question
+  key "$box" Return
+  sleep 1
+  grep -qF '[Warning] No' "$work/stderr.txt" || fail "Enter did not answer No"
+  cmp game/TarvikMan.ini second.ini || fail "No replaced the other window's ticks"
+  cmp game/FrontEnd2/FrontEnd.ds second.ds || fail "No wrote the front end"
+  click_panel "$first" "${apply_changes[@]}"
+  box=$(find_window Warning "" 30)
+  [ -n "$box" ] || fail "no question the second time"
+  key "$box" y
+  await_change game/TarvikMan.ini second.ini
+  [ "$(grep -c . game/TarvikMan.ini)" = 2 ] || fail "Yes did not save the first window's ticks (none): $(cat game/TarvikMan.ini)"
+  stop_tool
+  echo "No kept the other window's ticks; Yes replaced them"
+  ;;
+
+CarSixteenIsGreyWithAHintAndTickingItSaysWhy)
+  # 45 cars: the 16th's tick, with the real pointer, says once that it is never registered;
+  # the list and its hint are left in main-16.png for a look.
+  demo game 45
+  start_main game
+  click_panel "$main" $((7 + 8)) $((18 + 2 + 15 * 13 + 6))
+  box=$(find_window Warning "" 30)
+  [ -n "$box" ] || fail "no Warning box after ticking car 16; windows: $(windows_shown)"
+  grep -qF ') is ticked, but the cars at list positions 16 and 42 are never registered' "$work/stderr.txt" \
+    || fail "the box does not say why"
+  key "$box" Return
+  sleep 0.5
+  shot "$main" main-16
+  click_panel "$main" $((7 + 8)) $((18 + 2 + 15 * 13 + 6))
+  click_panel "$main" $((7 + 8)) $((18 + 2 + 15 * 13 + 6))
+  sleep 1
+  [ "$(grep -c 'are never registered' "$work/stderr.txt")" = 1 ] || fail "said more than once"
+  stop_tool
+  echo "car 16: the box once"
+  ;;
+
+AboutBoxUnderOpenboxMinimisesNothing)
+  # Under openbox, as a player's desktop: the About box is a dialog without minimise and
+  # maximise boxes (its styles), the frame openbox draws is left in about-openbox.png, and a
+  # minimise asked of the About box through the window manager leaves the main window up.
+  command -v openbox >/dev/null || fail "openbox is missing (scripts/deps.sh installs it)"
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  trap 'stop_tool; kill "$wm_pid" 2>/dev/null || true' EXIT
+  sleep 1
+  demo game 3
+  start_tool game
+  main=$(find_window "Tarvik Manager" "" 30)
+  [ -n "$main" ] || fail "no main window under openbox"
+  sleep 1
+  click_panel "$main" "${about_button[@]}"
+  about=$(find_window "About ..." "" 30)
+  [ -n "$about" ] || fail "no About box; windows: $(windows_shown)"
+  sleep 0.5
+  shot_screen "$about" about-openbox
+  xprop -id "$about" _NET_WM_ALLOWED_ACTIONS _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR >about-hints.txt 2>&1 || true
+  cat about-hints.txt
+  xdotool windowminimize "$about"
+  sleep 3
+  running || fail "minimising the About box ended the program"
+  [ -n "$(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null)" ] \
+    || fail "minimising the About box took the main window off the screen"
+  stop_tool
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  echo "the About box minimised through openbox: the main window stays up"
+  ;;
+
 AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
   # TarvikMan.ini made read-only with attrib +r, as a Windows player does: "Apply changes"
   # shows the error box, saying that nothing was saved, and neither file changes.

@@ -373,6 +373,33 @@ TEST_F(TarvikManRun, StartedFromAnotherFolderItWorksOnTheGameItLiesIn) {
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "something was written where it started";
 }
 
+// An archive given as the argument, as the desktop entry's "Open with" passes it (with the
+// folder chooser first) or as a terminal does in the game folder: the window opens on the
+// game with the archive's cars installed and ticked; nothing is saved until "Apply changes".
+TEST_F(TarvikManRun, AnArchiveGivenAsTheArgumentIsInstalledWhenTheWindowOpens) {
+  Demo(game, 3);
+  std::string out;
+  ASSERT_EQ(RunProgram({kBinaryDir + "/tests/make_test_packs", (root / "packs").string()}, 60, &out), 0) << out;
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
+  Start(game, {}, {(root / "packs" / "Pack.zip").string()});
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(fs::exists(game / "Autos/Kestrel") && fs::exists(game / "Autos/Wren")) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(game / "Autos/Kestrel")) << ReadFileText(stderrFile);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
+  ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  const std::string ticks = ReadFileText(game / "TarvikMan.ini");
+  EXPECT_NE(ticks.find("\r\nKestrel\r\n"), std::string::npos) << ticks;
+  EXPECT_NE(ticks.find("\r\nWren\r\n"), std::string::npos) << ticks;
+  EXPECT_TRUE(Running());
+}
+
 // Two windows on one game: the second saves its ticks; the first, pressing "Apply changes"
 // after, is asked before it replaces them. Enter answers No and saves nothing; Yes saves.
 TEST_F(TarvikManRun, TwoWindowsOnOneGameAskBeforeOneReplacesTheOthersTicks) {
