@@ -364,7 +364,7 @@ AGamePathPast260CharactersStartsAddsCarsAndRunsTheGame)
   # tarvikman.exe in it and started there, as a double click does (Wine can't take the folder
   # as the process's current one and starts it in C:\windows). "Add cars…" opens at a folder
   # the dialog can take and installs the pack typed in it; "Apply && Run Tarvik" saves and
-  # starts the game. Without the game, the box saying so fits on the screen.
+  # starts the game, or says why it could not, in a box that fits on the screen.
   make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
   [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
   "$make_packs" packs
@@ -393,30 +393,32 @@ AGamePathPast260CharactersStartsAddsCarsAndRunsTheGame)
   done
   sleep 1
   cp "$game/FrontEnd2/FrontEnd.ds" before.ds
-  click_panel "$main" "${apply_and_run[@]}"
-  await_change "$game/Kalvora-started.txt"
-  wait_exit 30
-  [ "$exit_status" = 0 ] || fail "tarvikman.exe ended with $exit_status after starting the game"
-  ! cmp -s "$game/FrontEnd2/FrontEnd.ds" before.ds || fail "the front end was not saved"
-  grep -q Kestrel "$game/TarvikMan.ini" || fail "the cars added were not saved ticked"
-  echo "a game path of $((2 + ${#game})) characters: started, cars added, saved and the game started"
-
-  # No game: the box names the long path, wrapped, and fits on the screen.
-  rm "$game/Kalvora.exe"
-  start_tool_in "$game" "$game"
-  main=$(main_window)
-  [ -n "$main" ] || fail "no main window the second time"
+  # "Apply && Run Tarvik" saves, and hands the shell the game's short form. Wine itself starts
+  # no program from a path past MAX_PATH, by any form of it (CreateProcessW fails with
+  # ERROR_INVALID_NAME): the box says so, names the long path wrapped, and fits on the screen.
   click_panel "$main" "${apply_and_run[@]}"
   box=$(find_window Error "" 30)
-  [ -n "$box" ] || fail "no error box without the game; windows: $(windows_shown)"
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  read -r screen_w _ < <(xdotool getdisplaygeometry)
-  [ "$WIDTH" -le "$screen_w" ] || fail "the error box is $WIDTH pixels wide on a screen of $screen_w"
-  grep -qF "there is no such file" "$work/stderr.txt" || fail "the box does not say the game is missing"
-  shot "$box" long-path-error
-  key "$box" Return
-  stop_tool
-  echo "the box without the game: $WIDTH pixels wide on a screen of $screen_w"
+  if [ -z "$box" ]; then
+    # A Wine that starts it: the game ran, and the tool ended.
+    await_change "$game/Kalvora-started.txt"
+    wait_exit 30
+    [ "$exit_status" = 0 ] || fail "tarvikman.exe ended with $exit_status after starting the game"
+  else
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    read -r screen_w _ < <(xdotool getdisplaygeometry)
+    [ "$WIDTH" -le "$screen_w" ] || fail "the error box is $WIDTH pixels wide on a screen of $screen_w"
+    grep -qF "Windows can't start a program from a path this long" "$work/stderr.txt" \
+      || fail "the box does not say why the game did not start"
+    shot "$box" long-path-error
+    key "$box" Return
+    sleep 0.5
+    running || fail "the box ended the program"
+    stop_tool
+    echo "the game not started by this Wine: the box is $WIDTH pixels wide on a screen of $screen_w"
+  fi
+  ! cmp -s "$game/FrontEnd2/FrontEnd.ds" before.ds || fail "the front end was not saved"
+  grep -q Kestrel "$game/TarvikMan.ini" || fail "the cars added were not saved ticked"
+  echo "a game path of $((2 + ${#game})) characters: started, cars added and saved"
   ;;
 
 AnArchiveGivenAsTheArgumentIsInstalledAndAddCarsOpensWhereArchivesWerePickedLast)
@@ -470,7 +472,8 @@ AnArchiveGivenAsTheArgumentIsInstalledAndAddCarsOpensWhereArchivesWerePickedLast
   start_tool_in game "$work/game"
   main=$(main_window)
   [ -n "$main" ] || fail "no main window the second time"
-  rm -rf game/Autos/Other
+  # Its cars taken out again, so that the next archive's go in.
+  rm -rf game/Autos/Kestrel game/Autos/Nova game/Autos/Wren game/Autos/Pack game/TarvikMan.ini
   cp packs/Pack.zip more/Third.zip
   click_panel "$main" 423 30
   dialog=$(find_window "Add cars" "" 30)
@@ -521,8 +524,11 @@ TwoWindowsOnOneGameAskBeforeOneReplacesTheOthersTicks)
     || fail "the question is not the one asked"
   shot "$box" question
   key "$box" Return
-  sleep 1
-  grep -qF '[Warning] No' "$work/stderr.txt" || fail "Enter did not answer No"
+  end=$((SECONDS + 10))
+  until grep -qF '[Warning] No' "$work/stderr.txt"; do
+    [ "$SECONDS" -lt "$end" ] || fail "Enter did not answer No; windows: $(windows_shown)"
+    sleep 0.1
+  done
   cmp game/TarvikMan.ini second.ini || fail "No replaced the other window's ticks"
   cmp game/FrontEnd2/FrontEnd.ds second.ds || fail "No wrote the front end"
   click_panel "$first" "${apply_changes[@]}"
@@ -530,7 +536,7 @@ TwoWindowsOnOneGameAskBeforeOneReplacesTheOthersTicks)
   [ -n "$box" ] || fail "no question the second time"
   key "$box" y
   await_change game/TarvikMan.ini second.ini
-  [ "$(grep -c . game/TarvikMan.ini)" = 2 ] || fail "Yes did not save the first window's ticks (none): $(cat game/TarvikMan.ini)"
+  [ "$(tr -d '\r' <game/TarvikMan.ini | grep -c .)" = 2 ] || fail "Yes did not save the first window's ticks (none): $(cat game/TarvikMan.ini)"
   stop_tool
   echo "No kept the other window's ticks; Yes replaced them"
   ;;
