@@ -573,8 +573,8 @@ AboutBoxUnderOpenboxMinimisesNothing)
   sleep 1
   demo game 3
   start_tool game
-  main=$(find_window "Tarvik Manager" "" 30)
-  [ -n "$main" ] || fail "no main window under openbox"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window under openbox; windows: $(windows_shown)"
   sleep 1
   click_panel "$main" "${about_button[@]}"
   about=$(find_window "About ..." "" 30)
