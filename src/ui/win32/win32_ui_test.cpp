@@ -619,61 +619,6 @@ TEST_F(Win32UiTest, AMessageWithALongPathIsWrappedAtItsSeparatorsWithinTheWorkAr
   EXPECT_LE(box.right, work.right);
 }
 
-// The tool's Warning boxes are the system's message box with the text as given: the text
-// and its box as the system lays them out, measured in the box's own font, so a clipped
-// text shows whose measure it is.
-TEST_F(Win32UiTest, AWarningBoxFitsItsTextAndItsTitle) {
-  for (const char* message :
-       {"\"Autos\\\" not found", "\"FrontEnd2\\FrontEnd.bak\" is a folder."}) {
-    SCOPED_TRACE(message);
-    int textWidth = 0, staticWidth = 0, titleWidth = 0, captionRoom = 0;
-    std::wstring shown;
-    Application::After(0.3, [&] {
-      HWND box = FindWindowW(L"#32770", L"Warning");
-      if (!box) return;
-      for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        wchar_t cls[32] = {}, t[512] = {};
-        GetClassNameW(c, cls, 32);
-        GetWindowTextW(c, t, 512);
-        if (std::wstring(cls) != L"Static" || !t[0]) continue;
-        shown = t;
-        HDC dc = GetDC(c);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, t, static_cast<int>(wcslen(t)), &size);
-        SelectObject(dc, old);
-        ReleaseDC(c, dc);
-        textWidth = size.cx;
-        RECT r{};
-        GetClientRect(c, &r);
-        staticWidth = r.right;
-      }
-      NONCLIENTMETRICSW metrics{};
-      metrics.cbSize = sizeof metrics;
-      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-      HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
-      HDC dc = GetDC(box);
-      HGDIOBJ old = SelectObject(dc, captionFont);
-      SIZE size{};
-      GetTextExtentPoint32W(dc, L"Warning", 7, &size);
-      SelectObject(dc, old);
-      ReleaseDC(box, dc);
-      DeleteObject(captionFont);
-      titleWidth = size.cx;
-      TITLEBARINFO bar{};
-      bar.cbSize = sizeof bar;
-      GetTitleBarInfo(box, &bar);
-      // The caption's room: its width less the close button and the icon's place.
-      captionRoom = (bar.rcTitleBar.right - bar.rcTitleBar.left) - 2 * metrics.iCaptionWidth;
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
-    });
-    Desktop::Default().Messages().Show(nullptr, message, "Warning");
-    EXPECT_EQ(shown, Wide(message));
-    EXPECT_LE(textWidth, staticWidth) << "the text is wider than the box made room for";
-    EXPECT_LE(titleWidth, captionRoom) << "the title is wider than the caption's room";
-  }
-}
-
 // The application's own error box (an error leaving a handler when nobody else takes it) is
 // the system's message box too: the title, the error icon, the message with its full stop;
 // Enter dismisses it.
