@@ -580,7 +580,10 @@ AboutBoxUnderOpenboxMinimisesNothing)
   about=$(find_window "About ..." "" 30)
   [ -n "$about" ] || fail "no About box; windows: $(windows_shown)"
   sleep 0.5
-  shot_screen "$about" about-openbox
+  # With the frame openbox draws round it: the title bar above, the borders beside.
+  eval "$(xdotool getwindowgeometry --shell "$about")"
+  import -window root -crop "$((WIDTH + 20))x$((HEIGHT + 40))+$((X - 10))+$((Y - 30))" +repage about-openbox.png \
+    || fail "no screenshot of the About box"
   xprop -id "$about" _NET_WM_ALLOWED_ACTIONS _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR >about-hints.txt 2>&1 || true
   cat about-hints.txt
   xdotool windowminimize "$about"
