@@ -62,7 +62,11 @@ TEST_F(StartUpTest, CarsSixteenAndFortyTwoAreGreyWithAHintAndTickingOneSaysWhyOn
   ASSERT_EQ(form.CLBCars->Count(), 45);
   for (int k = 0; k < 45; ++k) EXPECT_EQ(form.CLBCars->Greyed(k), k == 15 || k == 41) << k;
   EXPECT_TRUE(form.LNeverRegistered->Visible());
-  EXPECT_EQ(form.LNeverRegistered->Caption(), "Grey cars (16 and 42) are never registered.");
+  EXPECT_EQ(form.LNeverRegistered->Caption(), "Grey: never registered (16 and 42).");
+  // One line: the text is narrower than the label (a label sized to its text measures it).
+  auto* measure = new ui::Label(*form.Panel1, "Measure");
+  measure->SetCaption(form.LNeverRegistered->Caption());
+  EXPECT_LE(measure->Width(), form.LNeverRegistered->Width());
   // Below the install's progress and above "Select all", in the panel.
   EXPECT_GE(form.LNeverRegistered->Top(), form.LInstall->Top() + form.LInstall->Height());
   EXPECT_LE(form.LNeverRegistered->Top() + form.LNeverRegistered->Height(), form.SAll->Top());

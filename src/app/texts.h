@@ -62,7 +62,7 @@ inline constexpr const char* kTicksChangedQuestion =
 
 // The cars at list positions 16 and 42 are never registered: the list greys them, with
 // this hint, and ticking one says why.
-inline constexpr const char* kNeverRegisteredHint = "Grey cars (16 and 42) are never registered.";
+inline constexpr const char* kNeverRegisteredHint = "Grey: never registered (16 and 42).";
 inline std::string NeverRegisteredMessage(std::int32_t car, const std::string& folder) {
   return "Car " + std::to_string(car) + " (" + folder +
          ") is ticked, but the cars at list positions 16 and 42 are never registered: the game will not offer "
