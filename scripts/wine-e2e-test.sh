@@ -43,6 +43,14 @@ start_tool() {
   (cd "$folder" && exec "$here/wine-run.sh" "$prefix" "$tarvikman" "$@") 2>"$work/stderr.txt" >/dev/null &
   tool_pid=$!
 }
+# The same, with tarvikman.exe started from $1 while it lies in folder $2 (a copy of it there).
+start_tool_in() {
+  local folder=$1 lies_in=$2
+  shift 2
+  cp "$tarvikman" "$lies_in/tarvikman.exe"
+  (cd "$folder" && exec "$here/wine-run.sh" "$prefix" "$lies_in/tarvikman.exe" "$@") 2>"$work/stderr.txt" >/dev/null &
+  tool_pid=$!
+}
 # Whether tarvikman.exe still runs (an ended one not yet waited for does not).
 running() {
   [ -n "$tool_pid" ] && [ -r "/proc/$tool_pid/stat" ] && [ "$(sed 's/.*) //' "/proc/$tool_pid/stat" | cut -d' ' -f1)" != Z ]
@@ -325,6 +333,270 @@ ChooseFolderPicksTheGameAndRemembersIt)
   echo "the dialog picked $game_w and the tool remembered it; a cancel ended it"
   ;;
 
+StartedFromAnotherFolderOrSystem32ItWorksOnTheGameItLiesIn)
+  # tarvikman.exe in the game folder, started by a shortcut without "Start in", a command
+  # prompt elsewhere, or "Run as administrator", which starts in System32: the game it lies
+  # in is worked on, and nothing is written where it started.
+  system32="$prefix/drive_c/windows/system32"
+  [ -d "$system32" ] || fail "no System32 in the prefix: $system32"
+  mkdir start
+  for from in start "$system32"; do
+    rm -rf game
+    demo game 3
+    cp game/FrontEnd2/FrontEnd.ds before.ds
+    touch stamp
+    start_tool_in "$from" "$work/game"
+    main=$(main_window)
+    [ -n "$main" ] || fail "no main window started from $from; windows: $(windows_shown)"
+    click_panel "$main" "${select_all[@]}"
+    click_panel "$main" "${apply_changes[@]}"
+    await_change game/TarvikMan.ini
+    ! cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end is unchanged (started from $from)"
+    stop_tool
+    [ -z "$(find "$from" -maxdepth 2 -newer stamp \( -iname 'TarvikMan*' -o -iname 'FrontEnd*' \))" ] \
+      || fail "files were made in $from"
+    echo "started from $from: the game it lies in was worked on"
+  done
+  ;;
+
+AGamePathPast260CharactersStartsAddsCarsAndRunsTheGame)
+  # A game folder in a library several folders deep, its Windows path past 280 characters,
+  # tarvikman.exe in it and started there, as a double click does (Wine can't take the folder
+  # as the process's current one and starts it in C:\windows). "Add cars…" opens at a folder
+  # the dialog can take and installs the pack typed in it; "Apply && Run Tarvik" saves and
+  # starts the game, or says why it could not, in a box that fits on the screen.
+  make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
+  [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
+  "$make_packs" packs
+  deep="$work/library"
+  while [ $((2 + ${#deep})) -lt 285 ]; do deep="$deep/Folder_of_games_${#deep}"; done
+  game="$deep/Brennvale"
+  mkdir -p "$deep"
+  demo "$game" 3
+  [ $((2 + ${#game})) -ge 280 ] || fail "the game's path is only $((2 + ${#game})) characters"
+  cp "$kalvora" "$game/Kalvora.exe"
+  start_tool_in "$game" "$game"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window in a game folder of $((2 + ${#game})) characters; windows: $(windows_shown)"
+  click_panel "$main" 423 30  # "Add cars…"
+  dialog=$(find_window "Add cars" "" 30)
+  running || fail "\"Add cars…\" ended the program"
+  [ -n "$dialog" ] || fail "no \"Add cars\" dialog; windows: $(windows_shown)"
+  name=$(wine_run winepath -w "$work/packs/Pack.7z" 2>/dev/null | tr -d '\r')
+  xdotool windowfocus --sync "$dialog" sleep 0.3 type --delay 20 "$name"
+  xdotool key --window "$dialog" Return
+  end=$((SECONDS + 30))
+  until [ -d "$game/Autos/Kestrel" ] && [ -d "$game/Autos/Wren" ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the pack's cars are not in the game within 30 s: $(ls "$game/Autos" | tr '\n' ' ')"
+    running || fail "tarvikman.exe ended while adding cars"
+    sleep 0.1
+  done
+  sleep 1
+  cp "$game/FrontEnd2/FrontEnd.ds" before.ds
+  # "Apply && Run Tarvik" saves, and hands the shell the game's short form. Wine itself starts
+  # no program from a path past MAX_PATH, by any form of it (CreateProcessW fails with
+  # ERROR_INVALID_NAME): the box says so, names the long path wrapped, and fits on the screen.
+  click_panel "$main" "${apply_and_run[@]}"
+  box=$(find_window Error "" 30)
+  if [ -z "$box" ]; then
+    # A Wine that starts it: the game ran, and the tool ended.
+    await_change "$game/Kalvora-started.txt"
+    wait_exit 30
+    [ "$exit_status" = 0 ] || fail "tarvikman.exe ended with $exit_status after starting the game"
+  else
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    read -r screen_w _ < <(xdotool getdisplaygeometry)
+    [ "$WIDTH" -le "$screen_w" ] || fail "the error box is $WIDTH pixels wide on a screen of $screen_w"
+    grep -qF "Windows can't start a program from a path this long" "$work/stderr.txt" \
+      || fail "the box does not say why the game did not start"
+    shot "$box" long-path-error
+    key "$box" Return
+    sleep 0.5
+    running || fail "the box ended the program"
+    stop_tool
+    echo "the game not started by this Wine: the box is $WIDTH pixels wide on a screen of $screen_w"
+  fi
+  ! cmp -s "$game/FrontEnd2/FrontEnd.ds" before.ds || fail "the front end was not saved"
+  grep -q Kestrel "$game/TarvikMan.ini" || fail "the cars added were not saved ticked"
+  echo "a game path of $((2 + ${#game})) characters: started, cars added and saved"
+  ;;
+
+AnArchiveGivenAsTheArgumentIsInstalledAndAddCarsOpensWhereArchivesWerePickedLast)
+  # tarvikman.exe Pack.zip, as Explorer passes an archive dropped on the icon: the window opens
+  # on the game it lies in with the pack's cars installed and ticked, nothing saved until
+  # "Apply changes". Then "Add cars…" with a 7z picked in the dialog; the next "Add cars…"
+  # opens in that folder (a bare name typed is found there), kept beside the last game folder.
+  make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
+  [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
+  "$make_packs" packs
+  mkdir -p more
+  cp packs/Pack.7z more/Other.7z
+  appdata=$(wine_run cmd /c "echo %APPDATA%" 2>/dev/null | tr -d '\r')
+  config="$(wine_run winepath -u "$appdata" 2>/dev/null | tr -d '\r')/TarvikMan"
+  rm -f "$config/LastArchiveFolder.txt"
+  demo game 3
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  zip_w=$(wine_run winepath -w "$work/packs/Pack.zip" 2>/dev/null | tr -d '\r')
+  start_tool_in game "$work/game" "$zip_w"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window with an archive as the argument; windows: $(windows_shown)"
+  end=$((SECONDS + 30))
+  until [ -d game/Autos/Kestrel ] && [ -d game/Autos/Wren ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the archive's cars are not in the game: $(ls game/Autos | tr '\n' ' ')"
+    running || fail "tarvikman.exe ended"
+    sleep 0.1
+  done
+  sleep 1
+  cmp -s game/FrontEnd2/FrontEnd.ds before.ds || fail "the front end changed before Apply changes"
+  click_panel "$main" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  grep -q Kestrel game/TarvikMan.ini || fail "the archive's cars were not ticked"
+  echo "the archive given as the argument: installed, ticked, saved by Apply changes"
+
+  # Picked in "Add cars…", then remembered.
+  more_w=$(wine_run winepath -w "$work/more" 2>/dev/null | tr -d '\r')
+  click_panel "$main" 423 30
+  dialog=$(find_window "Add cars" "" 30)
+  [ -n "$dialog" ] || fail "no \"Add cars\" dialog; windows: $(windows_shown)"
+  xdotool windowfocus --sync "$dialog" sleep 0.3 type --delay 20 "$more_w\\Other.7z"
+  xdotool key --window "$dialog" Return
+  end=$((SECONDS + 30))
+  until [ -f "$config/LastArchiveFolder.txt" ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the archive folder is not remembered in $config"
+    sleep 0.1
+  done
+  [ "$(tr -d '\r' <"$config/LastArchiveFolder.txt")" = "$more_w" ] \
+    || fail "remembered \"$(cat "$config/LastArchiveFolder.txt")\", not \"$more_w\""
+  sleep 2
+  stop_tool
+  start_tool_in game "$work/game"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window the second time"
+  # Its cars taken out again, so that the next archive's go in.
+  rm -rf game/Autos/Kestrel game/Autos/Nova game/Autos/Wren game/Autos/Pack game/TarvikMan.ini
+  cp packs/Pack.zip more/Third.zip
+  click_panel "$main" 423 30
+  dialog=$(find_window "Add cars" "" 30)
+  [ -n "$dialog" ] || fail "no \"Add cars\" dialog the second time"
+  xdotool windowfocus --sync "$dialog" sleep 0.3 type --delay 20 "Third.zip"
+  xdotool key --window "$dialog" Return
+  end=$((SECONDS + 30))
+  until [ -d game/Autos/Third ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "a bare name typed was not found where archives were picked last: $(ls game/Autos | tr '\n' ' ')"
+    running || fail "tarvikman.exe ended"
+    sleep 0.1
+  done
+  stop_tool
+  echo "\"Add cars…\" opened in $more_w, where archives were picked last"
+  ;;
+
+TwoWindowsOnOneGameAskBeforeOneReplacesTheOthersTicks)
+  # Two windows on one game: the second saves; the first's "Apply changes" then asks, in the
+  # system's box with Yes and No; Enter (No, the default) saves nothing, Y replaces them.
+  demo game 5
+  start_tool game
+  first_pid=$tool_pid
+  first=$(main_window)
+  [ -n "$first" ] || fail "no first window"
+  (cd game && exec "$here/wine-run.sh" "$prefix" "$tarvikman") 2>"$work/stderr-second.txt" >/dev/null &
+  second_pid=$!
+  second=
+  end=$((SECONDS + 30))
+  while [ -z "$second" ] && [ "$SECONDS" -lt "$end" ]; do
+    for id in $(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null); do
+      [ "$id" != "$first" ] && [ -n "$(xdotool getwindowgeometry "$id" | grep -E '544x4[0-9][0-9]')" ] && second=$id
+    done
+    sleep 0.2
+  done
+  [ -n "$second" ] || fail "no second window; windows: $(windows_shown)"
+  click_panel "$second" "${select_all[@]}"
+  click_panel "$second" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  sleep 0.5
+  cp game/TarvikMan.ini second.ini
+  cp game/FrontEnd2/FrontEnd.ds second.ds
+  kill -9 "$second_pid" 2>/dev/null || true
+  wait "$second_pid" 2>/dev/null || true
+  click_panel "$first" "${apply_changes[@]}"
+  box=$(find_window Warning "" 30)
+  [ -n "$box" ] || fail "no question before replacing the other window's ticks; windows: $(windows_shown)"
+  grep -qF '[Warning] "TarvikMan.ini" was saved by another Tarvik Manager window' "$work/stderr.txt" \
+    || fail "the question is not the one asked"
+  shot "$box" question
+  key "$box" Return
+  end=$((SECONDS + 10))
+  until grep -qF '[Warning] No' "$work/stderr.txt"; do
+    [ "$SECONDS" -lt "$end" ] || fail "Enter did not answer No; windows: $(windows_shown)"
+    sleep 0.1
+  done
+  cmp game/TarvikMan.ini second.ini || fail "No replaced the other window's ticks"
+  cmp game/FrontEnd2/FrontEnd.ds second.ds || fail "No wrote the front end"
+  click_panel "$first" "${apply_changes[@]}"
+  box=$(find_window Warning "" 30)
+  [ -n "$box" ] || fail "no question the second time"
+  key "$box" y
+  await_change game/TarvikMan.ini second.ini
+  [ "$(tr -d '\r' <game/TarvikMan.ini | grep -c .)" = 2 ] || fail "Yes did not save the first window's ticks (none): $(cat game/TarvikMan.ini)"
+  stop_tool
+  echo "No kept the other window's ticks; Yes replaced them"
+  ;;
+
+CarSixteenIsGreyWithAHintAndTickingItSaysWhy)
+  # 45 cars: the 16th's tick, with the real pointer, says once that it is never registered;
+  # the list and its hint are left in main-16.png for a look.
+  demo game 45
+  start_main game
+  click_panel "$main" $((7 + 8)) $((18 + 2 + 15 * 13 + 6))
+  box=$(find_window Warning "" 30)
+  [ -n "$box" ] || fail "no Warning box after ticking car 16; windows: $(windows_shown)"
+  grep -qF ') is ticked, but the cars at list positions 16 and 42 are never registered' "$work/stderr.txt" \
+    || fail "the box does not say why"
+  key "$box" Return
+  sleep 0.5
+  shot "$main" main-16
+  click_panel "$main" $((7 + 8)) $((18 + 2 + 15 * 13 + 6))
+  click_panel "$main" $((7 + 8)) $((18 + 2 + 15 * 13 + 6))
+  sleep 1
+  [ "$(grep -c 'are never registered' "$work/stderr.txt")" = 1 ] || fail "said more than once"
+  stop_tool
+  echo "car 16: the box once"
+  ;;
+
+AboutBoxUnderOpenboxMinimisesNothing)
+  # Under openbox, as a player's desktop: the About box is a dialog without minimise and
+  # maximise boxes (its styles), the frame openbox draws is left in about-openbox.png, and a
+  # minimise asked of the About box through the window manager leaves the main window up.
+  command -v openbox >/dev/null || fail "openbox is missing (scripts/deps.sh installs it)"
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  trap 'stop_tool; kill "$wm_pid" 2>/dev/null || true' EXIT
+  sleep 1
+  demo game 3
+  start_tool game
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window under openbox; windows: $(windows_shown)"
+  sleep 1
+  click_panel "$main" "${about_button[@]}"
+  about=$(find_window "About ..." "" 30)
+  [ -n "$about" ] || fail "no About box; windows: $(windows_shown)"
+  sleep 0.5
+  # With the frame openbox draws round it: the title bar above, the borders beside.
+  eval "$(xdotool getwindowgeometry --shell "$about")"
+  import -window root -crop "$((WIDTH + 20))x$((HEIGHT + 40))+$((X - 10))+$((Y - 30))" +repage about-openbox.png \
+    || fail "no screenshot of the About box"
+  xprop -id "$about" _NET_WM_ALLOWED_ACTIONS _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR >about-hints.txt 2>&1 || true
+  cat about-hints.txt
+  xdotool windowminimize "$about"
+  sleep 3
+  running || fail "minimising the About box ended the program"
+  [ -n "$(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null)" ] \
+    || fail "minimising the About box took the main window off the screen"
+  stop_tool
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  echo "the About box minimised through openbox: the main window stays up"
+  ;;
+
 AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
   # TarvikMan.ini made read-only with attrib +r, as a Windows player does: "Apply changes"
   # shows the error box, saying that nothing was saved, and neither file changes.
@@ -347,7 +619,9 @@ AReadOnlyTicksFileStopsApplyChangesBeforeEitherFileChanges)
     sleep 0.1
   done
   [ -n "$box" ] || fail "no error box after Apply changes; windows: $(windows_shown)"
-  grep -qF '[Tarvik Manager] File access denied.' "$work/stderr.txt" || fail "the box does not say File access denied"
+  grep -qF '[Tarvik Manager] File access denied (the file is read-only)' "$work/stderr.txt" \
+    || fail "the box does not name the read-only attribute as the cause"
+  grep -qF 'File: TarvikMan.ini' "$work/stderr.txt" || fail "the box does not name TarvikMan.ini from the game folder"
   grep -qF 'Nothing was saved: "FrontEnd2\FrontEnd.ds" and "TarvikMan.ini" are as they were.' "$work/stderr.txt" \
     || fail "the box does not say that nothing was saved"
   key "$box" Return

@@ -175,11 +175,12 @@ TEST_F(AddCarsTest, TheButtonLiesInThePanelsEmptyPartAboveSelectAllAndTheOtherCo
         << b.name;
   }
   // The new controls overlap none of the others and stay inside the panel's edges.
-  for (const ui::Control* added : std::initializer_list<const ui::Control*>{form->AddCars, form->LInstall}) {
+  const std::initializer_list<const ui::Control*> addedControls{form->AddCars, form->LInstall, form->LNeverRegistered};
+  for (const ui::Control* added : addedControls) {
     EXPECT_GE(added->Left(), 2);
     EXPECT_LE(added->Left() + added->Width(), form->Panel1->Width() - 2);
     for (const ui::Control* other : form->Panel1->Children()) {
-      if (other == form->AddCars || other == form->LInstall) continue;
+      if (other == added) continue;
       const bool apart = added->Left() + added->Width() <= other->Left() || other->Left() + other->Width() <= added->Left() ||
                          added->Top() + added->Height() <= other->Top() || other->Top() + other->Height() <= added->Top();
       EXPECT_TRUE(apart) << added->Name() << " overlaps " << other->Name();
@@ -329,6 +330,96 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 
+// "Add cars…" opens in the game folder the first time, then where the player picked archives
+// last, in this run and the next, kept beside the last game folder; a folder since removed
+// is passed over. A cancel remembers nothing.
+TEST_F(AddCarsTest, TheChooserOpensWhereArchivesWerePickedLast) {
+  const fs::path config = root / "config";
+  state->configFolder = config.string();
+  Start();
+  const fs::path downloads = root / "Downloads";
+  fs::create_directories(downloads);
+  const std::string pack = (downloads / "Sprint Pack.zip").string();
+  fs::rename(WritePack(), pack);
+  chooser->fileAnswers = {{}, {pack}, {}};
+  form->AddCars->Click();
+  form->AddCars->Click();
+  form->AddCars->Click();
+  ASSERT_EQ(chooser->filesShown.size(), 3u);
+  EXPECT_EQ(chooser->filesShown[0].startFolder, dir.string());
+  EXPECT_EQ(chooser->filesShown[1].startFolder, dir.string()) << "a cancel remembers nothing";
+  EXPECT_EQ(chooser->filesShown[2].startFolder, downloads.string());
+  EXPECT_EQ(tarvik::testing::ReadFileText((config / "TarvikMan" / "LastArchiveFolder.txt").string()),
+            downloads.string() + "\n");
+  EXPECT_GE(IndexOf("Sprint Pack"), 0);
+
+  // The next run.
+  MakeState();
+  state->configFolder = config.string();
+  Start();
+  chooser->fileAnswers = {{}, {}};
+  form->AddCars->Click();
+  EXPECT_EQ(chooser->filesShown.at(0).startFolder, downloads.string());
+  fs::remove_all(downloads);
+  form->AddCars->Click();
+  EXPECT_EQ(chooser->filesShown.at(1).startFolder, dir.string()) << "the folder is gone";
+}
+
+// An archive or a folder of cars named on the command line (dropped on the program's icon,
+// "Open with"): the game folder is found as without it, and the window opens with its cars
+// installed and ticked, nothing saved. A game folder, or a folder without cars, stays the
+// folder to work on.
+TEST_F(AddCarsTest, AnArchiveOrAFolderOfCarsGivenAsTheArgumentIsInstalledWhenTheWindowOpens) {
+  const fs::path downloads = root / "Downloads";
+  fs::create_directories(downloads / "Unpacked/Falcon");
+  const std::string pack = (downloads / "Sprint Pack.zip").string();
+  fs::rename(WritePack(), pack);
+  tarvik::testing::WriteFileText((downloads / "Unpacked/Falcon/EditCar.car").string(), CarBytes(9));
+  fs::create_directories(downloads / "Empty");
+
+  struct Case {
+    const char* what;
+    std::string argument;
+    std::vector<std::string> newCars;  // "": the argument stays the game folder
+  };
+  const Case cases[] = {
+      {"an archive", pack, {"Kestrel", "Sprint Pack"}},
+      {"an archive named from the current folder", "../Downloads/Sprint Pack.zip", {"Kestrel", "Sprint Pack"}},
+      {"a folder of cars", (downloads / "Unpacked").string(), {"Falcon"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteDemo(6);
+    MakeState();
+    state->startFolder = c.argument;
+    TakeCarsArgument(*state);
+    EXPECT_EQ(state->startFolder, "");
+    ASSERT_EQ(state->carsToInstall.size(), 1u);
+    EXPECT_TRUE(fs::path(state->carsToInstall[0]).is_absolute()) << state->carsToInstall[0];
+    Start();
+    form->Show();
+    ui::Application::WaitUntil([&] { return form->CLBCars->Count() == 6 + static_cast<int>(c.newCars.size()); }, 20);
+    ui::Application::WaitUntil([&] { return !form->Installing(); }, 20);
+    std::vector<std::string> ticked = Ticked();
+    std::sort(ticked.begin(), ticked.end());
+    EXPECT_EQ(ticked, c.newCars);
+    EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+    EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini")) << "nothing is saved unasked";
+  }
+  EXPECT_TRUE(fs::exists(downloads / "Unpacked/Falcon/EditCar.car")) << "the folder given is copied, not moved";
+
+  // What stays a game folder to work on.
+  for (const fs::path& folder : {dir, downloads / "Empty"}) {
+    MakeState();
+    state->startFolder = folder.string();
+    TakeCarsArgument(*state);
+    EXPECT_EQ(state->startFolder, folder.string());
+    EXPECT_TRUE(state->carsToInstall.empty());
+  }
+}
+
 TEST_F(AddCarsTest, ACancelledChooserChangesNothing) {
   Start();
   chooser->fileAnswers = {{}};
@@ -422,6 +513,34 @@ TEST_F(AddCarsTest, CarsOneFolderTooDeepAreNamedOnceWithTheFixAndDroppingThePack
   EXPECT_EQ(ticked, (std::vector<std::string>{"Kestrel", "Nova"}));
   EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Kestrel/EditCar.car").string()), CarBytes(8));
   EXPECT_FALSE(fs::exists(dir / "Autos/Pack/Kestrel"));
+}
+
+// A car folder removed by hand while its car was ticked: the next start names it in the
+// start-up's one Warning box, beside the cars too deep, and keeps the other ticks.
+TEST_F(AddCarsTest, ATickedCarWhoseFolderWasRemovedIsNamedAtTheNextStart) {
+  const fs::path autos = dir / "Autos";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(autos)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  tarvik::testing::WriteFileText((dir / "TarvikMan.ini").string(),
+                                 "Tarvik Manager INI file\r\n\r\nCars:\r\n" + names[0] + "\r\n" + names[1] + "\r\n");
+  fs::remove_all(autos / names[1]);
+  tarvik::testing::WriteFileText((autos / "Pack/Kestrel/EditCar.car").string(), CarBytes(8));
+  Start();
+  form->Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].owner, form);
+  const std::string& text = messages->shown[0].text;
+  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\n\"TarvikMan.ini\" ticks cars that are not in \"Autos\\\":\n\n" + names[1] +
+                      " (line 5: no car folder has that name)\n\nThe next \"Apply changes\" drops them from "
+                      "\"TarvikMan.ini\"."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Ticked(), std::vector<std::string>{names[0]});
 }
 
 TEST_F(AddCarsTest, AGameWithNoCarTooDeepShowsNoBox) {

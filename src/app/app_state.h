@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/car_list.h"
 #include "catalogue/description_store.h"
@@ -51,6 +52,13 @@ struct AppState {
   // user's configuration folder, configFolder.
   bool chooseFolder = false;
   std::string configFolder;
+  // The folder the program itself lies in: the game folder when the program was started
+  // from another folder that is none (see GameFolderRequest::programFolder).
+  std::string programFolder;
+  // Archives or folders of cars named on the command line instead of a game folder (a file
+  // dropped on the program's icon, "Open with"): installed as "Add cars…" installs them once
+  // the main window is up.
+  std::vector<std::string> carsToInstall;
   std::string GameDir;  // fixed once during start-up
   DataSet ds;           // the front end, loaded once and edited by every "Apply changes"
   CarList cars;

@@ -52,6 +52,52 @@ class StartUpTest : public AppFixture {
   }
 };
 
+// Cars 16 and 42 are never registered: greyed in the list, with the hint above "Select all";
+// the player's first tick of one says why, once a run; "Select all" says nothing.
+TEST_F(StartUpTest, CarsSixteenAndFortyTwoAreGreyWithAHintAndTickingOneSaysWhyOnce) {
+  WriteDemo(45);
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  form.Show();
+  ASSERT_EQ(form.CLBCars->Count(), 45);
+  for (int k = 0; k < 45; ++k) EXPECT_EQ(form.CLBCars->Greyed(k), k == 15 || k == 41) << k;
+  EXPECT_TRUE(form.LNeverRegistered->Visible());
+  EXPECT_EQ(form.LNeverRegistered->Caption(), "Grey: never registered (16 and 42).");
+  // One line: the text is narrower than the label (a label sized to its text measures it).
+  auto* measure = new ui::Label(*form.Panel1, "Measure");
+  measure->SetCaption(form.LNeverRegistered->Caption());
+  EXPECT_LE(measure->Width(), form.LNeverRegistered->Width());
+  // Below the install's progress and above "Select all", in the panel.
+  EXPECT_GE(form.LNeverRegistered->Top(), form.LInstall->Top() + form.LInstall->Height());
+  EXPECT_LE(form.LNeverRegistered->Top() + form.LNeverRegistered->Height(), form.SAll->Top());
+
+  form.SAll->Click();
+  form.SNone->Click();
+  EXPECT_TRUE(messages->shown.empty()) << "Select all said something";
+  // The real pointer on the tick box of car 16.
+  ASSERT_TRUE(ui::guitest::ClickInForm(form, 2 + 7 + 8, 16 + 18 + 2 + 15 * 13 + 6));
+  ASSERT_TRUE(form.CLBCars->Checked(15));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].owner, &form);
+  EXPECT_EQ(messages->shown[0].text,
+            "Car 16 (" + Folder(16) +
+                ") is ticked, but the cars at list positions 16 and 42 are never registered: the game will not offer "
+                "it.\n\nRename its folder under \"Autos\\\" to move it to another position.");
+  form.CLBCars->SetChecked(41, true);
+  form.CLBCarsClick(form.CLBCars);
+  EXPECT_EQ(messages->shown.size(), 1u) << "said twice in a run";
+  EXPECT_TRUE(state->cars.AddonCars[42].Selected);
+}
+
+// A list short of car 16 shows no hint.
+TEST_F(StartUpTest, AListShortOfCarSixteenShowsNoHint) {
+  WriteDemo(15);
+  StartUp(*state);
+  EXPECT_FALSE(state->Form1->LNeverRegistered->Visible());
+  for (int k = 0; k < 15; ++k) EXPECT_FALSE(state->Form1->CLBCars->Greyed(k));
+}
+
 TEST_F(StartUpTest, TheListShowsEveryCarNumberedAndTicksTheCarsTheSettingsFileNames) {
   WriteDemo(12);
   auto frontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
@@ -488,7 +534,7 @@ TEST_F(MainWindowTest, AWriteProtectedFrontEndFileStopsApplyAndRunWithTheErrorBo
   EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
   EXPECT_TRUE(messages->shown[0].errorIcon);
   EXPECT_EQ(messages->shown[0].text,
-            "File access denied.\nFile: FrontEnd2/FrontEnd.ds\n\n"
+            "File access denied (the file is read-only)\nFile: FrontEnd2/FrontEnd.ds\n\n"
             "Nothing was saved: \"FrontEnd2/FrontEnd.ds\" and \"TarvikMan.ini\" are as they were.");
   EXPECT_EQ(messages->shown[0].owner, form);
   EXPECT_FALSE(form->Closed());
@@ -506,20 +552,65 @@ TEST_F(MainWindowTest, AWriteProtectedTicksFileStopsApplyChangesBeforeEitherFile
   fs::permissions(dir / "TarvikMan.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   form->SAll->Click();
   form->Show();
+  // Written after the window read the ticks: the save asks first, and the player says Yes.
+  messages->answers = {true};
   ASSERT_TRUE(ui::guitest::ClickInForm(*form, 2 + 315 + 100, 16 + 296 + 20));  // Apply changes
-  ASSERT_EQ(messages->shown.size(), 1u);
-  EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
-  EXPECT_TRUE(messages->shown[0].errorIcon);
-  const std::string& text = messages->shown[0].text;
-  EXPECT_EQ(text.rfind("File access denied.\nFile: ", 0), 0u) << text;
-  EXPECT_NE(text.find("TarvikMan.ini\n\nNothing was saved: \"FrontEnd2/FrontEnd.ds\" and \"TarvikMan.ini\" are as "
-                      "they were."),
-            std::string::npos)
-      << text;
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_TRUE(messages->shown[0].question);
+  EXPECT_EQ(messages->shown[1].title, "Tarvik Manager");
+  EXPECT_TRUE(messages->shown[1].errorIcon);
+  const std::string& text = messages->shown[1].text;
+  // The cause, and the file named from the game folder as the front end is.
+  EXPECT_EQ(text,
+            "File access denied (the file is read-only)\nFile: TarvikMan.ini\n\n"
+            "Nothing was saved: \"FrontEnd2/FrontEnd.ds\" and \"TarvikMan.ini\" are as they were.");
   EXPECT_TRUE(form->Showing());
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_EQ(Text(dir / "TarvikMan.ini"), ticks);
   EXPECT_EQ(FilesUnder(dir / "FrontEnd2"), (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
+}
+
+// Ticks saved by tarvik-ds (or another window) after this window read them: "Apply changes"
+// asks before replacing them; No saves nothing, and "Apply && Run Tarvik" then starts no
+// game; Yes saves. The window's own saves don't ask again.
+TEST_F(MainWindowTest, ApplyAsksBeforeReplacingTicksSavedElsewhereMeanwhile) {
+  std::ofstream(dir / "Kalvora.exe") << "game";
+  form->SAll->Click();
+  form->SaveChanges->Click();
+  form->SaveChanges->Click();
+  ASSERT_TRUE(messages->shown.empty()) << "the window's own saves ask nothing";
+
+  std::ostringstream out, err;
+  DiskFileSystem layer;
+  ASSERT_EQ(cli::ApplyGame(layer, cli::ApplyRequest{dir.string(), true, {state->cars.AddonCars[3].FolderName}}, out, err), 0)
+      << err.str();
+  const auto elsewhereFrontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  const auto elsewhereTicks = ReadBytes(dir / "TarvikMan.ini");
+
+  messages->answers = {false, false, true};
+  form->SaveChanges->Click();
+  form->BitBtn2->Click();
+  ASSERT_EQ(messages->shown.size(), 2u);
+  for (const auto& shown : messages->shown) {
+    EXPECT_TRUE(shown.question);
+    EXPECT_EQ(shown.title, "Warning");
+    EXPECT_EQ(shown.owner, form);
+    EXPECT_EQ(shown.text,
+              "\"TarvikMan.ini\" was saved by another Tarvik Manager window or by tarvik-ds since this window read it, so "
+              "it may tick other cars than this list.\n\nReplace them with the ticks of this list?");
+  }
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), elsewhereFrontEnd);
+  EXPECT_EQ(ReadBytes(dir / "TarvikMan.ini"), elsewhereTicks);
+  EXPECT_TRUE(shell->opened.empty()) << "No started the game";
+  EXPECT_FALSE(form->Closed());
+
+  form->SaveChanges->Click();
+  ASSERT_EQ(messages->shown.size(), 3u);
+  std::vector<std::string> all;
+  for (int i = 1; i <= state->cars.AddonCarCount; ++i) all.push_back(state->cars.AddonCars[i].FolderName);
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply(all));
+  form->SaveChanges->Click();
+  EXPECT_EQ(messages->shown.size(), 3u) << "asked again after its own save";
 }
 
 TEST_F(MainWindowTest, TheButtonsAndTheListAnswerTheRealPointerAtTheirLaidOutPlaces) {

@@ -24,6 +24,7 @@ struct ShownMessage {
   std::string title;
   std::string text;
   bool errorIcon = false;
+  bool question = false;  // Ask: Yes and No
   // The splash window at the time: on screen, and above other windows.
   bool splashShowing = false;
   bool splashOnTop = false;
@@ -36,7 +37,16 @@ class RecordingMessages : public MessageBoxes {
   void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override {
     Record(owner, text, title, true);
   }
+  // Answers the questions from answers, in order (No once they run out).
+  bool Ask(ui::Form* owner, const std::string& text, const std::string& title) override {
+    Record(owner, text, title, false);
+    shown.back().question = true;
+    if (asked >= answers.size()) return false;
+    return answers[asked++];
+  }
   std::vector<ShownMessage> shown;
+  std::vector<bool> answers;
+  std::size_t asked = 0;
 
  private:
   void Record(ui::Form* owner, const std::string& text, const std::string& title, bool icon);

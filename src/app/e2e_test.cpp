@@ -61,14 +61,14 @@ class TarvikManRun : public ::testing::Test {
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string binary = kBinaryDir + "/tarvikman";
+    std::string binary = program;
     std::vector<char*> argv{binary.data()};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    stderrFile = root / "stderr.txt";
+    stderrFile = root / stderrName;
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -140,6 +140,8 @@ class TarvikManRun : public ::testing::Test {
 
   tarvik::testing::TempFolder temp_{"e2e"};
   const fs::path root = temp_.path(), game = root / "game";
+  std::string program = kBinaryDir + "/tarvikman";  // the program started
+  std::string stderrName = "stderr.txt";             // its standard error, in root
   fs::path stderrFile;
   pid_t pid = -1;
 };
@@ -321,7 +323,7 @@ TEST_F(TarvikManRun, AWriteProtectedFrontEndFileShowsTheErrorBoxAndKeepsWindowAn
     EXPECT_FALSE(MainWindow().empty());
   }
   std::string log = ReadFileText(stderrFile);
-  std::string shown = "[Tarvik Manager] File access denied.\nFile: FrontEnd2/FrontEnd.ds";
+  std::string shown = "[Tarvik Manager] File access denied (the file is read-only)\nFile: FrontEnd2/FrontEnd.ds";
   std::size_t first = log.find(shown);
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_NE(log.find(shown, first + 1), std::string::npos) << log;
@@ -353,6 +355,109 @@ TEST_F(TarvikManRun, AGameFolderOnTheCommandLineIsTheOneWorkedOn) {
   for (auto& e : fs::directory_iterator(root)) top.push_back(e.path().filename().string());
   std::sort(top.begin(), top.end());
   EXPECT_EQ(top, (std::vector<std::string>{"game", "stderr.txt", "vexel.dev"})) << "nothing written where it started";
+}
+
+// The program put in the game folder and started from another folder (a launcher, a
+// terminal elsewhere): its own folder is the game. Saving writes there and nothing where
+// it started.
+TEST_F(TarvikManRun, StartedFromAnotherFolderItWorksOnTheGameItLiesIn) {
+  Demo(game, 3);
+  fs::copy_file(program, game / "tarvikman");
+  program = (game / "tarvikman").string();
+  const fs::path elsewhere = root / "home";
+  fs::create_directories(elsewhere);
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
+  Start(elsewhere);
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));
+  ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  EXPECT_NE(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+  Stop();
+  EXPECT_TRUE(fs::is_empty(elsewhere)) << "something was written where it started";
+}
+
+// An archive given as the argument, as the desktop entry's "Open with" passes it (with the
+// folder chooser first) or as a terminal does in the game folder: the window opens on the
+// game with the archive's cars installed and ticked; nothing is saved until "Apply changes".
+TEST_F(TarvikManRun, AnArchiveGivenAsTheArgumentIsInstalledWhenTheWindowOpens) {
+  Demo(game, 3);
+  std::string out;
+  ASSERT_EQ(RunProgram({kBinaryDir + "/tests/make_test_packs", (root / "packs").string()}, 60, &out), 0) << out;
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
+  Start(game, {}, {(root / "packs" / "Pack.zip").string()});
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(fs::exists(game / "Autos/Kestrel") && fs::exists(game / "Autos/Wren")) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(game / "Autos/Kestrel")) << ReadFileText(stderrFile);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+  EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
+  ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  const std::string ticks = ReadFileText(game / "TarvikMan.ini");
+  EXPECT_NE(ticks.find("\r\nKestrel\r\n"), std::string::npos) << ticks;
+  EXPECT_NE(ticks.find("\r\nWren\r\n"), std::string::npos) << ticks;
+  EXPECT_TRUE(Running());
+}
+
+// Two windows on one game: the second saves its ticks; the first, pressing "Apply changes"
+// after, is asked before it replaces them. Enter answers No and saves nothing; Yes saves.
+TEST_F(TarvikManRun, TwoWindowsOnOneGameAskBeforeOneReplacesTheOthersTicks) {
+  Demo(game, 5);
+  Start(game);
+  const std::string first = MainWindow();
+  ASSERT_FALSE(first.empty()) << ReadFileText(stderrFile);
+  const pid_t firstPid = pid;
+  const fs::path firstLog = stderrFile;
+  pid = -1;
+  stderrName = "stderr-second.txt";
+  Start(game);
+  std::string second;
+  for (int i = 0; i < 100 && second.empty(); ++i) {
+    std::string ids;
+    RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Tarvik Manager$"}, 10, &ids);
+    for (const std::string& id : Words(ids)) {
+      if (id != first) second = id;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(second.empty()) << ReadFileText(stderrFile);
+
+  ASSERT_TRUE(ClickPanel(second, kSelectAll[0], kSelectAll[1]));
+  ASSERT_TRUE(ClickPanel(second, kApplyChanges[0], kApplyChanges[1]));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string savedBySecond = ReadFileText(game / "TarvikMan.ini");
+  const std::string frontEndOfSecond = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
+  Stop();
+  pid = firstPid;
+
+  // The first window ticks nothing and applies: asked, Enter (No), nothing saved.
+  ASSERT_TRUE(ClickPanel(first, kApplyChanges[0], kApplyChanges[1]));
+  std::string question = MessageBox("Warning");
+  ASSERT_FALSE(question.empty()) << ReadFileText(firstLog);
+  ASSERT_TRUE(Key(question, "Return"));
+  ASSERT_TRUE(MessageBox("Warning", 1).empty()) << "the question is still up";
+  EXPECT_EQ(ReadFileText(game / "TarvikMan.ini"), savedBySecond);
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), frontEndOfSecond);
+  const std::string log = ReadFileText(firstLog);
+  EXPECT_NE(log.find("[Warning] \"TarvikMan.ini\" was saved by another Tarvik Manager window"), std::string::npos) << log;
+  EXPECT_NE(log.find("[Warning] No"), std::string::npos) << log;
+
+  // Asked again, Yes: its own ticks (none) are saved.
+  ASSERT_TRUE(ClickPanel(first, kApplyChanges[0], kApplyChanges[1]));
+  question = MessageBox("Warning");
+  ASSERT_FALSE(question.empty());
+  ASSERT_TRUE(Key(question, "shift+Tab"));  // from No to Yes
+  ASSERT_TRUE(Key(question, "space"));
+  ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", savedBySecond));
+  EXPECT_EQ(Words(ReadFileText(game / "TarvikMan.ini")).size(), 5u) << "the header words alone";
+  EXPECT_TRUE(Running());
 }
 
 TEST_F(TarvikManRun, AGameFolderOnTheCommandLineThatCannotBeOpenedIsAnError) {

@@ -17,6 +17,8 @@ inline constexpr const char* kChooseFolderTitle = "Choose the Brennvale folder";
 // The tool's folder in the user's configuration folder, and the file in it.
 inline constexpr const char* kConfigFolderName = "TarvikMan";
 inline constexpr const char* kLastGameFolderFile = "LastGameFolder.txt";
+// Beside it, the folder archives were last picked from in "Add cars…".
+inline constexpr const char* kLastArchiveFolderFile = "LastArchiveFolder.txt";
 
 // The message for a folder picked that is no game folder; empty for a game folder (one
 // holding "FrontEnd2\FrontEnd.ds", found whatever its letter case).
@@ -30,6 +32,12 @@ std::string LastGameFolder(FileSystem& fs, const std::string& configFolder, std:
 // missing. A failure is said on err and changes nothing else: the tool goes on without it.
 void RememberGameFolder(FileSystem& fs, const std::string& configFolder, const std::string& folder,
                         std::ostream& err);
+
+// The same for the folder archives were picked from last ("Add cars…"): kept, and read, in
+// kLastArchiveFolderFile.
+std::string LastArchiveFolder(FileSystem& fs, const std::string& configFolder, std::ostream& err);
+void RememberArchiveFolder(FileSystem& fs, const std::string& configFolder, const std::string& folder,
+                           std::ostream& err);
 
 // Shows the chooser, opened at the last game folder (or the current folder), until the
 // player picks a game folder, which is remembered and returned, or cancels (nothing).

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   state.startFolder = gameDir;
   state.chooseFolder = line.chooseFolder;
   state.configFolder = platform.UserConfigFolder();
+  state.programFolder = platform.ProgramFolder();
   state.splashDecoding = std::move(splash);
   return tarvik::app::ProgramEntry(state);
 }

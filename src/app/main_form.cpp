@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/about_form.h"
 #include "app/caption_height.h"
+#include "app/game_folder_choice.h"
+#include "app/install_progress.h"
 #include "app/pictures.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
@@ -17,6 +22,7 @@
 #include "catalogue/selection_file.h"
 #include "install/car_install.h"
 #include "install/entry_names.h"
+#include "registration/registration_rules.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
 #include "startup/game_folder.h"
@@ -74,6 +80,14 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   LInstall->SetAutoSize(false);
   LInstall->SetWordWrap(true);
   LInstall->SetShowAccelChar(false);
+  // Below the install's progress, above "Select all": what the grey items are, shown while
+  // the list reaches car 16.
+  LNeverRegistered = Placed(new ui::Label(*Panel1, "LNeverRegistered"), 318, 226, 211, 26);
+  LNeverRegistered->SetAutoSize(false);
+  LNeverRegistered->SetWordWrap(true);
+  LNeverRegistered->SetShowAccelChar(false);
+  LNeverRegistered->SetCaption(kNeverRegisteredHint);
+  LNeverRegistered->SetVisible(false);
 
   CLBCars->OnClick = [this](ui::Control* sender) { CLBCarsClick(sender); };
   SaveChanges->OnClick = [this](ui::Control* sender) { SaveDS(sender); };
@@ -137,8 +151,9 @@ void TForm1::FormCreate(ui::Control* Sender) {
 
   SplashProgress progress(state_, *this);
   // A game folder named on the command line is the one worked on, and the developer's
-  // marker is not looked for then; without one, the current folder or the developer's.
-  LoadOutcome loaded = LoadGameFolder(state_.fs, {.folder = state_.startFolder},
+  // marker is not looked for then; without one, the current folder or the developer's, or
+  // the program's own when the current folder is no game folder.
+  LoadOutcome loaded = LoadGameFolder(state_.fs, {.folder = state_.startFolder, .programFolder = state_.programFolder},
                                       {state_.GameDir, state_.ds, state_.cars, *state_.store}, progress);
   // A named folder that can't be entered is the player's slip: the tool's own message says
   // so. (The developer's folder missing stays an error escaping the start-up.)
@@ -152,8 +167,14 @@ void TForm1::FormCreate(ui::Control* Sender) {
       for (int k = 0; k < CLBCars->Count(); ++k) {
         if (state_.cars.AddonCars[k + 1].Selected) CLBCars->SetChecked(k, true);
       }
-      TellNestedCars();
+      ticksSeen_ = TicksFileNow();
+      TellStartUpWarnings();
       RemoveKilledInstallsLater();
+      // An archive named on the command line: installed once the window is up, as if picked
+      // in "Add cars…".
+      if (!state_.carsToInstall.empty()) {
+        ui::Application::After(0, [this] { InstallCars(std::exchange(state_.carsToInstall, {})); });
+      }
       return;
     case LoadProblem::kMissing:
     case LoadProblem::kStoppedEarly:
@@ -175,7 +196,16 @@ void TForm1::FormCreate(ui::Control* Sender) {
   }
 }
 
-void TForm1::TellNestedCars() {
+void TForm1::TellStartUpWarnings() {
+  std::string text = NestedCarsText();
+  const std::string unused = UnusedTicksText();
+  if (!unused.empty()) text += (text.empty() ? "" : "\n\n") + unused;
+  if (text.empty()) return;
+  // Once the main window is up, over it.
+  ui::Application::After(0, [this, text] { state_.messages.Show(this, text, kWarningTitle); });
+}
+
+std::string TForm1::NestedCarsText() {
   std::vector<NestedCar> nested;
   try {
     // The cars the scan found are known to hold their files.
@@ -184,15 +214,29 @@ void TForm1::TellNestedCars() {
     for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) cars.push_back(state_.cars.AddonCars[i].FolderName);
     nested = FindNestedCars(state_.fs, state_.GameDir, cars);
   } catch (const std::exception&) {
-    return;  // only a hint: a folder that can't be listed is the scan's to report
+    return {};  // only a hint: a folder that can't be listed is the scan's to report
   }
-  if (nested.empty()) return;
+  if (nested.empty()) return {};
   std::string lines;
   for (const NestedCar& car : nested) lines += NestedCarText(car) + "\n";
-  // Once the main window is up, over it.
-  ui::Application::After(0, [this, text = NestedCarsMessage(lines)] {
-    state_.messages.Show(this, text, kWarningTitle);
-  });
+  return NestedCarsMessage(lines);
+}
+
+std::string TForm1::UnusedTicksText() {
+  std::vector<UnusedLine> unused;
+  try {
+    const std::string ticks = SelectionFilePath(state_.GameDir);
+    if (!state_.fs.FileExists(ticks)) return {};
+    unused = UnusedLines(state_.fs.ReadWholeFile(ticks), state_.cars);
+  } catch (const std::exception&) {
+    return {};  // the ticks were read a moment ago; a hint only
+  }
+  if (unused.empty()) return {};
+  std::string lines;
+  for (const UnusedLine& u : unused) {
+    lines += u.text + " (line " + std::to_string(u.line) + ": " + u.why + ")\n";
+  }
+  return UnusedTicksMessage(lines);
 }
 
 void TForm1::RemoveKilledInstallsLater() {
@@ -216,11 +260,28 @@ void TForm1::PopulateCarList() {
     items.push_back(state_.cars.AddonCars[i].FolderName + std::string(93, ' ') + IntToPaddedStr(i, 3));
   }
   CLBCars->AddItems(items);  // one layout of the list for all of them
+  // The cars at positions 16 and 42 are never registered, ticked or not: greyed.
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    if (IsNeverRegistered(k + 1)) CLBCars->SetGreyed(k, true);
+  }
+  LNeverRegistered->SetVisible(CLBCars->Count() >= 16);
   CLBCars->Repaint();
 }
 
-void TForm1::CLBCarsClick(ui::Control*) {
-  for (int k = 0; k < CLBCars->Count(); ++k) state_.cars.AddonCars[k + 1].Selected = CLBCars->Checked(k);
+void TForm1::CLBCarsClick(ui::Control* Sender) {
+  int newlyTicked = 0;  // a car never registered that the player has just ticked
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    const bool ticked = CLBCars->Checked(k);
+    if (Sender && ticked && !state_.cars.AddonCars[k + 1].Selected && IsNeverRegistered(k + 1)) newlyTicked = k + 1;
+    state_.cars.AddonCars[k + 1].Selected = ticked;
+  }
+  if (newlyTicked > 0) TellNeverRegistered(newlyTicked);
+}
+
+void TForm1::TellNeverRegistered(std::int32_t car) {
+  if (toldNeverRegistered_) return;  // once a run
+  toldNeverRegistered_ = true;
+  state_.messages.Show(this, NeverRegisteredMessage(car, state_.cars.AddonCars[car].FolderName), kWarningTitle);
 }
 
 void TForm1::SAllClick(ui::Control* Sender) {
@@ -230,12 +291,33 @@ void TForm1::SAllClick(ui::Control* Sender) {
 }
 
 void TForm1::SaveDS(ui::Control*) {
+  saveDeclined_ = false;
+  // Another window on this game, or tarvik-ds, saved other ticks since this window read or
+  // saved them: the player says whether to replace them.
+  // (A file removed meanwhile holds no ticks to lose.)
+  const std::optional<std::vector<std::uint8_t>> ticksNow = TicksFileNow();
+  if (ticksNow && ticksNow != ticksSeen_ && !state_.messages.Ask(this, kTicksChangedQuestion, kWarningTitle)) {
+    saveDeclined_ = true;
+    return;
+  }
   tarvik::SaveDS(state_.fs, state_.GameDir, state_.ds, state_.cars, *state_.store);
+  ticksSeen_ = TicksFileNow();
+}
+
+std::optional<std::vector<std::uint8_t>> TForm1::TicksFileNow() {
+  try {
+    const std::string ticks = SelectionFilePath(state_.GameDir);
+    if (!state_.fs.FileExists(ticks)) return std::nullopt;
+    return state_.fs.ReadWholeFile(ticks);
+  } catch (const std::exception&) {
+    return std::vector<std::uint8_t>{};  // unreadable now: the save will say why
+  }
 }
 
 void TForm1::BitBtn2Click(ui::Control*) {
   // An error here ends the handler: the window stays open and the game is not started.
   SaveChanges->Click();
+  if (saveDeclined_) return;  // the player kept the ticks another window saved
   state_.fs.SetCurrentDir(state_.GameDir);
   const std::string game = state_.fs.NativePath(kGameProgram);
   OpenOutcome opened;
@@ -262,37 +344,27 @@ TAboutForm& TForm1::AboutBox() {
 
 void TForm1::AddCarsClick(ui::Control*) {
   std::vector<std::string> patterns(std::begin(kCarArchivePatterns), std::end(kCarArchivePatterns));
+  // Where archives were picked last (downloads, mostly), kept beside the last game folder;
+  // the game folder the first time, or when that folder is gone.
+  std::string start = LastArchiveFolder(state_.fs, state_.configFolder, std::cerr);
+  if (start.empty() || !state_.fs.DirectoryExists(start)) start = state_.GameDir;
   const std::vector<std::string> picked =
-      state_.folders.ChooseFiles(kAddCarsTitle, state_.GameDir, kCarArchivesFilter, patterns);
-  if (!picked.empty()) InstallCars(picked);
+      state_.folders.ChooseFiles(kAddCarsTitle, start, kCarArchivesFilter, patterns);
+  if (picked.empty()) return;
+  const std::string folder = FolderOfPath(picked.front());
+  if (!folder.empty() && folder != start) RememberArchiveFolder(state_.fs, state_.configFolder, folder, std::cerr);
+  InstallCars(picked);
 }
 
 namespace {
 
-std::string Megabytes(std::uint64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  return text;
-}
-
-// "Adding cars from Pack.zip: 3 cars, 12.5 of 200.0 MB read (40.1 MB unpacked)", in the
-// label, with the window kept painted and its events handled.
+// The progress in the label (InstallProgressText), with the window kept painted and its
+// events handled.
 class WindowProgress : public InstallObserver {
  public:
   explicit WindowProgress(ui::Label& label) : label_(label) {}
-  void Show(const std::string& source) { Say("Adding cars from " + ArchiveName(source) + " ..."); }
-  void Progress(const InstallProgress& p) override {
-    std::string text = "Adding cars from " + ArchiveName(p.source) + ": " + std::to_string(p.carsFound) +
-                       (p.carsFound == 1 ? " car, " : " cars, ");
-    if (p.sourceBytes > 0) {
-      text += Megabytes(p.bytesRead) + " of " + Megabytes(p.sourceBytes) + " MB read (" + Megabytes(p.bytesUnpacked) +
-              " MB unpacked)";
-    } else {
-      text += Megabytes(p.bytesUnpacked) + " MB copied";
-    }
-    if (p.carsPlaced > 0) text += "; " + std::to_string(p.carsPlaced) + " in place";
-    Say(text);
-  }
+  void Show(const std::string& source) { Say("Adding cars from " + SourceName(source) + " ..."); }
+  void Progress(const InstallProgress& p) override { Say(InstallProgressText(p)); }
   void Say(const std::string& text) {
     label_.SetCaption(text);
     label_.Repaint();
@@ -300,10 +372,6 @@ class WindowProgress : public InstallObserver {
   }
 
  private:
-  static std::string ArchiveName(const std::string& source) {
-    const std::size_t slash = source.find_last_of("/\\");
-    return slash == std::string::npos || slash + 1 == source.size() ? source : source.substr(slash + 1);
-  }
   ui::Label& label_;
 };
 
@@ -372,6 +440,13 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
     }
     RescanProgress rescan(progress);
     RefillCarList(ticked, rescan);
+    // A new car that came ticked at a place never registered.
+    for (int k = 0; k < CLBCars->Count(); ++k) {
+      const std::string& name = state_.cars.AddonCars[k + 1].FolderName;
+      if (IsNeverRegistered(k + 1) && std::find(placed.begin(), placed.end(), name) != placed.end()) {
+        TellNeverRegistered(k + 1);
+      }
+    }
   }
 }
 

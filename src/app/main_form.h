@@ -2,6 +2,8 @@
 // TForm1, the main window: the check list of the add-on cars and five buttons. Its
 // methods are the program's operations; they work on the AppState the window was made for.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +31,20 @@ class TForm1 : public ui::Form {
   ui::Button* SNone;          // "Select none"
   ui::Button* AddCars;         // "Add cars…", where the panel was empty above "Select all"
   ui::Label* LInstall;        // an install's progress, below it
+  ui::Label* LNeverRegistered;  // why items 16 and 42 are grey, above "Select all"
 
   // The creation handler; with no sender (from the program entry) also the start-up.
   void FormCreate(ui::Control* Sender);
   // One item per car: its folder name, 93 spaces and its number as three digits.
   void PopulateCarList();
-  // Copies the tick of every item into the Selected flag of its car.
+  // Copies the tick of every item into the Selected flag of its car. A car at a position
+  // never registered (16, 42) that the player ticks (a sender) is told once a run.
   void CLBCarsClick(ui::Control* Sender);
   // "Select all" ticks every item, "Select none" (any other sender) unticks them.
   void SAllClick(ui::Control* Sender);
   // "Apply changes": registers the ticked cars, writes the front-end file and TarvikMan.ini.
+  // When TarvikMan.ini was saved by another window or tarvik-ds since this window read or
+  // saved it, asks first, and saves nothing on No.
   void SaveDS(ui::Control* Sender);
   // "Apply && Run Tarvik": applies and starts the game; closes the window once the game
   // has started, and otherwise says why and stays open.
@@ -48,7 +54,8 @@ class TForm1 : public ui::Form {
   // The About box, made when it is first wanted: a window a start would make and never
   // show costs the start a window of the system's.
   TAboutForm& AboutBox();
-  // "Add cars...": the file chooser for archives, then InstallCars with what was picked.
+  // "Add cars...": the file chooser for archives, opened where archives were picked last
+  // (remembered in the user's configuration folder), then InstallCars with what was picked.
   void AddCarsClick(ui::Control* Sender);
   // Installs the cars of each archive or folder (files dropped onto the list too), showing
   // the progress, and a message box for each one refused. When any car was placed, the list
@@ -64,8 +71,20 @@ class TForm1 : public ui::Form {
 
  private:
   AppState& state_;
-  // Names the cars that start-up found one folder too deep, in one message box.
-  void TellNestedCars();
+  // Names, in one Warning box, the cars that start-up found one folder too deep and the
+  // lines of TarvikMan.ini that tick no car (a car folder removed by hand while ticked).
+  void TellStartUpWarnings();
+  std::string NestedCarsText();
+  std::string UnusedTicksText();
+
+  // TarvikMan.ini as this window last read or saved it (nothing: there was none), and what
+  // it holds now: a save that would replace ticks saved elsewhere meanwhile asks first.
+  std::optional<std::vector<std::uint8_t>> ticksSeen_;
+  std::optional<std::vector<std::uint8_t>> TicksFileNow();
+  bool saveDeclined_ = false;  // the player answered No to that question
+  // Says, once a run, that car (at 16 or 42) is ticked but never registered.
+  void TellNeverRegistered(std::int32_t car);
+  bool toldNeverRegistered_ = false;
   // Once the window is up: removes the work folders that killed installs left in "Autos\",
   // under the save lock, as an install or a save would; left for later while another save
   // or install of the game holds the lock.

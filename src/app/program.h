@@ -18,10 +18,17 @@ void StartUp(AppState& state);
 // it ends the program (status 0) before anything is read.
 int ProgramEntry(AppState& state);
 
+// When the folder named on the command line is an archive, or a folder of cars that is no
+// game folder, moves it, as a full path, from startFolder to carsToInstall: the game folder
+// is then found as without one.
+void TakeCarsArgument(AppState& state);
+
 // The "Application Error" box's text for an error that escaped the start-up.
 std::string ApplicationErrorText(const std::exception& e);
 
-// The text of the standard error box for an error that left a handler.
-std::string HandlerErrorText(const std::exception& e);
+// The text of the standard error box for an error that left a handler. A file in gameDir is
+// named from the game folder ("TarvikMan.ini", "FrontEnd2\FrontEnd.ds"), as the rest of
+// the text names the game's files.
+std::string HandlerErrorText(const std::exception& e, const std::string& gameDir = {});
 
 }  // namespace tarvik::app

@@ -1,6 +1,7 @@
 #pragma once
 // The program's fixed texts and names.
 
+#include <cstdint>
 #include <string>
 
 namespace tarvik::app {
@@ -45,6 +46,27 @@ inline std::string NestedCarsMessage(const std::string& lines) {
   return "Some cars are one folder too deep, so the list does not show them:\n\n" + lines +
          "\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which moves "
          "its cars up.";
+}
+
+// Lines of TarvikMan.ini that tick no car: a car folder removed by hand while its car was
+// ticked, mostly. lines: one "Falcon (line 5: no car folder has that name)" each.
+inline std::string UnusedTicksMessage(const std::string& lines) {
+  return "\"TarvikMan.ini\" ticks cars that are not in \"Autos\\\":\n\n" + lines +
+         "\nThe next \"Apply changes\" drops them from \"TarvikMan.ini\".";
+}
+
+// "Apply changes" when another window on the game, or tarvik-ds, saved ticks meanwhile.
+inline constexpr const char* kTicksChangedQuestion =
+    "\"TarvikMan.ini\" was saved by another Tarvik Manager window or by tarvik-ds since this window read it, "
+    "so it may tick other cars than this list.\n\nReplace them with the ticks of this list?";
+
+// The cars at list positions 16 and 42 are never registered: the list greys them, with
+// this hint, and ticking one says why.
+inline constexpr const char* kNeverRegisteredHint = "Grey: never registered (16 and 42).";
+inline std::string NeverRegisteredMessage(std::int32_t car, const std::string& folder) {
+  return "Car " + std::to_string(car) + " (" + folder +
+         ") is ticked, but the cars at list positions 16 and 42 are never registered: the game will not offer "
+         "it.\n\nRename its folder under \"Autos\\\" to move it to another position.";
 }
 
 // The About box.

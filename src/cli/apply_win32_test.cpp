@@ -60,8 +60,8 @@ TEST_F(ApplyWin32Test, AReadOnlyTicksFileChangesNeitherFile) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "tarvik-ds apply: writing \"TarvikMan.ini\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
-            "unchanged\n");
+            "tarvik-ds apply: writing \"TarvikMan.ini\": File access denied (the file is read-only); FrontEnd.ds and "
+            "TarvikMan.ini were left unchanged\n");
   EXPECT_EQ(Slurp(frontEnd()), old_);
   EXPECT_EQ(Slurp(ticks), oldTicks);
   for (const auto& e : stdfs::recursive_directory_iterator(game_)) {

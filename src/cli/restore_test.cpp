@@ -159,7 +159,8 @@ TEST_F(RestoreTest, AFailedWriteNamesTheFileAndLeavesItWhole) {
   Result protectedTicks = Restore();
   EXPECT_EQ(protectedTicks.code, 1);
   EXPECT_EQ(protectedTicks.err,
-            "tarvik-ds restore: writing \"TarvikMan.ini\": File access denied; nothing was changed\n");
+            "tarvik-ds restore: writing \"TarvikMan.ini\": File access denied (the file is read-only); nothing was "
+            "changed\n");
   EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), applied);
   EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ini);
   stdfs::permissions(game_ / "TarvikMan.ini", stdfs::perms::owner_write, stdfs::perm_options::add);

@@ -254,6 +254,9 @@ std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::strin
 // says what is wrong when it is not a regular file, where "not found" would mislead.
 bool EntryExists(FileSystem& fs, const std::string& path);
 
+// The hint of "File access denied" for a file marked read-only, which a save may not replace.
+inline constexpr const char* kReadOnlyHint = "the file is read-only";
+
 // Joins a folder and one name taken from a listing. A name that holds a path separator
 // cannot come from a valid game folder; returns false for it so callers can pass it over.
 bool JoinChild(const std::string& folder, const std::string& name, std::string* joined);

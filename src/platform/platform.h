@@ -28,6 +28,9 @@ class Platform {
   // $XDG_CONFIG_HOME, or ~/.config, on Linux; %APPDATA% on Windows. Empty when the system
   // names none. It may not exist yet.
   virtual std::string UserConfigFolder() = 0;
+  // The folder the running program's own file lies in, as a full path; empty when the
+  // system can't say.
+  virtual std::string ProgramFolder() = 0;
 };
 
 }  // namespace tarvik

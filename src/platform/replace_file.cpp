@@ -26,8 +26,9 @@ void DiscardTemp(FileSystem& fs, TempFile& temp) {
 
 PendingReplace::PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce, Flush flush)
     : fs_(fs), path_(std::move(path)) {
-  // Root may write anywhere; the game's own platform refuses a read-only file, and so do we.
-  if (fs_.IsWriteProtected(path_)) throw InOutError(kFileAccessDenied, path_);
+  // Root may write anywhere; the game's own platform refuses a read-only file, and so do we,
+  // naming the cause: the file's read-only attribute, which the player can clear.
+  if (fs_.IsWriteProtected(path_)) throw InOutError(kFileAccessDenied, path_, kReadOnlyHint);
 
   temp_ = fs_.CreateTempBeside(path_);
   try {

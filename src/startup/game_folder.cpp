@@ -70,6 +70,14 @@ void InspectCars(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
 }
 
+// The current folder is no game folder, and the program's own folder is one.
+bool StartedBesideTheGame(FileSystem& fs, const std::string& programFolder) {
+  if (programFolder.empty() || EntryExists(fs, kFrontEndFile)) return false;
+  std::string frontEnd = programFolder;
+  if (frontEnd.back() != '\\' && frontEnd.back() != '/') frontEnd += '\\';
+  return fs.FileExists(frontEnd + kFrontEndFile);
+}
+
 }  // namespace
 
 LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, GameState game,
@@ -111,6 +119,9 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
     } else if (fs.FileExists(kDeveloperMarker)) {
       // The developer's marker file switches to the developer's game folder.
       fs.SetCurrentDir(kDeveloperGameDir);
+    } else if (StartedBesideTheGame(fs, request.programFolder)) {
+      // Started from another folder, the program's own is the game's.
+      fs.SetCurrentDir(request.programFolder);
     }
     game.gameDir = fs.GetCurrentDir();
     outcome.gameDir = game.gameDir;

@@ -27,7 +27,7 @@ inline constexpr const char* kFrontEndBackup = "FrontEnd2\\FrontEnd.bak";
 
 // The steps, in the order they run.
 enum class LoadStep {
-  kEnterGameFolder,  // the folder asked for; with none, the current one or the developer's
+  kEnterGameFolder,  // the folder asked for; with none, the current one, the developer's or the program's
   kCheckFrontEnd,    // "FrontEnd2\FrontEnd.ds" is there
   kReadFrontEnd,     // OpenDS
   kBackUp,           // the one-time back-up, of a front end read to its end; a failed copy is tried next time
@@ -64,6 +64,12 @@ struct GameFolderRequest {
   // The game folder. Empty: the current folder, or "C:\Brennvale" when the current folder
   // holds the developer's marker "vexel.dev" (the windows' start-up).
   std::string folder;
+  // The folder the program itself lies in, for a start from another folder (a shortcut
+  // without a start folder, a command prompt, a launcher, "Run as administrator", which
+  // starts in System32): with no folder asked for and no developer's marker, it is the game
+  // folder when the current folder is none (holds no "FrontEnd2\FrontEnd.ds") and it is one.
+  // Empty: the current folder, whatever it holds.
+  std::string programFolder = {};
   // Read TarvikMan.ini's ticks into the car list; off when the caller picks the cars.
   bool readTicks = true;
   // An inspection (tarvik-ds check): nothing is written, so no back-up is made; a step that

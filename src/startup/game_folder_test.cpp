@@ -113,6 +113,66 @@ TEST_F(GameFolderTest, WithoutAFolderTheDeveloperMarkerDecides) {
   EXPECT_TRUE(outcome.error != nullptr);
 }
 
+// Started from another folder (a shortcut without a start folder, a command prompt, "Run as
+// administrator" in System32) beside a game: the program's own folder is the game folder
+// when the current one is none. A folder named, the developer's marker and a current folder
+// that is a game go first.
+TEST_F(GameFolderTest, StartedFromAnotherFolderTheProgramsOwnFolderIsTheGame) {
+  const stdfs::path system32 = root_ / "windows" / "System32";
+  stdfs::create_directories(system32 / "drivers");
+  testing::WriteFileText(system32 / "kernel32.dll", "MZ");
+  const stdfs::path other = root_ / "OtherGame";
+  demo::WriteDemoGame(disk_, other.string(), 1);
+  const stdfs::path empty = root_ / "Empty";
+  stdfs::create_directories(empty);
+  testing::ScopedEnvironment prefix("WINEPREFIX", (root_ / "wine").string());
+  const auto before = Snapshot();
+
+  struct Case {
+    const char* what;
+    stdfs::path current;
+    std::string named;      // the folder named on the command line
+    std::string program;    // the program's own folder
+    bool marker;            // the developer's marker in the current folder
+    std::string gameDir;    // the folder worked on ("" when entering failed)
+    LoadProblem problem;
+  };
+  const std::string game = game_.string();
+  const Case cases[] = {
+      {"from System32", system32, "", game, false, game, LoadProblem::kNone},
+      {"from an empty folder", empty, "", game, false, game, LoadProblem::kNone},
+      {"the program's folder with a slash at its end", empty, "", game + "/", false, game, LoadProblem::kNone},
+      {"the program not beside a game", system32, "", empty.string(), false, system32.string(), LoadProblem::kMissing},
+      {"no program folder known", system32, "", "", false, system32.string(), LoadProblem::kMissing},
+      {"from another game", other, "", game, false, other.string(), LoadProblem::kNone},
+      {"a folder named", system32, empty.string(), game, false, empty.string(), LoadProblem::kMissing},
+      {"the developer's marker", empty, "", game, true, "", LoadProblem::kError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stdfs::remove(empty / "vexel.dev");
+    if (c.marker) testing::WriteFileText(empty / "vexel.dev", "");
+    disk_.SetCurrentDir(c.current.string());
+    gameDir_.clear();
+    cars_ = CarList{};
+    const LoadOutcome loaded = Load(disk_, {.folder = c.named, .programFolder = c.program});
+    EXPECT_EQ(loaded.problem, c.problem) << ConsoleMessage(loaded);
+    EXPECT_EQ(loaded.gameDir, c.gameDir);
+    if (c.problem == LoadProblem::kNone) {
+      EXPECT_EQ(disk_.GetCurrentDir(), c.gameDir);
+      EXPECT_EQ(cars_.AddonCarCount, c.gameDir == game ? 2 : 1);
+    }
+    if (c.marker) {
+      EXPECT_EQ(loaded.file, "C:\\Brennvale");
+    }
+  }
+  stdfs::remove(empty / "vexel.dev");
+  // Nothing was written but the games' one-time back-ups.
+  auto after = Snapshot();
+  std::erase_if(after, [](const auto& file) { return file.first.ends_with("FrontEnd.bak"); });
+  EXPECT_EQ(after, before);
+}
+
 // Each failing step: which step, which problem, which file, and the two programs' texts.
 TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
   FaultInjectingFileSystem faulty(disk_);

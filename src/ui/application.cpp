@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
 #include "ui/driver.h"
 #include "ui/guarded.h"
@@ -124,8 +125,13 @@ void Application::ShowMessage(Form* owner, const std::string& title, const std::
   CurrentDriver().ShowMessageBox(owner, title, text, icon);
 }
 
-void Application::MessageDialog(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
+namespace {
 
+// The layer's dialog: the text (with the error icon, for diError) above a row of buttons,
+// centred; the first button has the keyboard. Returns the index of the button pressed, or
+// cancel when the box was closed otherwise (Esc, the close button).
+int ButtonDialog(Form* owner, const std::string& title, const std::string& text, DialogIcon icon,
+                 const std::vector<std::string>& buttons, int focused, int cancel) {
   Form box("MessageBox");
   box.SetCaption(title);
   box.SetBorderStyle(BorderStyle::bsDialog);
@@ -133,6 +139,8 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
   box.SetWindowClass("TarvikMessage");
   box.SetDialogKeys(true);
   constexpr int kMargin = 12;
+  constexpr int kButtonWidth = 75;
+  constexpr int kButtonGap = 6;
   int textLeft = kMargin;
   int iconBottom = 0;
   if (icon == DialogIcon::diError) {
@@ -149,13 +157,24 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
   if (iconBottom > 0 && label->Height() < 32) textTop = kMargin + (32 - label->Height()) / 2;
   label->SetLeft(textLeft);
   label->SetTop(textTop);
-  auto* ok = new Button(box, "OK");
-  ok->SetCaption("OK");
-  ok->OnClick = [&box](Control*) { box.Close(); };
+  int pressed = cancel;
+  const int count = static_cast<int>(buttons.size());
+  const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
   int contentBottom = std::max(iconBottom, textTop + label->Height());
-  int width = std::max({textLeft + label->Width() + kMargin, 75 + 2 * kMargin, 160});
+  int width = std::max({textLeft + label->Width() + kMargin, rowWidth + 2 * kMargin, 160});
   int height = contentBottom + kMargin + 23 + kMargin;
-  ok->SetBounds((width - 75) / 2, contentBottom + kMargin, 75, 23);
+  std::vector<Button*> made;
+  for (int i = 0; i < count; ++i) {
+    auto* button = new Button(box, buttons[static_cast<std::size_t>(i)]);
+    button->SetCaption(buttons[static_cast<std::size_t>(i)]);
+    button->OnClick = [&box, &pressed, i](Control*) {
+      pressed = i;
+      box.Close();
+    };
+    button->SetBounds((width - rowWidth) / 2 + i * (kButtonWidth + kButtonGap), contentBottom + kMargin,
+                      kButtonWidth, 23);
+    made.push_back(button);
+  }
 
   // Over the owner when it is on screen, else in the screen's centre.
   int left, top;
@@ -169,8 +188,26 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
     top = (sy + (sh - Scaled(height)) / 2) / Scale();
   }
   box.SetBounds(left, top, width, height);
-  CurrentDriver().FocusPeer(ok->GetPeer());
+  CurrentDriver().FocusPeer(made[static_cast<std::size_t>(focused)]->GetPeer());
   box.ShowModal();
+  return pressed;
+}
+
+}  // namespace
+
+void Application::MessageDialog(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
+  ButtonDialog(owner, title, text, icon, {"OK"}, 0, 0);
+}
+
+bool Application::QuestionDialog(Form* owner, const std::string& title, const std::string& text) {
+  return ButtonDialog(owner, title, text, DialogIcon::diNone, {"Yes", "No"}, 1, 1) == 0;
+}
+
+bool Application::AskQuestion(Form* owner, const std::string& title, const std::string& text) {
+  std::cerr << "[" << title << "] " << text << std::endl;
+  const bool yes = CurrentDriver().ShowQuestionBox(owner, title, text);
+  std::cerr << "[" << title << "] " << (yes ? "Yes" : "No") << std::endl;
+  return yes;
 }
 
 }  // namespace tarvik::ui

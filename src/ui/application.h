@@ -49,6 +49,11 @@ class Application {
   // of its own shows its boxes with it. Writes nothing to standard error.
   static void MessageDialog(Form* owner, const std::string& title, const std::string& text,
                             DialogIcon icon);
+  // A question box: Yes and No, No the default (Esc and closing the box answer No); true for
+  // Yes. Written to standard error with its title and the answer, as ShowMessage writes boxes.
+  static bool AskQuestion(Form* owner, const std::string& title, const std::string& text);
+  // The layer's own question dialog, for a backend without a question box of its own.
+  static bool QuestionDialog(Form* owner, const std::string& title, const std::string& text);
 };
 
 }  // namespace tarvik::ui

@@ -21,7 +21,7 @@ void CheckListBox::CheckIndex(int index) const {
 void CheckListBox::AddItem(const std::string& text) { AddItems({text}); }
 
 void CheckListBox::AddItems(const std::vector<std::string>& texts) {
-  for (const std::string& text : texts) items_.push_back({text, false});
+  for (const std::string& text : texts) items_.push_back({text, false, false});
   CurrentDriver().ListLayout(GetPeer());
   Invalidate();
 }
@@ -95,6 +95,17 @@ bool CheckListBox::Checked(int index) const {
 void CheckListBox::SetChecked(int index, bool checked) {
   CheckIndex(index);
   items_[static_cast<std::size_t>(index)].checked = checked;
+  Invalidate();
+}
+
+bool CheckListBox::Greyed(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<std::size_t>(index)].greyed;
+}
+
+void CheckListBox::SetGreyed(int index, bool greyed) {
+  CheckIndex(index);
+  items_[static_cast<std::size_t>(index)].greyed = greyed;
   Invalidate();
 }
 

@@ -28,6 +28,7 @@ inline constexpr Color clBtnHighlight{255, 255, 255};
 inline constexpr Color cl3DDkShadow{64, 64, 64};
 inline constexpr Color clWindow{255, 255, 255};
 inline constexpr Color clWindowText{0, 0, 0};
+inline constexpr Color clGrayText{128, 128, 128};
 inline constexpr Color clHighlight{10, 36, 106};
 inline constexpr Color clHighlightText{255, 255, 255};
 inline constexpr Color clWhite{255, 255, 255};

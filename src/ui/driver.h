@@ -49,6 +49,8 @@ class Driver {
   // The one way this backend shows a message box: modal, one OK button, returning when it is
   // dismissed; over owner, or the screen's centre without one.
   virtual void ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) = 0;
+  // A question box: Yes and No, No the default; true for Yes.
+  virtual bool ShowQuestionBox(Form* owner, const std::string& title, const std::string& text) = 0;
 
   // ---- The toolkit's side of each kind of control ----
   virtual PeerPtr MakeFormPeer(Form* owner) = 0;

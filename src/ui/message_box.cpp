@@ -12,4 +12,8 @@ void SystemMessageBoxes::ShowError(ui::Form* owner, const std::string& text, con
   ui::Application::ShowMessage(owner, title, text, ui::DialogIcon::diError);
 }
 
+bool SystemMessageBoxes::Ask(ui::Form* owner, const std::string& text, const std::string& title) {
+  return ui::Application::AskQuestion(owner, title, text);
+}
+
 }  // namespace tarvik

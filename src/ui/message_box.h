@@ -18,6 +18,9 @@ class MessageBoxes {
   virtual void Show(ui::Form* owner, const std::string& text, const std::string& title) = 0;
   // With the error icon: errors the program did not expect.
   virtual void ShowError(ui::Form* owner, const std::string& text, const std::string& title) = 0;
+  // A question with the buttons Yes and No, No the default (Esc and closing the box answer
+  // No too): true for Yes.
+  virtual bool Ask(ui::Form* owner, const std::string& text, const std::string& title) = 0;
 };
 
 // The message box on screen, as the toolkit behind the widget layer shows it.
@@ -25,6 +28,7 @@ class SystemMessageBoxes : public MessageBoxes {
  public:
   void Show(ui::Form* owner, const std::string& text, const std::string& title) override;
   void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override;
+  bool Ask(ui::Form* owner, const std::string& text, const std::string& title) override;
 };
 
 }  // namespace tarvik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -529,6 +530,44 @@ TEST_F(UiTest, TheOkButtonDismissesAMessageDialogWithTheRealPointer) {
   });
   Application::MessageDialog(nullptr, "Error", "Something to say", DialogIcon::diNone);
   EXPECT_TRUE(clicked);
+}
+
+// The question: Yes and No, No with the keyboard, so Enter and Esc both answer No; Yes
+// answers yes only when pressed.
+TEST_F(UiTest, AQuestionDialogAnswersNoToEnterAndEscAndYesToItsButton) {
+  struct Case {
+    const char* what;
+    std::function<bool(Form&)> answer;
+    bool yes;
+  };
+  const Case cases[] = {
+      {"Enter", [](Form& box) { return guitest::KeyInForm(box, "Return"); }, false},
+      {"Esc", [](Form& box) { return guitest::KeyInForm(box, "Escape"); }, false},
+      {"a click on Yes",
+       [](Form& box) {
+         Control* yes = box.Children().at(box.Children().size() - 2);
+         EXPECT_EQ(yes->Name(), "Yes");
+         return ClickInForm(box, yes->Left() + 10, yes->Top() + 10);
+       },
+       true},
+      {"a click on No",
+       [](Form& box) {
+         Control* no = box.Children().back();
+         return ClickInForm(box, no->Left() + 10, no->Top() + 10);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool answered = false;
+    Application::After(0.3, [&] {
+      Form* box = Form::FindByCaption("Question");
+      ASSERT_NE(box, nullptr);
+      answered = c.answer(*box);
+    });
+    EXPECT_EQ(Application::QuestionDialog(nullptr, "Question", "Replace them?"), c.yes);
+    EXPECT_TRUE(answered);
+  }
 }
 
 }  // namespace

@@ -116,6 +116,9 @@ class CheckListBox : public Control {
   // Ticks from the program raise no click event.
   bool Checked(int index) const;
   void SetChecked(int index, bool checked);
+  // A greyed item: drawn in grey text (but when current), ticked and clicked as any other.
+  bool Greyed(int index) const;
+  void SetGreyed(int index, bool greyed);
   // The current item, -1 when there is none.
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
@@ -166,6 +169,7 @@ class CheckListBox : public Control {
   struct Entry {
     std::string text;
     bool checked = false;
+    bool greyed = false;
   };
   std::vector<Entry> items_;
   int itemIndex_ = -1;

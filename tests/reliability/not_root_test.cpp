@@ -114,14 +114,16 @@ TEST_F(NotRootTest, AWriteProtectedTicksFileChangesNeitherFile) {
   ToolRun apply = RunTool({"apply", game_.string(), "--cars", "Bora"}, root_.path());
   EXPECT_EQ(apply.code, 1);
   EXPECT_EQ(apply.err,
-            "tarvik-ds apply: writing \"TarvikMan.ini\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
-            "unchanged\n");
+            "tarvik-ds apply: writing \"TarvikMan.ini\": File access denied (the file is read-only); FrontEnd.ds and "
+            "TarvikMan.ini were left unchanged\n");
   EXPECT_EQ(ReadFileBytes(game_ / "FrontEnd2" / "FrontEnd.ds"), applied);
   EXPECT_EQ(ReadFileBytes(game_ / "TarvikMan.ini"), ticks);
 
   ToolRun restore = RunTool({"restore", game_.string()}, root_.path());
   EXPECT_EQ(restore.code, 1);
-  EXPECT_EQ(restore.err, "tarvik-ds restore: writing \"TarvikMan.ini\": File access denied; nothing was changed\n");
+  EXPECT_EQ(restore.err,
+            "tarvik-ds restore: writing \"TarvikMan.ini\": File access denied (the file is read-only); nothing was "
+            "changed\n");
   EXPECT_EQ(ReadFileBytes(game_ / "FrontEnd2" / "FrontEnd.ds"), applied);
   EXPECT_EQ(ReadFileBytes(game_ / "TarvikMan.ini"), ticks);
 }

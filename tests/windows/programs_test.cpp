@@ -98,6 +98,24 @@ class RunningTool {
   }
   bool Started() const { return started_ != FALSE; }
 
+  // EnumWindows' callback: a WNDENUMPROC, which is __stdcall on 32-bit Windows, so a
+  // function of its own rather than a lambda (whose conversion has the default convention).
+  static BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM self) {
+    auto* me = reinterpret_cast<RunningTool*>(self);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t text[64] = {};
+    ::GetWindowTextW(hwnd, text, 64);
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    if (pid == me->pi_.dwProcessId && ::IsWindowVisible(hwnd) && me->caption_ == text &&
+        (me->width_ == 0 || client.right == me->width_)) {
+      me->found_ = hwnd;
+      return FALSE;
+    }
+    return TRUE;
+  }
+
   // A visible top-level window of the program with this caption (and this client width, when
   // given: the splash and the main window share theirs), within seconds; null if none.
   HWND WaitForWindow(const std::wstring& caption, int clientWidth = 0, double seconds = 60) {
@@ -106,23 +124,7 @@ class RunningTool {
       found_ = nullptr;
       caption_ = caption;
       width_ = clientWidth;
-      ::EnumWindows(
-          [](HWND hwnd, LPARAM self) -> BOOL {
-            auto* me = reinterpret_cast<RunningTool*>(self);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(hwnd, &pid);
-            wchar_t text[64] = {};
-            ::GetWindowTextW(hwnd, text, 64);
-            RECT client{};
-            ::GetClientRect(hwnd, &client);
-            if (pid == me->pi_.dwProcessId && ::IsWindowVisible(hwnd) && me->caption_ == text &&
-                (me->width_ == 0 || client.right == me->width_)) {
-              me->found_ = hwnd;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(this));
+      ::EnumWindows(&RunningTool::MatchWindow, reinterpret_cast<LPARAM>(this));
       if (found_) return found_;
       ::Sleep(50);
     } while (std::chrono::steady_clock::now() < end);
@@ -326,6 +328,7 @@ TEST_F(ProgramsTest, BothProgramsCarryVersionInformationAndAManifest) {
     EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos) << manifest;  // Windows 10
     EXPECT_NE(manifest.find("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), std::string::npos) << manifest;  // Windows 7
     EXPECT_NE(manifest.find(">unaware</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("name=\"Vexel.TarvikMan." + Narrow(c.name) + "\""), std::string::npos) << manifest;
   }
 }

@@ -42,6 +42,20 @@ std::string Utf8FromWide(const std::wstring& wide) {
   return utf8;
 }
 
+std::wstring ShellPath(const std::wstring& full) {
+  if (full.size() < MAX_PATH) return full;
+  // The short form is asked for through the "\\?\" form, the one a long path can be read in.
+  std::wstring longForm = full;
+  if (longForm.rfind(L"\\\\", 0) != 0) longForm = L"\\\\?\\" + longForm;
+  DWORD n = ::GetShortPathNameW(longForm.c_str(), nullptr, 0);
+  if (n == 0) return {};
+  std::wstring shortPath(n, L'\0');
+  n = ::GetShortPathNameW(longForm.c_str(), shortPath.data(), n);
+  shortPath.resize(n);
+  if (shortPath.rfind(L"\\\\?\\", 0) == 0) shortPath.erase(0, 4);
+  return shortPath.size() < MAX_PATH ? shortPath : std::wstring();
+}
+
 std::string ProgramText(const std::wstring& full) {
   if (auto ansi = ToAnsi(full)) return *ansi;
   DWORD n = ::GetShortPathNameW(full.c_str(), nullptr, 0);

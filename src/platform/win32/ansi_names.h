@@ -26,4 +26,8 @@ std::string Utf8FromWide(const std::wstring& wide);
 // which are for messages only.
 std::string ProgramText(const std::wstring& full);
 
+// A full path in a form the shell and the common dialogs take, which stop at MAX_PATH: the
+// path itself when shorter, else its short (8.3) form when that is; empty when neither is.
+std::wstring ShellPath(const std::wstring& full);
+
 }  // namespace tarvik::win32

@@ -50,6 +50,21 @@ std::wstring NameOf(const std::wstring& full) {
 
 DWORD Attributes(const std::wstring& full) { return ::GetFileAttributesW(full.c_str()); }
 
+// A full path as the API takes it at any length: from near MAX_PATH on (folders are made up
+// to MAX_PATH - 12) in its "\\?\" form, which the system reads as it is, past the limit.
+std::wstring ForApi(const std::wstring& full) {
+  if (full.size() < MAX_PATH - 12 || full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+  return L"\\\\?\\" + full;
+}
+
+// The path as the player writes it, without the "\\?\" form.
+std::wstring WithoutLongForm(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -164,10 +179,10 @@ std::wstring Win32FileSystem::Wide(const std::string& path) {
     if (!joined.empty() && joined.back() != L'\\') joined += L'\\';
     joined += p;
   }
-  return FullPath(joined);
+  return ForApi(FullPath(joined));
 }
 
-std::string Win32FileSystem::NativePath(const std::string& path) { return ProgramText(Wide(path)); }
+std::string Win32FileSystem::NativePath(const std::string& path) { return ProgramText(WithoutLongForm(Wide(path))); }
 
 std::string Win32FileSystem::GetCurrentDir() { return ProgramText(cwd_); }
 
@@ -177,7 +192,7 @@ void Win32FileSystem::SetCurrentDir(const std::string& path) {
   if (attr == INVALID_FILE_ATTRIBUTES) ThrowIoWin32(::GetLastError(), path);
   if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) ThrowIoWin32(ERROR_DIRECTORY, path);
   if (full.size() > 3 && full.back() == L'\\') full.pop_back();
-  cwd_ = full;
+  cwd_ = WithoutLongForm(full);
 }
 
 bool Win32FileSystem::FileExists(const std::string& path) {
@@ -408,9 +423,13 @@ void Win32FileSystem::Rename(const std::string& from, const std::string& to) {
     if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) break;
   }
   if (HeldOpen(error)) {
-    DWORD attr = Attributes(target);
-    bool refusedForGood = attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
-    throw InOutError(kFileAccessDenied, to, refusedForGood ? std::string() : kHeldOpenHint);
+    // A read-only or folder target refuses for good, and no running game is the cause.
+    const DWORD attr = Attributes(target);
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) throw InOutError(kFileAccessDenied, to);
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
+      throw InOutError(kFileAccessDenied, to, kReadOnlyHint);
+    }
+    throw InOutError(kFileAccessDenied, to, kHeldOpenHint);
   }
   ThrowIoWin32(error, to);
 }

@@ -193,6 +193,42 @@ TEST_F(Win32FileSystemTest, ReplaceKeepsTheFilesAttributes) {
   EXPECT_FALSE(::GetFileAttributesW((root_ / "FrontEnd2" / "New.ds").c_str()) & FILE_ATTRIBUTE_HIDDEN);
 }
 
+// A game folder past MAX_PATH (a library several folders deep): made, entered, saved into,
+// read and listed through the file layer, which names it as the player writes it, without
+// the "\\?\" form it uses underneath; its short form, for the shell and the dialogs, is
+// below MAX_PATH and names the same folder.
+TEST_F(Win32FileSystemTest, AFolderPastMaxPathIsWorkedInAsAnyOther) {
+  const std::string top = win32::ToAnsi(root_.wstring()).value() + "\\Library_of_many_games";
+  std::string deep = top;
+  fs_.MakeDirectory(deep);
+  for (int i = 0; deep.size() < 280; ++i) {
+    deep += "\\Another_folder_" + std::to_string(i);
+    fs_.MakeDirectory(deep);
+  }
+  fs_.MakeDirectory(deep + "\\FrontEnd2");
+  ReplaceFileContents(fs_, deep + "\\FrontEnd2\\FrontEnd.ds", new_);
+  fs_.SetCurrentDir(deep);
+  EXPECT_EQ(fs_.GetCurrentDir(), deep);
+  EXPECT_TRUE(fs_.FileExists("FrontEnd2\\FrontEnd.ds"));
+  EXPECT_TRUE(fs_.DirectoryExists("FrontEnd2"));
+  EXPECT_EQ(fs_.ReadWholeFile("FrontEnd2\\FrontEnd.ds"), new_);
+  ReplaceFileContents(fs_, "TarvikMan.ini", old_);
+  ReplaceFileContents(fs_, "TarvikMan.ini", new_);  // over the old one
+  EXPECT_EQ(fs_.ReadWholeFile("TarvikMan.ini"), new_);
+  EXPECT_EQ(Names(fs_.ListDirectory(".")), (std::vector<std::string>{"FrontEnd2", "TarvikMan.ini"}));
+  EXPECT_EQ(fs_.NativePath("TarvikMan.ini"), deep + "\\TarvikMan.ini");
+
+  const std::wstring shortForm = win32::ShellPath(win32::FromAnsi(deep).value());
+  ASSERT_FALSE(shortForm.empty());
+  EXPECT_LT(shortForm.size(), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_NE(::GetFileAttributesW((shortForm + L"\\TarvikMan.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(win32::ShellPath(L"C:\\Games"), L"C:\\Games");
+
+  fs_.SetCurrentDir(win32::ToAnsi(root_.wstring()).value());
+  fs_.RemoveTree(top);
+  EXPECT_FALSE(fs_.DirectoryExists(top));
+}
+
 TEST_F(Win32FileSystemTest, ReadOnlyAttributeRefusesTheSaveAndKeepsTheFile) {
   ASSERT_TRUE(::SetFileAttributesW(frontEnd().c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_TRUE(fs_.IsWriteProtected("FrontEnd2\\FrontEnd.ds"));
@@ -203,7 +239,7 @@ TEST_F(Win32FileSystemTest, ReadOnlyAttributeRefusesTheSaveAndKeepsTheFile) {
   } catch (const InOutError& e) {
     EXPECT_STREQ(e.what(), "File access denied");
     EXPECT_EQ(e.Path(), "FrontEnd2\\FrontEnd.ds");
-    EXPECT_EQ(e.Hint(), "");  // read-only is no running game
+    EXPECT_EQ(e.Hint(), "the file is read-only");  // no running game
   }
   EXPECT_EQ(Slurp(frontEnd()), old_);
   EXPECT_EQ(FrontEndFolder(), std::vector<std::string>{"FrontEnd.ds"});

@@ -16,6 +16,7 @@ class Win32Platform : public Platform {
   std::unique_ptr<FileSystem> NewFiles() override { return std::make_unique<Win32FileSystem>(); }
   Shell& Programs() override { return shell_; }
   std::string UserConfigFolder() override;
+  std::string ProgramFolder() override;
 
  private:
   Win32FileSystem files_;
@@ -37,6 +38,33 @@ std::string Win32Platform::UserConfigFolder() {
     ::CoTaskMemFree(known);
   }
   return folder.empty() ? std::string() : win32::ProgramText(folder);
+}
+
+std::string Win32Platform::ProgramFolder() {
+  // The buffer grows until the whole path fits: a program deep in a long folder has a
+  // path longer than MAX_PATH.
+  std::wstring file(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
+    if (n == 0) return {};
+    if (n < file.size()) {
+      file.resize(n);
+      break;
+    }
+    if (file.size() >= 32768) return {};
+    file.resize(file.size() * 2);
+  }
+  // Without the "\\?\" a long path may come with.
+  if (file.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    file.replace(0, 8, L"\\\\");
+  } else if (file.rfind(L"\\\\?\\", 0) == 0) {
+    file.erase(0, 4);
+  }
+  const std::size_t slash = file.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return {};
+  std::wstring folder = file.substr(0, slash);
+  if (folder.size() == 2 && folder[1] == L':') folder += L'\\';  // a drive's root keeps its backslash
+  return win32::ProgramText(folder);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <string>
+
 #include "platform/win32/ansi_names.h"
 
 namespace tarvik {
@@ -99,6 +101,14 @@ OpenOutcome Win32Shell::OpenFile(const std::string& nativeFile, const std::strin
   auto file = FromAnsi(nativeFile);
   auto dir = FromAnsi(workDir);
   if (!file || !dir) return {false, "its name can't be handed to Windows"};
+  // The shell stops at MAX_PATH: a file or folder deeper than that goes by its short form.
+  const std::size_t length = file->size();
+  const bool isLong = length >= MAX_PATH || dir->size() >= MAX_PATH;
+  const std::string tooLong =
+      "Windows can't start a program from a path this long (" + std::to_string(length) + " characters)";
+  *file = win32::ShellPath(*file);
+  if (!dir->empty()) *dir = win32::ShellPath(*dir);
+  if (file->empty() || (!workDir.empty() && dir->empty())) return {false, tooLong + ", and it has no short form"};
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   // Our own message says why the file did not open, not the shell's; and the answer is
@@ -108,7 +118,15 @@ OpenOutcome Win32Shell::OpenFile(const std::string& nativeFile, const std::strin
   info.lpFile = file->c_str();
   info.lpDirectory = dir->empty() ? nullptr : dir->c_str();
   info.nShow = SW_SHOWNORMAL;
-  if (!::ShellExecuteExW(&info)) return {false, OpenFailure(::GetLastError())};
+  if (!::ShellExecuteExW(&info)) {
+    const DWORD error = ::GetLastError();
+    // Wine takes no program past MAX_PATH, not even by its short form, and says the path
+    // is not found; the file is there (the caller has looked).
+    if (isLong && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)) {
+      return {false, tooLong};
+    }
+    return {false, OpenFailure(error)};
+  }
   return {true, {}};
 }
 

@@ -54,6 +54,10 @@ void FltkDriver::ShowMessageBox(Form* owner, const std::string& title, const std
   Application::MessageDialog(owner, title, text, icon);
 }
 
+bool FltkDriver::ShowQuestionBox(Form* owner, const std::string& title, const std::string& text) {
+  return Application::QuestionDialog(owner, title, text);
+}
+
 FolderChooser& FltkDriver::Folders() { return NativeFolderChooser(); }
 
 }  // namespace tarvik::ui

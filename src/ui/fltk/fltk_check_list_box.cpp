@@ -232,7 +232,7 @@ void CheckListPeer::Draw() {
       fl_color(ToFl(clHighlight));
       fl_rectf(textX, iy, textW, ih);
     }
-    fl_color(ToFl(current ? clHighlightText : clWindowText));
+    fl_color(ToFl(current ? clHighlightText : owner->Greyed(i) ? clGrayText : clWindowText));
     DrawItemText(owner->Item(i), textX + 2 * one, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4 * one);
     if (current && focused) {
       fl_color(ToFl(clHighlightText));

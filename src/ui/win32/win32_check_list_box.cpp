@@ -158,7 +158,7 @@ void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item) {
   CurrentDriver().UseFont(false);
   SelectObject(dc, LayoutFont(false));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ToColorRef(current ? clHighlightText : clWindowText));
+  SetTextColor(dc, ToColorRef(current ? clHighlightText : list->Greyed(i) ? clGrayText : clWindowText));
   DrawItemText(dc, list->Item(i), textX + 2, r.top + (ih - kLineHeight) / 2, textW - 4, ih);
   if (current && GetFocus() == item.hwndItem) {
     RECT focus{textX, r.top, r.right, r.bottom};

@@ -90,7 +90,7 @@ std::optional<std::string> Win32FolderChooser::ChooseFolder(const std::string& t
   Check(dialog->GetOptions(&options), "reading its options");
   Check(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST), "picking folders");
   Check(dialog->SetTitle(Wide(title).c_str()), "setting its title");
-  if (auto start = win32::FromAnsi(startFolder); start && !start->empty()) {
+  if (auto start = win32::FromAnsi(startFolder); start && !(*start = win32::ShellPath(*start)).empty()) {
     // A folder that is gone leaves the dialog where the system would open it.
     ComPtr<IShellItem> folder;
     if (SUCCEEDED(::SHCreateItemFromParsingName(start->c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
@@ -125,7 +125,9 @@ std::vector<std::string> Win32FolderChooser::ChooseFiles(const std::string& titl
   filter += L"*.*";
   filter += L'\0';
   const std::wstring wideTitle = Wide(title);
-  const std::wstring start = win32::FromAnsi(startFolder).value_or(L"");
+  // The dialog takes no folder past MAX_PATH (it fails inside, or worse): a long one is given
+  // in its short form, or not at all.
+  const std::wstring start = win32::ShellPath(win32::FromAnsi(startFolder).value_or(L""));
   std::vector<wchar_t> names(64 * 1024, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;

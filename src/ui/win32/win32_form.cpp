@@ -79,6 +79,17 @@ PeerPtr Win32Driver::MakeFormPeer(Form* owner) {
   return peer;
 }
 
+namespace {
+
+// The active window is a dialog that hwnd owns and that has no minimise box of its own.
+bool MinimisedThroughADialog(HWND hwnd) {
+  HWND active = GetActiveWindow();
+  if (!active || active == hwnd || GetWindow(active, GW_OWNER) != hwnd) return false;
+  return IsWindowVisible(active) && !(GetWindowLongW(active, GWL_STYLE) & WS_MINIMIZEBOX);
+}
+
+}  // namespace
+
 LRESULT FormProc(HWND hwnd, Peer& peer, UINT msg, WPARAM wp, LPARAM lp) {
   auto* form = static_cast<Form*>(peer.owner);
   switch (msg) {
@@ -99,6 +110,18 @@ LRESULT FormProc(HWND hwnd, Peer& peer, UINT msg, WPARAM wp, LPARAM lp) {
         FocusFirst(hwnd, peer);
       }
       return 0;
+    case WM_SYSCOMMAND:
+      // Windows offers no way to minimise a dialog without a minimise box; a window manager
+      // under Wine does (openbox draws the button on every window, whatever the hints), and
+      // iconifies the dialog with the window that owns it. Such a minimise reaches the owner
+      // while its dialog is the active window: it is undone, the owner and its dialog both
+      // restored, rather than leaving the program without a window on screen.
+      if ((wp & 0xFFF0) == SC_MINIMIZE && MinimisedThroughADialog(hwnd)) {
+        DefWindowProcW(hwnd, msg, wp, lp);
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       // Enter and Esc, as the dialog manager reports them.
       if (lp == 0 && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {

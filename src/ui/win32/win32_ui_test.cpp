@@ -20,6 +20,7 @@
 #include "ui/jpeg.h"
 #include "ui/resources.h"
 #include "ui/widgets.h"
+#include "ui/win32/win32_desktop.h"
 #include "ui/win32/win32_peer.h"
 
 // The splash JPEG's bytes, generated from assets/splash.jpg at build time.
@@ -576,6 +577,46 @@ TEST_F(Win32UiTest, MessagesAreTheSystemsMessageBoxOwnedByTheForm) {
   EXPECT_EQ(boxOwner, Window(owner));
   EXPECT_EQ(text, L"\"Autos\\R&D\" not found.");
   EXPECT_EQ(buttons, 1);
+}
+
+// A message naming a path of 280 characters (a library several folders deep): the path is
+// broken at its separators, and the box is no wider than the screen's work area.
+TEST_F(Win32UiTest, AMessageWithALongPathIsWrappedAtItsSeparatorsWithinTheWorkArea) {
+  std::string path = "C:\\Games";
+  for (int i = 0; path.size() < 270; ++i) path += "\\Library_folder_" + std::to_string(i);
+  path += "\\Kalvora.exe";
+  ASSERT_GE(path.size(), 280u);
+  const std::string message = "Can't start the game \"" + path + "\": there is no such file.";
+  const std::wstring wrapped = WrappedForMessageBox(Wide(message), 300);
+  // Only line ends were added, each after a separator or a space-free run's limit.
+  std::wstring joined;
+  for (wchar_t c : wrapped) {
+    if (c != L'\n') joined += c;
+  }
+  EXPECT_EQ(joined, Wide(message));
+  EXPECT_GE(std::count(wrapped.begin(), wrapped.end(), L'\n'), 2);
+  for (std::size_t at = wrapped.find(L'\n'); at != std::wstring::npos; at = wrapped.find(L'\n', at + 1)) {
+    EXPECT_EQ(wrapped[at - 1], L'\\') << "not broken at a separator: " << at;
+  }
+  // A short text is left as it is.
+  EXPECT_EQ(WrappedForMessageBox(L"\"Autos\\\" not found", 300), L"\"Autos\\\" not found");
+
+  RECT box{};
+  bool found = false;
+  Application::After(0.3, [&] {
+    HWND shown = FindWindowW(L"#32770", L"Error");
+    if (!shown) return;
+    found = true;
+    GetWindowRect(shown, &box);
+    PostMessageW(shown, WM_COMMAND, IDOK, 0);
+  });
+  Desktop::Default().Messages().Show(nullptr, message, "Error");
+  ASSERT_TRUE(found);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(box.right - box.left, work.right - work.left);
+  EXPECT_GE(box.left, work.left);
+  EXPECT_LE(box.right, work.right);
 }
 
 // The application's own error box (an error leaving a handler when nobody else takes it) is
