@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "install/entry_source.h"
+#include "platform/text_locale.h"
 #include "util/errors.h"
 #ifdef TARVIK_LIBARCHIVE_SONAME
 #include "platform/shared_library.h"
@@ -29,7 +30,7 @@ namespace {
   X(archive_read_support_format_rar5) X(archive_read_support_format_tar)                   \
   X(archive_read_support_filter_gzip) X(archive_read_support_filter_xz)                    \
   X(archive_read_support_filter_lzma) X(archive_read_support_filter_bzip2)                 \
-  X(archive_read_set_callback_data) X(archive_read_set_read_callback)                      \
+  X(archive_read_set_format_option) X(archive_read_set_callback_data) X(archive_read_set_read_callback)                      \
   X(archive_read_set_seek_callback) X(archive_read_set_skip_callback) X(archive_read_open1) \
   X(archive_read_next_header) X(archive_read_data) X(archive_error_string) X(archive_set_error) \
   X(archive_entry_pathname_utf8) X(archive_entry_pathname) X(archive_entry_filetype)       \
@@ -79,9 +80,13 @@ class ArchiveSource : public EntrySource {
 
   // Apart from the constructor, so that a failure here is cleaned up by the destructor.
   void Open() {
+    const Utf8TextScope inUtf8;
     archive_ = api_.archive_read_new();
     if (archive_ == nullptr) throw std::bad_alloc();
     api_.archive_read_support_format_zip(archive_);
+    // A zip entry without the flag that marks its name UTF-8 has it in the DOS code page, as
+    // Windows and 7-Zip read it.
+    api_.archive_read_set_format_option(archive_, "zip", "hdrcharset", "CP437");
     api_.archive_read_support_format_7zip(archive_);
     api_.archive_read_support_format_rar(archive_);
     api_.archive_read_support_format_rar5(archive_);
@@ -97,7 +102,10 @@ class ArchiveSource : public EntrySource {
     if (api_.archive_read_open1(archive_) != ARCHIVE_OK) Fail("it is no archive of a kind we read");
   }
 
+  // Each call into libarchive converts names in UTF-8 (Utf8TextScope), the form they are
+  // handed on in, whatever the locale the program runs in.
   bool Next(SourceEntry* entry) override {
+    const Utf8TextScope inUtf8;
     archive_entry* e = nullptr;
     const int rc = api_.archive_read_next_header(archive_, &e);
     if (rc == ARCHIVE_EOF) return false;
@@ -108,7 +116,9 @@ class ArchiveSource : public EntrySource {
     entry->refusal.clear();
     entry->kind = SourceEntry::Kind::kRefused;
     const auto type = api_.archive_entry_filetype(e);
-    if (api_.archive_entry_hardlink(e) != nullptr) {
+    if (utf8 == nullptr && raw == nullptr) {
+      entry->refusal = "has a name that cannot be read as text in any character set the archive gives";
+    } else if (api_.archive_entry_hardlink(e) != nullptr) {
       entry->refusal = "is a hard link";
     } else if (type == AE_IFLNK) {
       entry->refusal = "is a symbolic link";
@@ -129,6 +139,7 @@ class ArchiveSource : public EntrySource {
   }
 
   std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const Utf8TextScope inUtf8;
     const la_ssize_t n = api_.archive_read_data(archive_, data, size);
     if (n < 0) Fail("it is damaged or cut short");
     return static_cast<std::size_t>(n);

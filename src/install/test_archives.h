@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_locale.h"
+
 namespace tarvik::testing {
 
 struct ArchiveEntry {
@@ -46,9 +48,11 @@ inline ArchiveEntry Other(ArchiveEntry::Type type, std::string name, std::string
 }
 
 // format: "zip", "7z", "tar", "tar.gz", "tar.xz", "tar.bz2". options go to the writer as
-// they are ("zip:encryption=zipcrypt"); a passphrase is then set.
+// they are ("zip:encryption=zipcrypt"); a passphrase is then set. Names are UTF-8, and each
+// format stores them as its writer does (7z in UTF-16, a tar's in a pax header).
 inline void WriteArchive(const std::string& path, const std::string& format, const std::vector<ArchiveEntry>& entries,
                          const char* options = nullptr) {
+  const Utf8TextScope inUtf8;
   archive* a = archive_write_new();
   if (format == "zip") {
     archive_write_set_format_zip(a);
@@ -69,7 +73,7 @@ inline void WriteArchive(const std::string& path, const std::string& format, con
   }
   for (const ArchiveEntry& e : entries) {
     archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, e.name.c_str());
+    archive_entry_set_pathname_utf8(entry, e.name.c_str());
     archive_entry_set_mtime(entry, 1700000000, 0);
     switch (e.type) {
       case ArchiveEntry::Type::kFile:
@@ -118,6 +122,41 @@ inline void WriteArchive(const std::string& path, const std::string& format, con
   archive_write_free(a);
 }
 
+// A zip of stored files, byte by byte, as 7-Zip and Windows write them: names are the
+// bytes given, flagged as UTF-8 (bit 11) or not, when they are then in the DOS code page
+// (CP437) as older zip tools wrote them. A name ending in "/" is a folder.
+inline std::string ZipArchive(const std::vector<std::pair<std::string, std::string>>& files, bool utf8Flag) {
+  auto crc32 = [](const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  auto le = [](std::uint64_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::uint64_t flags = utf8Flag ? 0x0800 : 0;
+  std::string zip;
+  std::string central;
+  for (const auto& [name, data] : files) {
+    const bool folder = !name.empty() && name.back() == '/';
+    const std::string common = le(flags, 2) + le(0, 2) + le(0x6000, 2) + le(0x5790, 2) + le(crc32(data), 4) +
+                               le(data.size(), 4) + le(data.size(), 4) + le(name.size(), 2) + le(0, 2);
+    central += le(0x02014b50, 4) + le(0x3F, 2) + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) +
+               le(folder ? 0x10 : 0x20, 4) + le(zip.size(), 4) + name;
+    zip += le(0x04034b50, 4) + le(20, 2) + common + name + data;
+  }
+  const std::size_t centralAt = zip.size();
+  zip += central;
+  zip += le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(files.size(), 2) + le(files.size(), 2) + le(central.size(), 4) +
+         le(centralAt, 4) + le(0, 2);
+  return zip;
+}
+
 // A RAR (version 4) archive of stored files, byte by byte: no library writes RAR. Names use
 // "\\" between folders, as WinRAR writes them.
 inline std::string RarArchive(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -148,10 +187,16 @@ inline std::string RarArchive(const std::vector<std::pair<std::string, std::stri
   return rar;
 }
 
-inline std::string ReadFileText(const std::string& path) {
+inline std::string ReadFileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline std::string ReadFileText(const std::string& path) { return ReadFileText(std::filesystem::path(path)); }
+
+// A path from UTF-8 text, whatever the code page of narrow paths on this system.
+inline std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 inline void WriteFileText(const std::string& path, const std::string& bytes) {
