@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "catalogue/car_scan.h"
@@ -175,6 +176,48 @@ TEST_F(CarInstallTest, ReadsRarArchivesToo) {
     EXPECT_NE(e.Cause().find("climbs out of its folder"), std::string::npos) << e.what();
   }
   ExpectSameTree(TreeOf(game_), before);
+}
+
+// Accented names in every form players' archives hold them, read the same in any locale
+// of the program (this test runs in the C library's plain "C" one): a zip flagged UTF-8 as
+// 7-Zip and Windows write it, an older zip in the DOS code page, a 7z (UTF-16), a pax tar.
+TEST_F(CarInstallTest, AccentedNamesGoInAsThePlayerSeesThem) {
+  const std::string car = CarBytes(5);
+  struct Form {
+    const char* title;
+    std::function<void(const std::string&)> write;
+  };
+  const std::vector<Form> forms = {
+      {"zip with the UTF-8 flag",
+       [&](const std::string& path) {
+         WriteFileText(path, testing::ZipArchive({{"Café GT/", ""}, {"Café GT/EditCar.car", car},
+                                                  {"Café GT/Größe.txt", "gross"}},
+                                                 true));
+       }},
+      {"zip in CP437",
+       [&](const std::string& path) {
+         WriteFileText(path, testing::ZipArchive({{"Caf\x82 GT/EditCar.car", car}, {"Caf\x82 GT/Gr\x94\xE1" "e.txt", "gross"}},
+                                                 false));
+       }},
+      {"7z", [&](const std::string& path) {
+         WriteArchive(path, "7z", {File("Café GT/EditCar.car", car), File("Café GT/Größe.txt", "gross")});
+       }},
+      {"tar", [&](const std::string& path) {
+         WriteArchive(path, "tar", {File("Café GT/EditCar.car", car), File("Café GT/Größe.txt", "gross")});
+       }},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.title);
+    const std::string pack = Archive("Accents");
+    form.write(pack);
+    const InstallResult result = Install(pack);
+    ASSERT_EQ(result.cars.size(), 1u);
+    EXPECT_EQ(NameAsUtf8(result.cars[0].name), "Café GT");
+    EXPECT_EQ(ReadFileText(testing::Utf8Path(autos_ + "/Café GT/EditCar.car")), car);
+    EXPECT_EQ(ReadFileText(testing::Utf8Path(autos_ + "/Café GT/Größe.txt")), "gross");
+    std::filesystem::remove_all(testing::Utf8Path(autos_ + "/Café GT"));
+    std::filesystem::remove(pack);
+  }
 }
 
 TEST_F(CarInstallTest, LeavesOutFilesInNoCarsFolder) {
@@ -515,6 +558,38 @@ TEST_F(CarInstallTest, AFolderUnpackedOneLevelTooDeepIsMovedUp) {
   EXPECT_FALSE(std::filesystem::exists(autos_ + "/Pack/Nova"));
   EXPECT_EQ(CarFolders().size(), 5u);
 }
+
+#ifndef _WIN32
+// A folder source follows the archive's rules: a link in it is refused as an archive's is,
+// whether it leads to a file or a folder, and nothing of the folder goes in.
+TEST_F(CarInstallTest, AFolderWithALinkInItIsRefusedAndNothingGoesIn) {
+  const std::string outside = Archive("private");
+  WriteFileText(outside + "/id_rsa", "a private key");
+  struct Case {
+    const char* entry;
+    std::string target;
+  };
+  for (const Case& c : {Case{"secret", outside + "/id_rsa"}, Case{"skin/system", "/"}, Case{"keys", outside}}) {
+    SCOPED_TRACE(c.entry);
+    const std::string source = Archive("Source/LinkCar");
+    WriteFileText(source + "/EditCar.car", CarBytes(5));
+    WriteFileText(source + "/skin/body.dds", "body");
+    std::filesystem::create_symlink(c.target, source + "/" + c.entry);
+    CarInstaller installer(disk_, game_);
+    const auto before = TreeOf(game_);
+    InstallObserver quiet;
+    try {
+      installer.Install(source, {}, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Entry(), c.entry);
+      EXPECT_EQ(e.Cause(), "is a symbolic link");
+    }
+    ExpectSameTree(TreeOf(game_), before);
+    std::filesystem::remove_all(Archive("Source"));
+  }
+}
+#endif
 
 TEST_F(CarInstallTest, RefusesTheAutosFolderOrTheGameItself) {
   CarInstaller installer(disk_, game_);

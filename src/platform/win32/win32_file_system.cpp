@@ -268,6 +268,7 @@ std::vector<DirEntry> Win32FileSystem::ListDirectory(const std::string& path) {
     entry.name = std::move(*name);
     entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isHidden = (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     out.push_back(std::move(entry));
   } while (::FindNextFileW(find, &found));
   DWORD error = ::GetLastError();
