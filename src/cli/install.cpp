@@ -83,15 +83,18 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
         placed.push_back(car.name);
         const std::string from = car.entry.empty() ? named : named + ": " + car.entry;
         if (!args.json) {
-          out << (car.replaced ? "replaced " : "installed ") << CarFolderShown(car.name) << " from " << from << " ("
+          out << (car.alreadyInstalled ? "already installed " : car.replaced ? "replaced " : "installed ")
+              << CarFolderShown(car.name) << " from " << from << " ("
               << car.files << (car.files == 1 ? " file, " : " files, ") << car.bytes << " bytes)";
           if (car.replaced) out << "; the old " << CarFolderShown(car.replacedFolder) << " is in the trash";
+          if (car.alreadyInstalled) out << ": it was there, file for file the same, and was left as it was";
           out << "\n";
         }
         jsonCars += std::string(jsonCars.empty() ? "\n" : ",\n") + "{\"name\":" + JsonString(car.name) +
                     ",\"source\":" + JsonString(named) + ",\"entry\":" + JsonString(car.entry) +
                     ",\"files\":" + std::to_string(car.files) + ",\"bytes\":" + std::to_string(car.bytes) +
-                    ",\"replaced\":" + (car.replaced ? "true" : "false") + "}";
+                    ",\"replaced\":" + (car.replaced ? "true" : "false") +
+                    ",\"alreadyInstalled\":" + (car.alreadyInstalled ? "true" : "false") + "}";
       }
       if (result.leftOut > 0 && !args.json) {
         out << "note: " << result.leftOut << (result.leftOut == 1 ? " file" : " files") << " of " << named

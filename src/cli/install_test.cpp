@@ -89,6 +89,35 @@ TEST_F(InstallCommandTest, RefusesABadArchiveNamingItsEntryAndGoesOnWithTheNext)
   EXPECT_FALSE(stdfs::exists(root_ / "evil.txt"));
 }
 
+// A pack whose install was cut short, run again: the cars already there, the pack's byte for
+// byte, are said to be, and the rest go in.
+TEST_F(InstallCommandTest, CarsAlreadyInstalledFromThePackAreSaidToBe) {
+  MakeGame(2);
+  InstallArgs args;
+  args.sources = {Pack()};
+  ASSERT_EQ(Install(args).code, 0);
+  stdfs::remove_all(game_ / "Autos" / "Nova");  // as a killed install leaves it
+  const std::string from = (root_ / "Pack.zip").string();
+
+  const Result text = Install(args);
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.out, "already installed " + Shown("Autos\\Kestrel") + " from " + from + ": Pack/Kestrel (2 files, " +
+                          std::to_string(CarBytes(5).size() + 2) +
+                          " bytes): it was there, file for file the same, and was left as it was\n"
+                          "installed " + Shown("Autos\\Nova") + " from " + from + ": Pack/Nova (1 file, " +
+                          std::to_string(CarBytes(6).size()) + " bytes)\n"
+                          "note: 1 file of " + from + " in no car's folder left out\n");
+  args.json = true;
+  const Result json = Install(args);
+  ASSERT_EQ(json.code, 0) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j["installed"].size(), 2u);
+  EXPECT_EQ(j["installed"][0]["alreadyInstalled"], true);
+  EXPECT_EQ(j["installed"][1]["alreadyInstalled"], true);
+  EXPECT_EQ(j["installed"][1]["replaced"], false);
+  EXPECT_EQ(j["refused"].size(), 0u);
+}
+
 TEST_F(InstallCommandTest, WrongArgumentsAreUsageErrors) {
   for (const Args& args : {Args{}, Args{"game"}, Args{"game", "a.zip", "--max-size", "lots"}, Args{"game", "a.zip", "--force"}}) {
     std::ostringstream out, err;

@@ -85,18 +85,20 @@ class NewFile {
   TempFile file_;
 };
 
+struct UnpackedFile {
+  std::vector<std::string> parts;
+  std::uint64_t bytes = 0;
+};
+
 struct FoundCar {
   std::vector<std::string> folder;  // in the archive; empty for its top
   std::string carEntry;             // the EditCar.car entry, as the archive names it
   std::vector<std::uint8_t> carFile;
   std::string name;                 // under "Autos\"
   std::string existing;             // a folder of that name already there, as it is spelt
+  bool alreadyInstalled = false;    // that folder holds this car's files byte for byte
+  std::vector<const UnpackedFile*> owned;
   int files = 0;
-  std::uint64_t bytes = 0;
-};
-
-struct UnpackedFile {
-  std::vector<std::string> parts;
   std::uint64_t bytes = 0;
 };
 
@@ -268,6 +270,64 @@ class Unpacking {
   std::vector<UnpackedFile> files_;
 };
 
+// The files under folder, by their parts below it; false when it holds anything but files
+// and folders (a link).
+bool ListFiles(FileSystem& fs, const std::string& folder, std::vector<std::string>& above,
+               std::map<std::vector<std::string>, std::string>* files) {
+  for (const DirEntry& e : fs.ListDirectory(folder)) {
+    if (e.name == "." || e.name == "..") continue;
+    if (e.isLink) return false;
+    above.push_back(e.name);
+    const std::string path = Child(folder, e.name);
+    if (e.isDirectory) {
+      if (!ListFiles(fs, path, above, files)) return false;
+    } else {
+      files->emplace(above, path);
+    }
+    above.pop_back();
+  }
+  return true;
+}
+
+bool SameBytes(FileSystem& fs, const std::string& a, const std::string& b) {
+  ReadingFile first = fs.OpenForReading(a);
+  ReadingFileCloser closeFirst(fs, first);
+  ReadingFile second = fs.OpenForReading(b);
+  ReadingFileCloser closeSecond(fs, second);
+  if (first.size != second.size) return false;
+  std::vector<std::uint8_t> x(kUnpackBlock), y(kUnpackBlock);
+  for (;;) {
+    const std::size_t n = fs.ReadSome(first, x.data(), x.size());
+    std::size_t m = 0;
+    while (m < n) {
+      const std::size_t got = fs.ReadSome(second, y.data() + m, n - m);
+      if (got == 0) return false;
+      m += got;
+    }
+    if (n == 0) return fs.ReadSome(second, y.data(), 1) == 0;
+    if (!std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin())) return false;
+  }
+}
+
+// Whether the car's folder in "Autos\" holds the files it unpacked to, and only those,
+// byte for byte. A folder that cannot be read through is not the same.
+bool AlreadyInstalled(FileSystem& fs, const FoundCar& car, const std::string& installed, const std::string& root) {
+  try {
+    std::map<std::vector<std::string>, std::string> there;
+    std::vector<std::string> above;
+    if (!ListFiles(fs, installed, above, &there) || there.size() != car.owned.size()) return false;
+    for (const UnpackedFile* file : car.owned) {
+      const std::vector<std::string> below(file->parts.begin() + static_cast<std::ptrdiff_t>(car.folder.size()),
+                                           file->parts.end());
+      auto it = there.find(below);
+      if (it == there.end() || !SameBytes(fs, it->second, PathIn(root, file->parts, file->parts.size()))) return false;
+    }
+    return true;
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
 // Whether path lies inside folder, both as the platform names them.
 bool IsInside(FileSystem& fs, const std::string& path, const std::string& folder) {
   const std::string p = fs.NativePath(path);
@@ -373,6 +433,25 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     car.carFile = {};
   }
 
+  // Which car each file belongs to: the nearest folder above it that is a car.
+  std::map<std::string, FoundCar*> byFolder;
+  for (FoundCar& car : cars) byFolder[FoldCase(JoinParts(car.folder, car.folder.size()))] = &car;
+  InstallResult result;
+  result.source = source;
+  for (const UnpackedFile& file : unpacking.Files()) {
+    FoundCar* owner = nullptr;
+    for (std::size_t n = file.parts.size(); n-- > 0 && owner == nullptr;) {
+      if (auto it = byFolder.find(FoldCase(JoinParts(file.parts, n))); it != byFolder.end()) owner = it->second;
+    }
+    if (owner == nullptr) {
+      ++result.leftOut;
+    } else {
+      ++owner->files;
+      owner->bytes += file.bytes;
+      owner->owned.push_back(&file);
+    }
+  }
+
   // The names, against each other and against the cars already there.
   const std::string base = ArchiveBaseName(source);
   std::map<std::string, std::string> there;  // folded -> as spelt
@@ -396,30 +475,16 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
                                             Quote(JoinParts(it->second->folder, it->second->folder.size())));
     }
     if (auto old = there.find(FoldCase(car.name)); old != there.end()) {
+      if (AlreadyInstalled(fs_, car, Child(autos_, old->second), root)) {
+        car.alreadyInstalled = true;
+        continue;
+      }
       if (!options.replace) {
         throw InstallError(source, entry, InAutos(old->second) +
                                               " is there already (--replace puts the new car in its place and "
                                               "the old one in the trash)");
       }
       car.existing = old->second;
-    }
-  }
-
-  // Which car each file belongs to: the nearest folder above it that is a car.
-  std::map<std::string, FoundCar*> byFolder;
-  for (FoundCar& car : cars) byFolder[FoldCase(JoinParts(car.folder, car.folder.size()))] = &car;
-  InstallResult result;
-  result.source = source;
-  for (const UnpackedFile& file : unpacking.Files()) {
-    FoundCar* owner = nullptr;
-    for (std::size_t n = file.parts.size(); n-- > 0 && owner == nullptr;) {
-      if (auto it = byFolder.find(FoldCase(JoinParts(file.parts, n))); it != byFolder.end()) owner = it->second;
-    }
-    if (owner == nullptr) {
-      ++result.leftOut;
-    } else {
-      ++owner->files;
-      owner->bytes += file.bytes;
     }
   }
 
@@ -446,8 +511,13 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
           }
         }
       }
-      if (!car->existing.empty()) fs_.MoveToTrash(Child(autos_, car->existing));
-      fs_.RenameNoReplace(PathIn(root, car->folder, car->folder.size()), Child(autos_, car->name));
+      if (car->alreadyInstalled) {
+        // Its copy goes, so that it never rides along inside a car above it.
+        fs_.RemoveTree(PathIn(root, car->folder, car->folder.size()));
+      } else {
+        if (!car->existing.empty()) fs_.MoveToTrash(Child(autos_, car->existing));
+        fs_.RenameNoReplace(PathIn(root, car->folder, car->folder.size()), Child(autos_, car->name));
+      }
     } catch (const InOutError& e) {
       std::string placed;
       for (const PlacedCar& p : result.cars) placed += (placed.empty() ? "" : ", ") + p.name;
@@ -458,7 +528,8 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     PlacedCar placed;
     placed.name = car->name;
     placed.entry = entry;
-    placed.replaced = !car->existing.empty();
+    placed.replaced = !car->existing.empty() && !car->alreadyInstalled;
+    placed.alreadyInstalled = car->alreadyInstalled;
     placed.replacedFolder = car->existing;
     placed.files = car->files;
     placed.bytes = car->bytes;

@@ -52,6 +52,9 @@ struct PlacedCar {
   std::string entry;   // its folder in the archive, "" for the archive's top
   bool replaced = false;        // an older car of that name went to the trash
   std::string replacedFolder;   // that one's folder name as it was
+  // The car was in place already, file for file and byte for byte the archive's (an install
+  // killed part way, run again): it was left as it was.
+  bool alreadyInstalled = false;
   int files = 0;
   std::uint64_t bytes = 0;
 };
@@ -89,7 +92,9 @@ class CarInstaller {
  public:
   CarInstaller(FileSystem& fs, const std::string& gameDir);
 
-  // Installs the cars of one archive or folder. A folder inside "Autos\" (a pack unpacked one
+  // Installs the cars of one archive or folder. A car of the same name already in "Autos\"
+  // whose files are the archive's, byte for byte, is already installed and stays as it is;
+  // so running an install again completes one that was killed part way. A folder inside "Autos\" (a pack unpacked one
   // folder too deep) has its cars moved up into place: they are copied, and the folders they
   // came from go to the trash. Throws InstallError, having put nothing in place.
   InstallResult Install(const std::string& source, const InstallOptions& options, InstallObserver& observer);

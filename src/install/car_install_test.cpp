@@ -7,6 +7,11 @@
 #include <functional>
 #include <random>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "catalogue/car_scan.h"
 #include "demo/demo_game.h"
 #include "dataset/writer.h"
@@ -433,6 +438,81 @@ TEST_F(CarInstallTest, AKilledInstallsWorkFolderGoesWithTheNextInstallOrSave) {
   EXPECT_FALSE(std::filesystem::exists(autos_ + "/.tarvik-work-ghi789"));
   EXPECT_EQ(ReadFileText(autos_ + "/.tarvik-work-notours/keep.txt"), "not one of ours");
 }
+
+#ifndef _WIN32
+// Killed for real while the cars of a 20-car pack were being renamed into place: the cars
+// renamed stay, whole. The same install run again completes the pack, the cars already
+// there being the archive's byte for byte; a car changed since is still a conflict.
+TEST_F(CarInstallTest, TheSameInstallAgainCompletesOneKilledDuringTheRenames) {
+  std::vector<ArchiveEntry> entries = {File("EditCar.car", CarBytes(4)), File("paint.dds", "top")};
+  for (int i = 0; i < 20; ++i) {
+    const std::string car = "Cars/Car" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    entries.push_back(File(car + "/EditCar.car", CarBytes(10 + i)));
+    entries.push_back(File(car + "/skin/body.dds", std::string(1000 + i, static_cast<char>('a' + i))));
+  }
+  const std::string pack = Archive("Pack20.7z");
+  WriteArchive(pack, "7z", entries);
+  const auto untouched = TreeOf(autos_);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct KillAt : InstallObserver {
+      void Progress(const InstallProgress& p) override {
+        if (p.carsPlaced == 8) ::_exit(9);
+      }
+    } killer;
+    try {
+      CarInstaller installer(disk_, game_);
+      installer.Install(pack, {}, killer);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+  int inPlace = 0;
+  bool workFolderLeft = false;
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) {
+    const std::string name = e.path().filename().string();
+    inPlace += name.starts_with("Car") ? 1 : 0;
+    workFolderLeft = workFolderLeft || IsWorkFolderName(name);
+  }
+  ASSERT_EQ(inPlace, 8);
+  ASSERT_TRUE(workFolderLeft);
+
+  const InstallResult again = Install(pack);
+  ASSERT_EQ(again.cars.size(), 21u);
+  int already = 0;
+  for (const PlacedCar& car : again.cars) already += car.alreadyInstalled ? 1 : 0;
+  EXPECT_EQ(already, 8);
+  std::map<std::string, std::string> want = untouched;
+  want["Pack20"] = "<folder>";
+  want["Pack20/EditCar.car"] = CarBytes(4);
+  want["Pack20/paint.dds"] = "top";
+  for (std::size_t k = 2; k < entries.size(); ++k) {
+    const std::string name = entries[k].name.substr(5);  // without "Cars/"
+    want[name.substr(0, name.find('/'))] = "<folder>";
+    want[name.substr(0, name.find('/')) + "/skin"] = "<folder>";
+    want[name] = entries[k].data;
+  }
+  ExpectSameTree(TreeOf(autos_), want);  // each car once, none inside the top one, no work folder
+
+  // Once more, all are there; a car changed since is one the pack would overwrite.
+  for (const PlacedCar& car : Install(pack).cars) EXPECT_TRUE(car.alreadyInstalled) << car.name;
+  WriteFileText(autos_ + "/Car03/skin/body.dds", "painted over");
+  try {
+    Install(pack);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("\"" + Shown("Autos\\Car03") + "\" is there already"), std::string::npos) << e.what();
+  }
+  WriteFileText(autos_ + "/Car03/skin/body.dds", entries[9].data);
+  WriteFileText(autos_ + "/Car03/extra.txt", "a file the pack does not have");
+  EXPECT_THROW(Install(pack), InstallError);
+}
+#endif
 
 TEST_F(CarInstallTest, TickingNewCarsSavesThemAsApplyDoes) {
   const std::string pack = Archive("Pack.tar.xz");
