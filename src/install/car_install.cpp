@@ -102,21 +102,39 @@ struct FoundCar {
   std::uint64_t bytes = 0;
 };
 
-// One archive or folder, unpacked into a work folder and checked.
+// Whether a file of this name is an archive we read, by its extension.
+bool IsArchiveName(const std::string& name) { return ArchiveBaseName(name) != name; }
+
+// One archive or folder, unpacked into a work folder and checked. Archives inside it (a pack
+// of archives) are unpacked too, one level deep, each into a folder of its name without the
+// extension, where it stood; the checks and limits count over the whole.
 class Unpacking {
  public:
-  Unpacking(FileSystem& fs, const std::string& source, const std::string& root, const InstallOptions& options,
-            InstallObserver& observer)
-      : fs_(fs), source_(source), root_(root), options_(options), observer_(observer) {
+  Unpacking(FileSystem& fs, const std::string& source, const std::string& root, const std::string& scratch,
+            const InstallOptions& options, InstallObserver& observer)
+      : fs_(fs), source_(source), root_(root), scratch_(scratch), options_(options), observer_(observer) {
     progress_.source = source;
   }
 
   void Run(EntrySource& from) {
     progress_.sourceBytes = from.Size();
+    outer_ = &from;
     std::vector<std::uint8_t> block(kUnpackBlock);
+    Entries(from, block);
+    entry_.clear();
+  }
+
+  std::vector<FoundCar>& Cars() { return cars_; }
+  const std::vector<UnpackedFile>& Files() const { return files_; }
+  InstallProgress& Progress() { return progress_; }
+  [[noreturn]] void Refuse(const std::string& cause) { throw InstallError(source_, entry_, cause); }
+  const std::string& Entry() const { return entry_; }
+
+ private:
+  void Entries(EntrySource& from, std::vector<std::uint8_t>& block) {
     SourceEntry entry;
     while (Next(from, &entry)) {
-      entry_ = entry.name;
+      entry_ = entryPrefix_ + entry.name;
       if (entry.kind == SourceEntry::Kind::kRefused) Refuse(entry.refusal);
       EntryName split = SplitEntryName(entry.name);
       if (!split.refusal.empty()) Refuse(split.refusal);
@@ -130,25 +148,56 @@ class Unpacking {
           }
         }
       }
+      split.parts.insert(split.parts.begin(), prefix_.begin(), prefix_.end());
       const bool folder = entry.kind == SourceEntry::Kind::kFolder;
       NoteName(split.parts, folder);
       if (folder) {
         MakeFolders(split.parts, split.parts.size());
         continue;
       }
+      // A folder of cars keeps its archives as files, as it keeps everything else.
+      if (outer_->NamesAreUtf8() /* an archive */ && IsArchiveName(split.parts.back())) {
+        if (!prefix_.empty()) {
+          Refuse("is an archive inside " + Quote(nestedIn_) +
+                 ", itself inside the archive: archives in an archive are unpacked one level deep only");
+        }
+        UnpackNested(from, split.parts, block);
+        continue;
+      }
       MakeFolders(split.parts, split.parts.size() - 1);
       UnpackFile(from, split.parts, block);
     }
-    entry_.clear();
   }
 
-  std::vector<FoundCar>& Cars() { return cars_; }
-  const std::vector<UnpackedFile>& Files() const { return files_; }
-  InstallProgress& Progress() { return progress_; }
-  [[noreturn]] void Refuse(const std::string& cause) { throw InstallError(source_, entry_, cause); }
-  const std::string& Entry() const { return entry_; }
+  // An archive in the archive: copied out beside the unpacked tree, then its entries
+  // unpacked into a folder of its name, as if the pack had held that folder.
+  void UnpackNested(EntrySource& from, std::vector<std::string> parts, std::vector<std::uint8_t>& block) {
+    const std::string copy = Child(scratch_, "nested");
+    std::vector<std::uint8_t> unused;
+    const std::uint64_t bytes = CopyOut(from, copy, false, unused, block);
+    std::unique_ptr<EntrySource> inner;
+    try {
+      inner = OpenArchive(fs_, copy);
+    } catch (const SourceDamage& e) {
+      Refuse(e.what());
+    } catch (const InOutError& e) {
+      Refuse(CauseText(e) + " while unpacking it");
+    }
+    nestedIn_ = entry_;
+    entryPrefix_ = entry_ + "/";
+    parts.back() = ArchiveBaseName(parts.back());
+    NoteName(parts, true);
+    MakeFolders(parts, parts.size());
+    prefix_ = parts;
+    Entries(*inner, block);
+    prefix_.clear();
+    entryPrefix_.clear();
+    inner.reset();
+    fs_.Remove(copy);
+    // The copy is gone: only what came out of it stays counted.
+    progress_.bytesUnpacked -= bytes;
+  }
 
- private:
   bool Next(EntrySource& from, SourceEntry* entry) {
     try {
       return from.Next(entry);
@@ -186,29 +235,7 @@ class Unpacking {
   void UnpackFile(EntrySource& from, const std::vector<std::string>& parts, std::vector<std::uint8_t>& block) {
     const bool carFile = FoldCase(parts.back()) == kCarFileFolded;
     std::vector<std::uint8_t> kept;
-    std::uint64_t bytes = 0;
-    Guard([&] {
-      NewFile out(fs_, PathIn(root_, parts, parts.size()));
-      for (;;) {
-        std::size_t n = 0;
-        try {
-          n = from.Read(block.data(), block.size());
-        } catch (const SourceDamage& e) {
-          Refuse(e.what());
-        }
-        if (n == 0) break;
-        bytes += n;
-        progress_.bytesUnpacked += n;
-        progress_.bytesRead = from.BytesRead();
-        CheckSize();
-        if (carFile && kept.size() < kCarFileKept) {
-          kept.insert(kept.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(n, kCarFileKept - kept.size())));
-        }
-        out.Write(block.data(), n);
-        if (progress_.bytesUnpacked - lastTold_ >= kProgressEvery) Tell();
-      }
-      out.Finish();
-    });
+    const std::uint64_t bytes = CopyOut(from, PathIn(root_, parts, parts.size()), carFile, kept, block);
     files_.push_back({parts, bytes});
     if (carFile) {
       FoundCar car;
@@ -219,6 +246,35 @@ class Unpacking {
       ++progress_.carsFound;
       Tell();
     }
+  }
+
+  // The current entry's bytes into a new file at path, counted and checked as they come.
+  std::uint64_t CopyOut(EntrySource& from, const std::string& path, bool carFile, std::vector<std::uint8_t>& kept,
+                        std::vector<std::uint8_t>& block) {
+    std::uint64_t bytes = 0;
+    Guard([&] {
+      NewFile out(fs_, path);
+      for (;;) {
+        std::size_t n = 0;
+        try {
+          n = from.Read(block.data(), block.size());
+        } catch (const SourceDamage& e) {
+          Refuse(e.what());
+        }
+        if (n == 0) break;
+        bytes += n;
+        progress_.bytesUnpacked += n;
+        progress_.bytesRead = outer_->BytesRead();
+        CheckSize();
+        if (carFile && kept.size() < kCarFileKept) {
+          kept.insert(kept.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(n, kCarFileKept - kept.size())));
+        }
+        out.Write(block.data(), n);
+        if (progress_.bytesUnpacked - lastTold_ >= kProgressEvery) Tell();
+      }
+      out.Finish();
+    });
+    return bytes;
   }
 
   // Counted on what comes out, never on what the archive says of itself.
@@ -259,6 +315,11 @@ class Unpacking {
   FileSystem& fs_;
   const std::string& source_;
   std::string root_;
+  std::string scratch_;  // beside root_: an archive in the archive, while it is unpacked
+  EntrySource* outer_ = nullptr;
+  std::vector<std::string> prefix_;  // the folder an archive in the archive unpacks into
+  std::string entryPrefix_;          // and its entry, as entries inside it are named
+  std::string nestedIn_;
   const InstallOptions& options_;
   InstallObserver& observer_;
   InstallProgress progress_;
@@ -403,7 +464,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   } cleanup{fs_, work};
 
   const std::string root = Child(work, "u");
-  Unpacking unpacking(fs_, source, root, options, observer);
+  Unpacking unpacking(fs_, source, root, work, options, observer);
   try {
     fs_.MakeDirectory(root);
   } catch (const InOutError& e) {

@@ -225,6 +225,83 @@ TEST_F(CarInstallTest, AccentedNamesGoInAsThePlayerSeesThem) {
   }
 }
 
+// A pack as fan sites ship it, a zip of archives with a plain car beside them: each inner
+// archive unpacks where it stood, into a folder of its name.
+TEST_F(CarInstallTest, APackOfArchivesUnpacksEachOneLevelDeep) {
+  const std::string kestrel = Archive("Kestrel.zip");
+  WriteArchive(kestrel, "zip", {File("EditCar.car", CarBytes(5)), File("paint.dds", "kestrel paint")});
+  const std::string nova = Archive("Nova.7z");
+  WriteArchive(nova, "7z", {File("Cars/Nova/EditCar.car", CarBytes(6)), File("Cars/Nova/skin.dds", "nova")});
+  const std::string pack = Archive("Pack.zip");
+  WriteArchive(pack, "zip", {File("Kestrel.zip", ReadFileText(kestrel)), File("More/Nova.7z", ReadFileText(nova)),
+                             File("Wren/EditCar.car", CarBytes(7))});
+
+  const InstallResult result = Install(pack);
+  ASSERT_EQ(result.cars.size(), 3u);
+  EXPECT_EQ(result.leftOut, 0);
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/EditCar.car"), CarBytes(5));
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/paint.dds"), "kestrel paint");
+  EXPECT_EQ(ReadFileText(autos_ + "/Nova/skin.dds"), "nova");
+  EXPECT_EQ(ReadFileText(autos_ + "/Wren/EditCar.car"), CarBytes(7));
+  EXPECT_EQ(CarFolders().size(), 6u);
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) {
+    EXPECT_FALSE(IsWorkFolderName(e.path().filename().string()));
+  }
+}
+
+// Deeper nesting, a damaged inner archive, and limits that only the whole passes: each is
+// refused naming the inner archive or its entry, and the game stays as it was.
+TEST_F(CarInstallTest, APackOfArchivesIsCheckedAsAWhole) {
+  const std::string inner = Archive("Inner.zip");
+  WriteArchive(inner, "zip", {File("Kestrel/EditCar.car", CarBytes(5))});
+  const std::string middle = Archive("Middle.zip");
+  WriteArchive(middle, "zip", {File("Inner.zip", ReadFileText(inner))});
+  const std::string half = Archive("Half.zip");
+  WriteArchive(half, "zip", {File("Nova/EditCar.car", CarBytes(6)), Zeros("Nova/zeros.dds", 600 << 10)});
+  const std::string bomb = Archive("Bomb.tar.xz");
+  WriteArchive(bomb, "tar.xz", {File("Wren/EditCar.car", CarBytes(7)), Zeros("Wren/zeros.dds", 8 << 20)});
+  const std::string cut = ReadFileText(inner).substr(0, 60);
+
+  InstallOptions small;
+  small.sizeLimit = 1 << 20;
+  InstallOptions bombs;
+  bombs.ratioGrace = 1 << 20;
+  struct Case {
+    const char* title;
+    std::vector<ArchiveEntry> entries;
+    InstallOptions options;
+    std::string entry;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"deeper", {File("Middle.zip", ReadFileText(middle))}, {}, "Middle.zip/Inner.zip",
+       "is an archive inside \"Middle.zip\", itself inside the archive: archives in an archive are unpacked one "
+       "level deep only"},
+      {"damaged", {File("Cars/Inner.zip", cut)}, {}, "Cars/Inner.zip", "damaged or cut short"},
+      {"over the size limit together",
+       {File("A.zip", ReadFileText(half)), File("B.zip", ReadFileText(half))}, small, "B.zip/Nova/zeros.dds",
+       "unpacks to more than 1 MiB"},
+      {"a bomb inside", {File("Bomb.tar.xz", ReadFileText(bomb))}, bombs, "Bomb.tar.xz/Wren/zeros.dds",
+       "which marks an archive bomb"},
+  };
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  InstallObserver quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string pack = Archive("Pack.zip");
+    WriteArchive(pack, "zip", c.entries);
+    try {
+      installer.Install(pack, c.options, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Entry(), c.entry) << e.what();
+      EXPECT_NE(e.Cause().find(c.cause), std::string::npos) << e.what();
+    }
+    ExpectSameTree(TreeOf(game_), before);
+  }
+}
+
 TEST_F(CarInstallTest, LeavesOutFilesInNoCarsFolder) {
   const std::string pack = Archive("Pack.zip");
   WriteArchive(pack, "zip", {File("Pack/readme.txt", "hi"), File("Pack/Kestrel/EditCar.car", CarBytes(5))});
