@@ -69,7 +69,11 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
 
   InstallOptions options;
   options.replace = args.replace;
-  if (args.sizeLimit != 0) options.sizeLimit = args.sizeLimit;
+  if (args.sizeLimit != 0) {
+    // The player's own limit: it takes the place of the ratio that marks a bomb.
+    options.sizeLimit = args.sizeLimit;
+    options.ratioCheck = false;
+  }
   InstallObserver quiet;
   bool allWent = true;
   std::vector<std::string> placed;

@@ -118,6 +118,24 @@ TEST_F(InstallCommandTest, CarsAlreadyInstalledFromThePackAreSaidToBe) {
   EXPECT_EQ(j["refused"].size(), 0u);
 }
 
+// A real car with a 65 MiB blank texture compresses past the ratio of a bomb; --max-size
+// then takes the ratio's place, as the refusal says.
+TEST_F(InstallCommandTest, MaxSizeTakesThePlaceOfTheBombRatio) {
+  MakeGame(2);
+  const std::string pack = (root_ / "Blank.tar.gz").string();
+  WriteArchive(pack, "tar.gz", {File("Kestrel/EditCar.car", CarBytes(5)), tarvik::testing::Zeros("Kestrel/blank.dds", 65 << 20)});
+  InstallArgs args;
+  args.sources = {pack};
+  const Result refused = Install(args);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("which marks an archive bomb"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("give the most it may unpack to with --max-size"), std::string::npos) << refused.err;
+  args.sizeLimit = std::uint64_t{100} << 20;
+  const Result installed = Install(args);
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  EXPECT_EQ(stdfs::file_size(game_ / "Autos" / "Kestrel" / "blank.dds"), std::uint64_t{65} << 20);
+}
+
 TEST_F(InstallCommandTest, WrongArgumentsAreUsageErrors) {
   for (const Args& args : {Args{}, Args{"game"}, Args{"game", "a.zip", "--max-size", "lots"}, Args{"game", "a.zip", "--force"}}) {
     std::ostringstream out, err;

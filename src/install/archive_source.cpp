@@ -4,6 +4,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -34,7 +35,7 @@ namespace {
   X(archive_read_set_seek_callback) X(archive_read_set_skip_callback) X(archive_read_open1) \
   X(archive_read_next_header) X(archive_read_data) X(archive_error_string) X(archive_set_error) \
   X(archive_entry_pathname_utf8) X(archive_entry_pathname) X(archive_entry_filetype)       \
-  X(archive_entry_hardlink) X(archive_entry_is_encrypted)
+  X(archive_entry_hardlink) X(archive_entry_is_encrypted) X(archive_entry_size_is_set) X(archive_entry_size)
 
 struct Libarchive {
 #define TARVIK_ARCHIVE_POINTER(name) decltype(&::name) name;
@@ -115,6 +116,8 @@ class ArchiveSource : public EntrySource {
     entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";
     entry->refusal.clear();
     entry->kind = SourceEntry::Kind::kRefused;
+    entry->sizeDeclared = api_.archive_entry_size_is_set(e) != 0 && api_.archive_entry_size(e) >= 0;
+    entry->declaredSize = entry->sizeDeclared ? static_cast<std::uint64_t>(api_.archive_entry_size(e)) : 0;
     const auto type = api_.archive_entry_filetype(e);
     if (utf8 == nullptr && raw == nullptr) {
       entry->refusal = "has a name that cannot be read as text in any character set the archive gives";
@@ -161,7 +164,8 @@ class ArchiveSource : public EntrySource {
     auto* s = static_cast<ArchiveSource*>(self);
     try {
       const std::size_t n = s->fs_.ReadSome(s->file_, s->buffer_.data(), s->buffer_.size());
-      s->bytesRead_ += n;
+      s->position_ += n;
+      s->bytesRead_ = std::max(s->bytesRead_, s->position_);
       *block = s->buffer_.data();
       return static_cast<la_ssize_t>(n);
     } catch (...) {
@@ -174,7 +178,8 @@ class ArchiveSource : public EntrySource {
   static la_int64_t SeekTo(archive* a, void* self, la_int64_t offset, int whence) {
     auto* s = static_cast<ArchiveSource*>(self);
     try {
-      return static_cast<la_int64_t>(s->fs_.SeekReading(s->file_, offset, whence));
+      s->position_ = s->fs_.SeekReading(s->file_, offset, whence);
+      return static_cast<la_int64_t>(s->position_);
     } catch (...) {
       s->fault_ = std::current_exception();
       s->api_.archive_set_error(a, EIO, "seeking in the archive failed");
@@ -187,6 +192,7 @@ class ArchiveSource : public EntrySource {
     try {
       const std::uint64_t before = s->fs_.SeekReading(s->file_, 0, SEEK_CUR);
       const std::uint64_t after = s->fs_.SeekReading(s->file_, request, SEEK_CUR);
+      s->position_ = after;
       return static_cast<la_int64_t>(after - before);
     } catch (...) {
       s->fault_ = std::current_exception();
@@ -200,7 +206,8 @@ class ArchiveSource : public EntrySource {
   ReadingFile file_;
   archive* archive_ = nullptr;
   std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(kReadBlock);
-  std::uint64_t bytesRead_ = 0;
+  std::uint64_t position_ = 0;   // in the archive file
+  std::uint64_t bytesRead_ = 0;  // the furthest position read to
   std::exception_ptr fault_;
 };
 

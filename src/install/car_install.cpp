@@ -151,6 +151,7 @@ class Unpacking {
       split.parts.insert(split.parts.begin(), prefix_.begin(), prefix_.end());
       const bool folder = entry.kind == SourceEntry::Kind::kFolder;
       NoteName(split.parts, folder);
+      if (!folder && entry.sizeDeclared) CheckDeclared(entry.declaredSize);
       if (folder) {
         MakeFolders(split.parts, split.parts.size());
         continue;
@@ -277,7 +278,23 @@ class Unpacking {
     return bytes;
   }
 
-  // Counted on what comes out, never on what the archive says of itself.
+  // What the archive says of an entry's size, before any of it is written: the same limits
+  // as on what comes out, with the sizes declared so far added up.
+  void CheckDeclared(std::uint64_t size) {
+    declared_ += size;
+    if (progress_.bytesUnpacked + size > options_.sizeLimit) {
+      Refuse("the archive unpacks to more than " + SizeText(options_.sizeLimit) +
+             ", the most an install takes (--max-size raises it); it declares " + std::to_string(size) +
+             " bytes for this entry");
+    }
+    const std::uint64_t in = std::max<std::uint64_t>(outer_->Size(), 1);
+    if (options_.ratioCheck && declared_ > options_.ratioGrace && declared_ / in > options_.ratioLimit) {
+      Refuse(BombText("declares " + std::to_string(declared_) + " bytes so far, from " + std::to_string(in) +
+                      " bytes of archive"));
+    }
+  }
+
+  // Counted on what comes out too, since an archive may declare less than it holds.
   void CheckSize() {
     const std::uint64_t out = progress_.bytesUnpacked;
     if (out > options_.sizeLimit) {
@@ -285,11 +302,17 @@ class Unpacking {
              ", the most an install takes (--max-size raises it)");
     }
     const std::uint64_t in = std::max<std::uint64_t>(progress_.bytesRead, 1);
-    if (out > options_.ratioGrace && out / in > options_.ratioLimit) {
-      Refuse("the archive unpacks to more than " + std::to_string(options_.ratioLimit) +
-             " times its own size, which marks an archive bomb (" + std::to_string(out) + " bytes from " +
-             std::to_string(in) + ")");
+    if (options_.ratioCheck && out > options_.ratioGrace && out / in > options_.ratioLimit) {
+      Refuse(BombText("unpacked " + std::to_string(out) + " bytes from the first " + std::to_string(in) +
+                      " bytes of archive"));
     }
+  }
+
+  std::string BombText(const std::string& figures) const {
+    return "the archive unpacks to more than " + std::to_string(options_.ratioLimit) +
+           " times its own size, which marks an archive bomb (it " + figures +
+           "); if it is a real car, give the most it may unpack to with --max-size, which takes the place of "
+           "this check";
   }
 
   void Tell() {
@@ -317,6 +340,7 @@ class Unpacking {
   std::string root_;
   std::string scratch_;  // beside root_: an archive in the archive, while it is unpacked
   EntrySource* outer_ = nullptr;
+  std::uint64_t declared_ = 0;       // the file sizes the archive declared so far
   std::vector<std::string> prefix_;  // the folder an archive in the archive unpacks into
   std::string entryPrefix_;          // and its entry, as entries inside it are named
   std::string nestedIn_;

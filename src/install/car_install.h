@@ -25,8 +25,13 @@ struct InstallOptions {
   std::uint64_t sizeLimit = std::uint64_t{4} << 30;
   // Unpacked bytes per byte of archive read that mark a bomb, once more than ratioGrace
   // bytes are unpacked (small files of one repeated byte compress that well, and are harmless).
+  // Both limits are checked first on the sizes the archive declares, where its format has
+  // them, and then on what comes out.
   std::uint64_t ratioLimit = 200;
   std::uint64_t ratioGrace = std::uint64_t{64} << 20;
+  // Off when the player set sizeLimit himself (a real car with a large blank texture
+  // compresses past the ratio): his limit alone then holds.
+  bool ratioCheck = true;
 };
 
 // How far an install is, for a progress bar: what it has found and unpacked so far.

@@ -302,6 +302,71 @@ TEST_F(CarInstallTest, APackOfArchivesIsCheckedAsAWhole) {
   }
 }
 
+// The sizes an archive declares are checked before anything of the entry is written: a zip
+// that declares nearly 4 GB for a texture is refused at once, by the size limit or as a bomb,
+// with the figures it declared and the archive's own size.
+TEST_F(CarInstallTest, DeclaredSizesAreCheckedBeforeAnythingIsWritten) {
+  const std::string pack = Archive("Declared.zip");
+  WriteFileText(pack, testing::ZipArchive({{"Kestrel/EditCar.car", CarBytes(5)}, {"Kestrel/huge.dds", "tiny"}}, true,
+                                          {{"Kestrel/huge.dds", 0xF0000000u}}));
+  const std::string size = std::to_string(std::filesystem::file_size(pack));
+  InstallOptions oneGiB;
+  oneGiB.sizeLimit = std::uint64_t{1} << 30;
+  InstallOptions noRatio = oneGiB;
+  noRatio.ratioCheck = false;
+  struct Case {
+    const char* title;
+    InstallOptions options;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"as a bomb", {},
+       "the archive unpacks to more than 200 times its own size, which marks an archive bomb (it declares " +
+           std::to_string(0xF0000000u + CarBytes(5).size()) + " bytes so far, from " + size +
+           " bytes of archive); if it is a real car, give the most it may unpack to with --max-size, which takes "
+           "the place of this check"},
+      {"past the size limit", noRatio,
+       "the archive unpacks to more than 1 GiB, the most an install takes (--max-size raises it); it declares "
+       "4026531840 bytes for this entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    FaultInjectingFileSystem faulty(disk_);
+    CarInstaller installer(faulty, game_);
+    const auto before = TreeOf(game_);
+    InstallObserver quiet;
+    try {
+      installer.Install(pack, c.options, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Entry(), "Kestrel/huge.dds");
+      EXPECT_EQ(e.Cause(), c.cause);
+    }
+    EXPECT_EQ(faulty.Calls(FileOp::CreateNewFile), 1);  // the car file's; never the texture's
+    ExpectSameTree(TreeOf(game_), before);
+  }
+}
+
+// A real car with a large blank texture passes the ratio of a bomb: the player's own limit
+// then takes the ratio's place.
+TEST_F(CarInstallTest, AnExplicitSizeLimitTakesThePlaceOfTheBombRatio) {
+  const std::string pack = Archive("Blank.7z");
+  WriteArchive(pack, "7z", {File("Kestrel/EditCar.car", CarBytes(5)), Zeros("Kestrel/blank.dds", 8 << 20)});
+  InstallOptions options;
+  options.ratioGrace = 1 << 20;
+  try {
+    Install(pack, options);
+    FAIL() << "installed";
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("which marks an archive bomb"), std::string::npos) << e.what();
+    EXPECT_NE(e.Cause().find("with --max-size, which takes the place of this check"), std::string::npos) << e.what();
+  }
+  options.sizeLimit = 16 << 20;
+  options.ratioCheck = false;
+  ASSERT_EQ(Install(pack, options).cars.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(autos_ + "/Kestrel/blank.dds"), 8u << 20);
+}
+
 TEST_F(CarInstallTest, LeavesOutFilesInNoCarsFolder) {
   const std::string pack = Archive("Pack.zip");
   WriteArchive(pack, "zip", {File("Pack/readme.txt", "hi"), File("Pack/Kestrel/EditCar.car", CarBytes(5))});

@@ -125,7 +125,9 @@ inline void WriteArchive(const std::string& path, const std::string& format, con
 // A zip of stored files, byte by byte, as 7-Zip and Windows write them: names are the
 // bytes given, flagged as UTF-8 (bit 11) or not, when they are then in the DOS code page
 // (CP437) as older zip tools wrote them. A name ending in "/" is a folder.
-inline std::string ZipArchive(const std::vector<std::pair<std::string, std::string>>& files, bool utf8Flag) {
+// declared gives a file a size in the headers other than its bytes' (a lying archive).
+inline std::string ZipArchive(const std::vector<std::pair<std::string, std::string>>& files, bool utf8Flag,
+                              const std::map<std::string, std::uint32_t>& declared = {}) {
   auto crc32 = [](const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char b : bytes) {
@@ -144,8 +146,9 @@ inline std::string ZipArchive(const std::vector<std::pair<std::string, std::stri
   std::string central;
   for (const auto& [name, data] : files) {
     const bool folder = !name.empty() && name.back() == '/';
+    const auto size = declared.count(name) != 0 ? declared.at(name) : data.size();
     const std::string common = le(flags, 2) + le(0, 2) + le(0x6000, 2) + le(0x5790, 2) + le(crc32(data), 4) +
-                               le(data.size(), 4) + le(data.size(), 4) + le(name.size(), 2) + le(0, 2);
+                               le(size, 4) + le(size, 4) + le(name.size(), 2) + le(0, 2);
     central += le(0x02014b50, 4) + le(0x3F, 2) + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) +
                le(folder ? 0x10 : 0x20, 4) + le(zip.size(), 4) + name;
     zip += le(0x04034b50, 4) + le(20, 2) + common + name + data;
