@@ -384,9 +384,9 @@ TEST_F(AddCarsTest, CarsOneFolderTooDeepAreNamedOnceWithTheFixAndDroppingThePack
   const std::string& text = messages->shown[0].text;
   EXPECT_EQ(messages->shown[0].title, "Warning");
   EXPECT_EQ(messages->shown[0].owner, form);
-  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does\n"), std::string::npos)
+  EXPECT_NE(text.find("\"Autos/Pack\" holds no EditCar.car, but \"Autos/Pack/Kestrel\" does\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Nova\" does\n"), std::string::npos)
+  EXPECT_NE(text.find("\"Autos/Pack\" holds no EditCar.car, but \"Autos/Pack/Nova\" does\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which "
                       "moves its cars up."),

@@ -213,10 +213,12 @@ TEST_F(InstallCommandTest, AnAutosFolderThatRefusesTheWorkFolderIsNamedAsTheCaus
 TEST_F(InstallCommandTest, CheckAndListReportACarOneFolderTooDeep) {
   MakeGame(2);
   tarvik::testing::WriteFileText((game_ / "Autos" / "Pack" / "Kestrel" / "EditCar.car").string(), CarBytes(5));
+  // In the system's one path form, as every message names a path ("Autos/Pack" on Linux).
   const std::string text =
-      "\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does";
+      "\"" + Shown("Autos\\Pack") + "\" holds no EditCar.car, but \"" + Shown("Autos\\Pack\\Kestrel") + "\" does";
   const Result check = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(disk_, game_.string(), out, err); });
-  EXPECT_NE(check.out.find("warning: " + text + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\Pack\" moves it up)\n"),
+  EXPECT_NE(check.out.find("warning: " + text + "; the tool does not list it (tarvik-ds install GAMEDIR \"" +
+                           Shown("Autos\\Pack") + "\" moves it up)\n"),
             std::string::npos) << check.out;
   const Result list = Capture([&](std::ostream& out, std::ostream& err) { return ListGame(disk_, game_.string(), false, out, err); });
   EXPECT_NE(list.err.find("note: " + text), std::string::npos) << list.err;

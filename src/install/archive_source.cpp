@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "install/entry_source.h"
@@ -73,7 +74,8 @@ constexpr std::size_t kReadBlock = 1u << 20;
 class ArchiveSource : public EntrySource {
  public:
   ArchiveSource(FileSystem& fs, const std::string& path)
-      : api_(Api()), fs_(fs), file_(fs.OpenForReading(path, Readable::kFileOrStream)) {}
+      // A regular file only: a pipe or a device would have the reading wait on it.
+      : api_(Api()), fs_(fs), file_(fs.OpenForReading(path, Readable::kRegularFile)) {}
   ~ArchiveSource() override {
     if (archive_ != nullptr) api_.archive_read_free(archive_);
     fs_.CloseReading(file_);
@@ -110,7 +112,14 @@ class ArchiveSource : public EntrySource {
     archive_entry* e = nullptr;
     const int rc = api_.archive_read_next_header(archive_, &e);
     if (rc == ARCHIVE_EOF) return false;
-    if (rc < ARCHIVE_WARN) Fail("it is damaged or cut short");
+    if (rc < ARCHIVE_WARN) {
+      const char* why = api_.archive_error_string(archive_);
+      if (why != nullptr && std::string_view(why).find("header is encrypted") != std::string_view::npos) {
+        throw SourceDamage("it is encrypted, the names of its files too: unpack it with its password, then "
+                           "install the folder it unpacks to");
+      }
+      Fail("it is damaged or cut short");
+    }
     const char* utf8 = api_.archive_entry_pathname_utf8(e);
     const char* raw = api_.archive_entry_pathname(e);
     entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";

@@ -102,6 +102,29 @@ struct FoundCar {
   std::uint64_t bytes = 0;
 };
 
+// The number of a part of a split archive, as 7-Zip and WinRAR name them ("Pack.7z.001",
+// "Pack.zip.002", "Pack.part1.rar"), or "" for another name.
+std::string SplitPart(const std::string& source) {
+  std::string name = FoldCase(source);
+  if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 6 && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  for (const char* ext : {".7z.", ".zip.", ".rar.", ".tar."}) {
+    const std::size_t at = name.rfind(ext);
+    if (at != std::string::npos && at > 0) {
+      const std::string number = name.substr(at + std::string_view(ext).size());
+      if (number.size() >= 3 && digits(number)) return std::to_string(std::stoul(number));
+    }
+  }
+  if (name.ends_with(".rar")) {
+    const std::size_t at = name.rfind(".part");
+    const std::string number = at == std::string::npos ? "" : name.substr(at + 5, name.size() - 4 - at - 5);
+    if (digits(number)) return std::to_string(std::stoul(number));
+  }
+  return {};
+}
+
 // Whether a file of this name is an archive we read, by its extension.
 bool IsArchiveName(const std::string& name) { return ArchiveBaseName(name) != name; }
 
@@ -435,10 +458,16 @@ std::string ArchiveBaseName(const std::string& source) {
   if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
   static constexpr const char* kExtensions[] = {".tar.gz", ".tar.xz", ".tar.bz2", ".tgz", ".txz", ".tbz2", ".tbz",
                                                 ".zip",    ".7z",     ".rar",     ".tar"};
-  const std::string folded = FoldCase(name);
+  // The extensions are ASCII: compared on the name's last bytes, in either letter case.
   for (const char* ext : kExtensions) {
-    const std::string e = ext;
-    if (folded.size() > e.size() && folded.ends_with(e)) return name.substr(0, name.size() - e.size());
+    const std::string_view e = ext;
+    if (name.size() <= e.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      const char c = name[name.size() - e.size() + i];
+      same = same && (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c) == e[i];
+    }
+    if (same) return name.substr(0, name.size() - e.size());
   }
   return name;
 }
@@ -457,12 +486,22 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     throw InstallError(source, "", "holds the game's " + InAutos("") + " folder itself; name a folder of cars instead");
   }
 
+  if (!isFolder) {
+    if (std::string part = SplitPart(source); !part.empty()) {
+      throw InstallError(source, "", "is part " + part +
+                                         " of an archive split into several files; join the parts into one archive "
+                                         "first (7-Zip's \"Combine files\" does it), then install that");
+    }
+  }
   std::unique_ptr<EntrySource> from;
   try {
     from = isFolder ? OpenFolder(fs_, source) : OpenArchive(fs_, source);
   } catch (const SourceDamage& e) {
     throw InstallError(source, "", e.what());
   } catch (const InOutError& e) {
+    if (e.Code() == kNotARegularFile) {
+      throw InstallError(source, "", "is not a regular file but a pipe or a device; name the archive file itself");
+    }
     throw InstallError(source, "", e.what());
   } catch (const LibraryLoadError& e) {
     // No libarchive on this system: the archive is not at fault, but nothing of it can go in.

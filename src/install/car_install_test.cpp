@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <random>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -419,6 +422,9 @@ std::vector<BadArchive> AllBadArchives() {
       {"CaseTwins", "zip", {car, File("Kestrel/Body.dds", "1"), File("Kestrel/body.DDS", "2")},
        "differ only in letter case", "Kestrel/body.DDS"},
       {"FolderCaseTwins", "tar", {car, File("kestrel/x.dds", "1")}, "differ only in letter case"},
+      {"AccentedCaseTwins", "7z", {car, File("Kestrel/\u00C9clair.dds", "1"), File("Kestrel/\u00E9clair.dds", "2")},
+       "differ only in letter case"},
+      {"ConsoleName", "tar", {car, File("Kestrel/CONOUT$", "x")}, "is the name of a device on Windows"},
       {"Twice", "tar", {car, File("Kestrel/a.dds", "1"), File("Kestrel/a.dds", "2")},
        "is in the archive twice"},
       {"DamagedCarFile", "zip", {File("Kestrel/EditCar.car", damaged)}, damagedCause.c_str(),
@@ -485,6 +491,78 @@ TEST_F(CarInstallTest, RefusesACutOrDamagedArchiveAndOneThatIsNone) {
     EXPECT_NE(e.Cause().find("no archive of a kind we read"), std::string::npos) << e.what();
   }
   ExpectSameTree(TreeOf(game_), before);
+}
+
+// What cannot be read is named for what it is: an archive whose names are encrypted, the
+// first part of a split archive, a pipe. None is "damaged", and the pipe never holds it up.
+TEST_F(CarInstallTest, NamesAnArchiveThatCannotBeReadForWhatItIs) {
+  const std::string whole = Archive("Whole.7z");
+  WriteArchive(whole, "7z", {File("Kestrel/EditCar.car", CarBytes(5)), File("Kestrel/a.dds", std::string(9000, 'a'))});
+  const std::string bytes = ReadFileText(whole);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"Sealed.7z", testing::EncryptedHeader7z(),
+       "it is encrypted, the names of its files too: unpack it with its password, then install the folder it "
+       "unpacks to"},
+      {"Pack.7z.001", bytes.substr(0, bytes.size() / 2),
+       "is part 1 of an archive split into several files; join the parts into one archive first (7-Zip's "
+       "\"Combine files\" does it), then install that"},
+      {"Pack.zip.002", bytes.substr(bytes.size() / 2), "is part 2 of an archive split into several files"},
+      {"Pack.part1.rar", "Rar!", "is part 1 of an archive split into several files"},
+  };
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  InstallObserver quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileText(Archive(c.name), c.bytes);
+    try {
+      installer.Install(Archive(c.name), {}, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Cause().substr(0, c.cause.size()), c.cause) << e.what();
+      EXPECT_EQ(e.Cause().find("damaged"), std::string::npos) << e.what();
+    }
+    ExpectSameTree(TreeOf(game_), before);
+  }
+#ifndef _WIN32
+  const std::string fifo = Archive("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto refused = std::async(std::launch::async, [&] {
+    try {
+      installer.Install(fifo, {}, quiet);
+      return std::string("installed");
+    } catch (const InstallError& e) {
+      return e.Cause();
+    }
+  });
+  if (refused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open(fifo.c_str(), O_WRONLY));  // lets the reading go on, so the test can end
+    FAIL() << "the install waits on the pipe";
+  }
+  EXPECT_EQ(refused.get(), "is not a regular file but a pipe or a device; name the archive file itself");
+  ExpectSameTree(TreeOf(game_), before);
+#endif
+}
+
+// As NTFS compares names: "éclair" is the car "Éclair" already there.
+TEST_F(CarInstallTest, ANameThereInAnotherLetterCaseIsTheSameCarBeyondAsciiToo) {
+  const std::string first = Archive("First.7z");
+  WriteArchive(first, "7z", {File("\u00C9clair/EditCar.car", CarBytes(5))});
+  Install(first);
+  const std::string second = Archive("Second.7z");
+  WriteArchive(second, "7z", {File("\u00E9clair/EditCar.car", CarBytes(6))});
+  try {
+    Install(second);
+    FAIL() << "installed";
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("is there already"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(testing::Utf8Path(autos_ + "/\u00E9clair")));
 }
 
 TEST_F(CarInstallTest, ADiskThatFillsUpMidInstallLeavesNothing) {

@@ -160,6 +160,33 @@ inline std::string ZipArchive(const std::vector<std::pair<std::string, std::stri
   return zip;
 }
 
+// A 7z whose list of files is encrypted, as 7-Zip writes one with "Encrypt file names": the
+// header points to an encoded header that only AES with the password unpacks.
+inline std::string EncryptedHeader7z() {
+  auto le = [](std::uint64_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  auto crc32 = [](const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  const std::string sealed(32, '\x11');
+  const std::string next = std::string("\x17"                          // an encoded header
+                                       "\x06\x00\x01\x09\x20\x00"      // its packed stream: 32 bytes
+                                       "\x07\x0B\x01\x00\x01"          // one folder of one coder
+                                       "\x24\x06\xF1\x07\x01\x02\x00\x00"  // AES-256 + SHA-256
+                                       "\x0C\x30\x00\x00",
+                                       24);
+  const std::string start = le(sealed.size(), 8) + le(next.size(), 8) + le(crc32(next), 4);
+  return std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + le(crc32(start), 4) + start + sealed + next;
+}
+
 // A RAR (version 4) archive of stored files, byte by byte: no library writes RAR. Names use
 // "\\" between folders, as WinRAR writes them.
 inline std::string RarArchive(const std::vector<std::pair<std::string, std::string>>& files) {
