@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InsideAutosOnly files(s.autos.string());
 
   tarvik::InstallOptions options;
-  options.sizeLimit = std::uint64_t{16} << 20;  // small, so that every run is quick
-  options.ratioGrace = std::uint64_t{1} << 20;
+  options.sizeLimit = std::uint64_t{2} << 20;  // small, so that every run is quick
+  options.ratioGrace = std::uint64_t{256} << 10;
   tarvik::InstallObserver quiet;
   tarvik::InstallResult result;
   bool refused = false;
