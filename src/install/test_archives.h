@@ -217,12 +217,11 @@ inline std::string RarArchive(const std::vector<std::pair<std::string, std::stri
   return rar;
 }
 
-inline std::string ReadFileText(const std::filesystem::path& path) {
+inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-inline std::string ReadFileText(const std::string& path) { return ReadFileText(std::filesystem::path(path)); }
 
 // A path from UTF-8 text, whatever the code page of narrow paths on this system.
 inline std::filesystem::path Utf8Path(const std::string& utf8) {
