@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -35,7 +36,7 @@ namespace {
   X(archive_read_set_format_option) X(archive_read_set_callback_data) X(archive_read_set_read_callback)                      \
   X(archive_read_set_seek_callback) X(archive_read_set_skip_callback) X(archive_read_open1) \
   X(archive_read_next_header) X(archive_read_data) X(archive_error_string) X(archive_set_error) \
-  X(archive_entry_pathname_utf8) X(archive_entry_pathname) X(archive_entry_filetype)       \
+  X(archive_entry_pathname_w) X(archive_entry_pathname_utf8) X(archive_entry_pathname) X(archive_entry_filetype)       \
   X(archive_entry_hardlink) X(archive_entry_is_encrypted) X(archive_entry_size_is_set) X(archive_entry_size)
 
 struct Libarchive {
@@ -67,6 +68,38 @@ const Libarchive& Api() {
   return api;
 }
 #endif
+
+// Wide text (UTF-16 on Windows, UTF-32 elsewhere) as UTF-8; false for an unpaired surrogate.
+bool Utf8FromWide(const wchar_t* wide, std::string* out) {
+  out->clear();
+  for (const wchar_t* w = wide; *w != 0; ++w) {
+    auto c = static_cast<std::uint32_t>(*w);
+    if (c >= 0xD800 && c <= 0xDBFF && sizeof(wchar_t) == 2) {
+      const auto low = static_cast<std::uint32_t>(w[1]);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      ++w;
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      return false;
+    }
+    if (c < 0x80) {
+      *out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out += static_cast<char>(0xC0 | (c >> 6));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out += static_cast<char>(0xE0 | (c >> 12));
+      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *out += static_cast<char>(0xF0 | (c >> 18));
+      *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
 
 // Large reads: libarchive takes what it is given and asks again.
 constexpr std::size_t kReadBlock = 1u << 20;
@@ -120,15 +153,23 @@ class ArchiveSource : public EntrySource {
       }
       Fail("it is damaged or cut short");
     }
-    const char* utf8 = api_.archive_entry_pathname_utf8(e);
-    const char* raw = api_.archive_entry_pathname(e);
-    entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";
+    // The name as Unicode: libarchive holds it in wide characters where the archive says what
+    // it is (on Windows always); else in UTF-8, or as the archive's bytes.
+    const wchar_t* wide = api_.archive_entry_pathname_w(e);
+    const char* utf8 = nullptr;
+    const char* raw = nullptr;
+    if (wide == nullptr || !Utf8FromWide(wide, &entry->name)) {
+      utf8 = api_.archive_entry_pathname_utf8(e);
+      raw = api_.archive_entry_pathname(e);
+      entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";
+      if (utf8 == nullptr && raw == nullptr) wide = nullptr;
+    }
     entry->refusal.clear();
     entry->kind = SourceEntry::Kind::kRefused;
     entry->sizeDeclared = api_.archive_entry_size_is_set(e) != 0 && api_.archive_entry_size(e) >= 0;
     entry->declaredSize = entry->sizeDeclared ? static_cast<std::uint64_t>(api_.archive_entry_size(e)) : 0;
     const auto type = api_.archive_entry_filetype(e);
-    if (utf8 == nullptr && raw == nullptr) {
+    if (wide == nullptr && utf8 == nullptr && raw == nullptr) {
       entry->refusal = "has a name that cannot be read as text in any character set the archive gives";
     } else if (api_.archive_entry_hardlink(e) != nullptr) {
       entry->refusal = "is a hard link";

@@ -562,7 +562,13 @@ TEST_F(CarInstallTest, ANameThereInAnotherLetterCaseIsTheSameCarBeyondAsciiToo) 
   } catch (const InstallError& e) {
     EXPECT_NE(e.Cause().find("is there already"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(std::filesystem::exists(testing::Utf8Path(autos_ + "/\u00E9clair")));
+  std::vector<std::string> names;  // as listed: on Windows a name check would find either spelling
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) {
+    const std::u8string name = e.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  EXPECT_EQ(std::count(names.begin(), names.end(), "\u00C9clair"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "\u00E9clair"), 0);
 }
 
 TEST_F(CarInstallTest, ADiskThatFillsUpMidInstallLeavesNothing) {

@@ -122,16 +122,20 @@ std::string WindowsNameProblem(std::string_view name) {
     return "ends in a dot or a space, which Windows drops from a name";
   }
   // Windows opens the device for these names, with any extension and in any letter case.
-  std::string stem = FoldCase(name.substr(0, name.find('.')));
+  // (ASCII letters: the name may be UTF-8 from an archive or in the program's own form.)
+  std::string stem(name.substr(0, name.find('.')));
+  for (char& c : stem) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   static constexpr std::array<std::string_view, 6> kDevices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
   bool device = false;
   for (std::string_view d : kDevices) device = device || stem == d;
-  // COM0 to COM9 and LPT0 to LPT9, and with the superscript digits too ("COM¹").
+  // COM0 to COM9 and LPT0 to LPT9, and with the superscript digits too ("COM¹"), in UTF-8
+  // or in the ANSI code page (a byte that is never UTF-8 alone).
   if (stem.starts_with("com") || stem.starts_with("lpt")) {
     const std::string_view digit = std::string_view(stem).substr(3);
-    device = device || (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\u00B9" ||
-             digit == "\u00B2" || digit == "\u00B3";
+    device = device || (digit.size() == 1 && ((digit[0] >= '0' && digit[0] <= '9') || digit[0] == '\xB9' ||
+                                              digit[0] == '\xB2' || digit[0] == '\xB3')) ||
+             digit == "\u00B9" || digit == "\u00B2" || digit == "\u00B3";
   }
   if (device) return "is the name of a device on Windows (\"" + std::string(name) + "\")";
   return {};

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "platform/disk_file_system.h"
+
 namespace tarvik {
 namespace {
 
@@ -66,6 +70,17 @@ TEST(EntryNames, RefusesNamesThatLeaveTheirFolderOrThatWindowsCannotHold) {
 
 // As NTFS compares names: accented and other scripts' letters fold too; what NTFS keeps
 // apart stays apart.
+// A name given in UTF-8 in the program's own form (the ANSI code page on Windows), or nothing
+// where this system cannot hold it.
+std::optional<std::string> ProgramName(const char* utf8) {
+  DiskFileSystem disk;
+  try {
+    return disk.NameFromUtf8(utf8);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 TEST(EntryNames, FoldsLetterCaseBeyondAscii) {
   const std::pair<const char*, const char*> same[] = {
       {"\u00C9clair", "\u00E9clair"},                  // Éclair, éclair
@@ -75,9 +90,15 @@ TEST(EntryNames, FoldsLetterCaseBeyondAscii) {
       {"\u041B\u0410\u0414\u0410", "\u043B\u0430\u0434\u0430"},  // ЛАДА, лада
       {"KESTREL", "kestrel"},
   };
-  for (const auto& [a, b] : same) EXPECT_EQ(FoldCase(a), FoldCase(b)) << a;
-  EXPECT_NE(FoldCase("stra\u00DFe"), FoldCase("STRASSE"));
-  EXPECT_NE(FoldCase("\u00E9clair"), FoldCase("eclair"));
+  for (const auto& [a, b] : same) {
+    const auto x = ProgramName(a), y = ProgramName(b);
+    if (x && y) {
+      EXPECT_EQ(FoldCase(*x), FoldCase(*y)) << a;
+    }
+  }
+  EXPECT_EQ(FoldCase(ProgramName("\u00C9clair").value()), "\u00E9clair");  // UTF-8 out, on every system
+  EXPECT_NE(FoldCase(ProgramName("stra\u00DFe").value()), FoldCase("STRASSE"));
+  EXPECT_NE(FoldCase(ProgramName("\u00E9clair").value()), FoldCase("eclair"));
   EXPECT_EQ(FoldCase("EditCar.CAR"), "editcar.car");
 }
 

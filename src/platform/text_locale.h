@@ -1,8 +1,11 @@
 #pragma once
-// Text in UTF-8 for this thread while one is in scope, whatever locale the process was
+// Names convertible for this thread while one is in scope, whatever locale the process was
 // started in: libraries that convert names through the C library's locale (libarchive reads
-// an archive's names so) then hand every name over in UTF-8. Windows libraries convert through
-// code pages instead, and there it changes nothing.
+// an archive's names so) can then hand an accented name over, where the plain "C" locale
+// holds none. The locale is UTF-8 on Linux, and the system's ANSI code page on Windows (the
+// one the program's names are kept in).
+
+#include <string>
 
 namespace tarvik {
 
@@ -14,7 +17,12 @@ class Utf8TextScope {
   Utf8TextScope& operator=(const Utf8TextScope&) = delete;
 
  private:
-  void* previous_ = nullptr;
+#ifdef _WIN32
+  std::string previousName_;  // the locale's name before, and the thread's mode
+  int mode_ = -1;
+#else
+  void* previous_ = nullptr;  // the thread's locale before
+#endif
 };
 
 }  // namespace tarvik
