@@ -12,6 +12,7 @@
 #include "catalogue/selection_file.h"
 #include "dataset/writer.h"
 #include "demo/demo_game.h"
+#include "install/test_archives.h"
 #include "support/byte_builder.h"
 #include "tests/reliability/rich_fixture.h"
 
@@ -77,6 +78,55 @@ std::vector<std::pair<std::string, Seed>> SelectionSeeds() {
   return seeds;
 }
 
+// Archives as players get them, good and hostile, made as the install tests make them.
+std::vector<std::pair<std::string, Seed>> ArchiveSeeds(const std::filesystem::path& scratch) {
+  using tarvik::testing::ArchiveEntry;
+  using tarvik::testing::File;
+  using tarvik::testing::Other;
+  using Type = ArchiveEntry::Type;
+  const Seed carBytes = tarvik::SerializeDS(tarvik::demo::MakeCarDescription(5));
+  const std::string car(carBytes.begin(), carBytes.end());
+  std::vector<std::pair<std::string, Seed>> seeds;
+  auto made = [&](const std::string& name, const std::string& format, const std::vector<ArchiveEntry>& entries,
+                  const char* options = nullptr) {
+    const std::filesystem::path path = scratch / name;
+    tarvik::testing::WriteArchive(path.string(), format, entries, options);
+    const std::string bytes = tarvik::testing::ReadFileText(path.string());
+    std::filesystem::remove(path);
+    seeds.emplace_back(name, Text(bytes));
+    return bytes;
+  };
+  const std::vector<ArchiveEntry> pack = {File("EditCar.car", car), File("paint.dds", "top"),
+                                          Other(Type::kFolder, "Cars/"), File("Cars/Kestrel/EditCar.car", car),
+                                          File("Cars/Kestrel/skin/body.dds", "kkkk"), File("Cars/Nova/editcar.CAR", car)};
+  for (const char* format : {"zip", "7z", "tar", "tar.gz", "tar.xz", "tar.bz2"}) made(std::string("pack.") + format, format, pack);
+  seeds.emplace_back("pack.rar", Text(tarvik::testing::RarArchive({{"EditCar.car", car}, {"Nova\\EditCar.car", car}})));
+  seeds.emplace_back("accents-utf8.zip", Text(tarvik::testing::ZipArchive(
+                                              {{"Caf\u00E9 GT/EditCar.car", car}, {"Caf\u00E9 GT/Gr\u00F6\u00DFe.txt", "g"}}, true)));
+  seeds.emplace_back("accents-cp437.zip",
+                     Text(tarvik::testing::ZipArchive({{"Caf\x82 GT/EditCar.car", car}}, false)));
+  made("accents.7z", "7z", {File("Caf\u00E9 GT/EditCar.car", car), File("\u00C9clair/EditCar.car", car)});
+  const std::string inner = made("inner.zip", "zip", {File("EditCar.car", car)});
+  const std::string inner7z = made("inner.7z", "7z", {File("Wren/EditCar.car", car)});
+  made("archives.zip", "zip", {File("Kestrel.zip", inner), File("More/Bora.7z", inner7z), File("Nova/EditCar.car", car)});
+  const std::string middle = made("middle.zip", "zip", {File("Inner.zip", inner)});
+  made("deeper.zip", "zip", {File("Middle.zip", middle)});
+  made("climb.tar", "tar", {File("Kestrel/EditCar.car", car), File("../evil.txt", "x")});
+  made("symlink.zip", "zip", {File("Kestrel/EditCar.car", car), Other(Type::kSymlink, "Kestrel/link", "../..")});
+  made("hardlink.tar", "tar", {File("Kestrel/EditCar.car", car), Other(Type::kHardlink, "Kestrel/h", "Kestrel/EditCar.car")});
+  made("device.tar", "tar", {File("Kestrel/EditCar.car", car), Other(Type::kDevice, "Kestrel/tty")});
+  made("case-twins.zip", "zip", {File("Kestrel/EditCar.car", car), File("Kestrel/A.dds", "1"), File("kestrel/a.dds", "2")});
+  made("encrypted.zip", "zip", {File("Kestrel/EditCar.car", car)}, "zip:encryption=zipcrypt");
+  made("bomb.tar.gz", "tar.gz", {File("Kestrel/EditCar.car", car), tarvik::testing::Zeros("Kestrel/zeros.dds", 4 << 20)});
+  seeds.emplace_back("encrypted-header.7z", Text(tarvik::testing::EncryptedHeader7z()));
+  seeds.emplace_back("declared-huge.zip", Text(tarvik::testing::ZipArchive(
+                                             {{"Kestrel/EditCar.car", car}, {"Kestrel/huge.dds", "tiny"}}, true,
+                                             {{"Kestrel/huge.dds", 0xF0000000u}})));
+  const std::string whole = made("cut.7z", "7z", pack);
+  seeds.back().second = Text(whole.substr(0, whole.size() / 2));
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,5 +146,9 @@ int main(int argc, char** argv) {
     if (name == "demo-car-1.car") Put(out / "round_trip", name, bytes);
   }
   for (const auto& [name, bytes] : SelectionSeeds()) Put(out / "selection_file", name, bytes);
+  const std::filesystem::path scratch = out / ".archives";
+  std::filesystem::create_directories(scratch);
+  for (const auto& [name, bytes] : ArchiveSeeds(scratch)) Put(out / "install_engine", name, bytes);
+  std::filesystem::remove_all(scratch);
   return 0;
 }

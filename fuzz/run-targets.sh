@@ -4,7 +4,8 @@
 #   fuzz/run-targets.sh --fast SECONDS [TARGET ...]   the same with the fast build
 #   fuzz/run-targets.sh --replay [TARGET ...]         every input found so far, once, through
 #                                                     the sanitizer build
-# Targets: frontend_reader round_trip car_reader selection_file (default: all built).
+# Targets: frontend_reader round_trip car_reader selection_file install_engine (default: all
+# built).
 # New inputs go to build-fuzz/corpus/<target>/ (the seeds in fuzz/corpus/ are only read).
 # A finding is saved as build-fuzz/findings/<target>-crash-... and ends the run with an
 # error. Every run adds a line to build-fuzz/logs/runs.tsv.
@@ -36,6 +37,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   dict=fuzz/dataset.dict
   [ "$target" = selection_file ] && dict=fuzz/selection.dict
+  [ "$target" = install_engine ] && dict=fuzz/archive.dict
   log=build-fuzz/logs/$target-$mode.log
   common=(-timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
           -artifact_prefix="build-fuzz/findings/$target-")

@@ -24,6 +24,7 @@
 #include "install/car_install.h"
 #include "install/test_archives.h"
 #include "support/environment.h"
+#include "support/files.h"
 #include "ui/application.h"
 #include "ui/fltk/gui_testing.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tarvik::testing::File;
+using tarvik::testing::Shown;
 using tarvik::testing::TreeOf;
 using tarvik::testing::WriteArchive;
 
@@ -476,7 +478,11 @@ TEST_F(AddCarsTest, ANameAlreadyInAutosIsRefusedAndTheListStaysAsItWas) {
   form->CLBCarsClick(nullptr);
   form->CLBCars->DropFiles({pack});
   ASSERT_EQ(messages->shown.size(), 1u);
-  EXPECT_NE(messages->shown[0].text.find(taken), std::string::npos) << messages->shown[0].text;
+  // In the window's words: no option of the command line, which the window doesn't have.
+  EXPECT_EQ(messages->shown[0].text, "Can't add the cars of \"" + pack + "\", entry \"" + taken + "\": \"" +
+                                         Shown("Autos\\" + taken) +
+                                         "\" is there already, another car of that name; move or rename its folder "
+                                         "first to add this one.\n\nNothing of it was installed.");
   ExpectSameGame(TreeOf(dir.string()), before);
   EXPECT_EQ(form->CLBCars->Count(), 6);
   EXPECT_EQ(Ticked(), std::vector<std::string>{Folders()[4]});
@@ -496,11 +502,11 @@ TEST_F(AddCarsTest, CarsOneFolderTooDeepAreNamedOnceWithTheFixAndDroppingThePack
   const std::string& text = messages->shown[0].text;
   EXPECT_EQ(messages->shown[0].title, "Warning");
   EXPECT_EQ(messages->shown[0].owner, form);
-  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does\n"), std::string::npos)
+  EXPECT_NE(text.find("\"Autos/Pack\" holds no EditCar.car, but \"Autos/Pack/Kestrel\" does\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Nova\" does\n"), std::string::npos)
+  EXPECT_NE(text.find("\"Autos/Pack\" holds no EditCar.car, but \"Autos/Pack/Nova\" does\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which "
+  EXPECT_NE(text.find("\nMove each car's folder up into \"" + Shown("Autos\\") + "\", or drop the outer folder onto the car list, which "
                       "moves its cars up."),
             std::string::npos)
       << text;
@@ -534,8 +540,8 @@ TEST_F(AddCarsTest, ATickedCarWhoseFolderWasRemovedIsNamedAtTheNextStart) {
   EXPECT_EQ(messages->shown[0].title, "Warning");
   EXPECT_EQ(messages->shown[0].owner, form);
   const std::string& text = messages->shown[0].text;
-  EXPECT_NE(text.find("\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n\n\"TarvikMan.ini\" ticks cars that are not in \"Autos\\\":\n\n" + names[1] +
+  EXPECT_NE(text.find("\"" + Shown("Autos\\Pack") + "\" holds no EditCar.car, but \"" + Shown("Autos\\Pack\\Kestrel") + "\" does\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\n\"TarvikMan.ini\" ticks cars that are not in \"" + Shown("Autos\\") + "\":\n\n" + names[1] +
                       " (line 5: no car folder has that name)\n\nThe next \"Apply changes\" drops them from "
                       "\"TarvikMan.ini\"."),
             std::string::npos)

@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppFixture;
+using tarvik::testing::Shown;
 
 std::string ItemText(const std::string& folder, int number) {
   std::string n = std::to_string(number);
@@ -83,7 +84,7 @@ TEST_F(StartUpTest, CarsSixteenAndFortyTwoAreGreyWithAHintAndTickingOneSaysWhyOn
   EXPECT_EQ(messages->shown[0].text,
             "Car 16 (" + Folder(16) +
                 ") is ticked, but the cars at list positions 16 and 42 are never registered: the game will not offer "
-                "it.\n\nRename its folder under \"Autos\\\" to move it to another position.");
+                "it.\n\nRename its folder under \"" + Shown("Autos\\") + "\" to move it to another position.");
   form.CLBCars->SetChecked(41, true);
   form.CLBCarsClick(form.CLBCars);
   EXPECT_EQ(messages->shown.size(), 1u) << "said twice in a run";

@@ -426,7 +426,7 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
         const InstallResult result = installer.Install(source, InstallOptions{}, progress);
         for (const PlacedCar& car : result.cars) placed.push_back(car.name);
       } catch (const InstallError& e) {
-        state_.messages.Show(this, InstallRefusedMessage(e.Source(), e.Entry(), e.Cause()), kErrorTitle);
+        state_.messages.Show(this, InstallRefusedMessage(e.Source(), e.Entry(), e.WindowCause()), kErrorTitle);
       } catch (const std::exception& e) {
         state_.messages.Show(this, InstallRefusedMessage(source, "", MessageWithHint(e)), kErrorTitle);
       }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace tarvik::app {
 
 inline constexpr const char* kApplicationTitle = "Tarvik Manager";
@@ -44,14 +46,14 @@ inline std::string InstallRefusedMessage(const std::string& source, const std::s
 // EditCar.car, but ..." line, then the fix.
 inline std::string NestedCarsMessage(const std::string& lines) {
   return "Some cars are one folder too deep, so the list does not show them:\n\n" + lines +
-         "\nMove each car's folder up into \"Autos\\\", or drop the outer folder onto the car list, which moves "
-         "its cars up.";
+         "\nMove each car's folder up into \"" + ShownPath("Autos\\") +
+         "\", or drop the outer folder onto the car list, which moves its cars up.";
 }
 
 // Lines of TarvikMan.ini that tick no car: a car folder removed by hand while its car was
 // ticked, mostly. lines: one "Falcon (line 5: no car folder has that name)" each.
 inline std::string UnusedTicksMessage(const std::string& lines) {
-  return "\"TarvikMan.ini\" ticks cars that are not in \"Autos\\\":\n\n" + lines +
+  return "\"TarvikMan.ini\" ticks cars that are not in \"" + ShownPath("Autos\\") + "\":\n\n" + lines +
          "\nThe next \"Apply changes\" drops them from \"TarvikMan.ini\".";
 }
 
@@ -66,7 +68,7 @@ inline constexpr const char* kNeverRegisteredHint = "Grey: never registered (16 
 inline std::string NeverRegisteredMessage(std::int32_t car, const std::string& folder) {
   return "Car " + std::to_string(car) + " (" + folder +
          ") is ticked, but the cars at list positions 16 and 42 are never registered: the game will not offer "
-         "it.\n\nRename its folder under \"Autos\\\" to move it to another position.";
+         "it.\n\nRename its folder under \"" + ShownPath("Autos\\") + "\" to move it to another position.";
 }
 
 // The About box.

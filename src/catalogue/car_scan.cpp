@@ -89,8 +89,8 @@ std::vector<NestedCar> FindNestedCars(FileSystem& fs, const std::string& gameDir
 std::string NestedCarText(const NestedCar& nested) {
   const std::string folder = std::string(kAutosFolder) + "\\" + nested.folder;
   std::string text = "\"";
-  text.append(folder).append("\" holds no ").append(kCarFileName).append(", but \"");
-  text.append(folder).append("\\").append(nested.car).append("\" does");
+  text.append(ShownPath(folder)).append("\" holds no ").append(kCarFileName).append(", but \"");
+  text.append(ShownPath(folder + "\\" + nested.car)).append("\" does");
   return text;
 }
 

@@ -64,11 +64,13 @@ constexpr CommandHelp kCommands[] = {
      "the archive's name. Every entry is checked before any car goes in: names that climb\n"
      "out or that Windows cannot hold, links, devices, encrypted entries, case twins, damaged\n"
      "car files and archives that unpack to more than --max-size (default 4G) or look like\n"
-     "bombs refuse the whole archive, and nothing of it is installed. A car already in Autos\n"
-     "is refused; --replace puts the new one in its place and the old one in the desktop's\n"
-     "trash. A folder in Autos holding cars one level too deep has them moved up. --tick\n"
-     "also ticks the new cars and saves, as apply does. Exit 0 when every archive went in,\n"
-     "1 otherwise, 2 on wrong arguments.\n"},
+     "bombs (a given --max-size takes the place of that check) refuse the whole archive, and\n"
+     "nothing of it is installed. Archives inside an archive are unpacked, one level deep.\n"
+     "A car already in Autos with the archive's files byte for byte is already installed;\n"
+     "another is refused, and --replace puts the new one in its place and the old one in the\n"
+     "desktop's trash. A folder in Autos holding cars one level too deep has them moved up.\n"
+     "--tick also ticks the new cars and saves, as apply does. Exit 0 when every archive went\n"
+     "in, 1 otherwise, 2 on wrong arguments.\n"},
     {"remove", "tarvik-ds remove GAMEDIR CAR... [--json]", "take cars out of Autos, into the desktop's trash",
      "Saves the front end and TarvikMan.ini without the named cars (folder names, any letter\n"
      "case), then moves their folders to the desktop's trash. A name that is no car changes\n"

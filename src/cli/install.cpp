@@ -78,7 +78,11 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
 
   InstallOptions options;
   options.replace = args.replace;
-  if (args.sizeLimit != 0) options.sizeLimit = args.sizeLimit;
+  if (args.sizeLimit != 0) {
+    // The player's own limit: it takes the place of the ratio that marks a bomb.
+    options.sizeLimit = args.sizeLimit;
+    options.ratioCheck = false;
+  }
   InstallObserver quiet;
   bool allWent = true;
   std::vector<std::string> placed;
@@ -94,15 +98,18 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
         if (car.replaced) replaced.push_back(car.name);
         const std::string from = car.entry.empty() ? named : named + ": " + car.entry;
         if (!args.json) {
-          out << (car.replaced ? "replaced " : "installed ") << CarFolderShown(car.name) << " from " << from << " ("
+          out << (car.alreadyInstalled ? "already installed " : car.replaced ? "replaced " : "installed ")
+              << CarFolderShown(car.name) << " from " << from << " ("
               << car.files << (car.files == 1 ? " file, " : " files, ") << car.bytes << " bytes)";
           if (car.replaced) out << "; the old " << CarFolderShown(car.replacedFolder) << WhereItWent(car.replacedKeptAt, car.trashRefused);
+          if (car.alreadyInstalled) out << ": it was there, file for file the same, and was left as it was";
           out << "\n";
         }
         jsonCars += std::string(jsonCars.empty() ? "\n" : ",\n") + "{\"name\":" + JsonString(car.name) +
                     ",\"source\":" + JsonString(named) + ",\"entry\":" + JsonString(car.entry) +
                     ",\"files\":" + std::to_string(car.files) + ",\"bytes\":" + std::to_string(car.bytes) +
                     ",\"replaced\":" + (car.replaced ? "true" : "false") +
+                    ",\"alreadyInstalled\":" + (car.alreadyInstalled ? "true" : "false") +
                     (car.replacedKeptAt.empty() ? "" : ",\"keptAt\":" + JsonString(ShownPath(car.replacedKeptAt))) + "}";
       }
       if (result.leftOut > 0 && !args.json) {

@@ -89,6 +89,53 @@ TEST_F(InstallCommandTest, RefusesABadArchiveNamingItsEntryAndGoesOnWithTheNext)
   EXPECT_FALSE(stdfs::exists(root_ / "evil.txt"));
 }
 
+// A pack whose install was cut short, run again: the cars already there, the pack's byte for
+// byte, are said to be, and the rest go in.
+TEST_F(InstallCommandTest, CarsAlreadyInstalledFromThePackAreSaidToBe) {
+  MakeGame(2);
+  InstallArgs args;
+  args.sources = {Pack()};
+  ASSERT_EQ(Install(args).code, 0);
+  stdfs::remove_all(game_ / "Autos" / "Nova");  // as a killed install leaves it
+  const std::string from = (root_ / "Pack.zip").string();
+
+  const Result text = Install(args);
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.out, "already installed " + Shown("Autos\\Kestrel") + " from " + from + ": Pack/Kestrel (2 files, " +
+                          std::to_string(CarBytes(5).size() + 2) +
+                          " bytes): it was there, file for file the same, and was left as it was\n"
+                          "installed " + Shown("Autos\\Nova") + " from " + from + ": Pack/Nova (1 file, " +
+                          std::to_string(CarBytes(6).size()) + " bytes)\n"
+                          "note: 1 file of " + from + " in no car's folder left out\n");
+  args.json = true;
+  const Result json = Install(args);
+  ASSERT_EQ(json.code, 0) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j["installed"].size(), 2u);
+  EXPECT_EQ(j["installed"][0]["alreadyInstalled"], true);
+  EXPECT_EQ(j["installed"][1]["alreadyInstalled"], true);
+  EXPECT_EQ(j["installed"][1]["replaced"], false);
+  EXPECT_EQ(j["refused"].size(), 0u);
+}
+
+// A real car with a 65 MiB blank texture compresses past the ratio of a bomb; --max-size
+// then takes the ratio's place, as the refusal says.
+TEST_F(InstallCommandTest, MaxSizeTakesThePlaceOfTheBombRatio) {
+  MakeGame(2);
+  const std::string pack = (root_ / "Blank.tar.gz").string();
+  WriteArchive(pack, "tar.gz", {File("Kestrel/EditCar.car", CarBytes(5)), tarvik::testing::Zeros("Kestrel/blank.dds", 65 << 20)});
+  InstallArgs args;
+  args.sources = {pack};
+  const Result refused = Install(args);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("which marks an archive bomb"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("give the most it may unpack to with --max-size"), std::string::npos) << refused.err;
+  args.sizeLimit = std::uint64_t{100} << 20;
+  const Result installed = Install(args);
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  EXPECT_EQ(stdfs::file_size(game_ / "Autos" / "Kestrel" / "blank.dds"), std::uint64_t{65} << 20);
+}
+
 TEST_F(InstallCommandTest, WrongArgumentsAreUsageErrors) {
   for (const Args& args : {Args{}, Args{"game"}, Args{"game", "a.zip", "--max-size", "lots"}, Args{"game", "a.zip", "--force"}}) {
     std::ostringstream out, err;
@@ -258,10 +305,12 @@ TEST_F(InstallCommandTest, AnAutosFolderThatRefusesTheWorkFolderIsNamedAsTheCaus
 TEST_F(InstallCommandTest, CheckAndListReportACarOneFolderTooDeep) {
   MakeGame(2);
   tarvik::testing::WriteFileText((game_ / "Autos" / "Pack" / "Kestrel" / "EditCar.car").string(), CarBytes(5));
+  // In the system's one path form, as every message names a path ("Autos/Pack" on Linux).
   const std::string text =
-      "\"Autos\\Pack\" holds no EditCar.car, but \"Autos\\Pack\\Kestrel\" does";
+      "\"" + Shown("Autos\\Pack") + "\" holds no EditCar.car, but \"" + Shown("Autos\\Pack\\Kestrel") + "\" does";
   const Result check = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(disk_, game_.string(), out, err); });
-  EXPECT_NE(check.out.find("warning: " + text + "; the tool does not list it (tarvik-ds install GAMEDIR \"Autos\\Pack\" moves it up)\n"),
+  EXPECT_NE(check.out.find("warning: " + text + "; the tool does not list it (tarvik-ds install GAMEDIR \"" +
+                           Shown("Autos\\Pack") + "\" moves it up)\n"),
             std::string::npos) << check.out;
   const Result list = Capture([&](std::ostream& out, std::ostream& err) { return ListGame(disk_, game_.string(), false, out, err); });
   EXPECT_NE(list.err.find("note: " + text), std::string::npos) << list.err;

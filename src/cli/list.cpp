@@ -101,8 +101,8 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
     for (std::string& problem : CarFileProblems(fs, gameDir, folders, store)) problems.push_back(std::move(problem));
     for (std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = std::move(name);
     for (const NestedCar& nested : FindNestedCars(fs, gameDir)) {
-      err << kPrefix << "note: " << NestedCarText(nested) << "; it is not listed (tarvik-ds install GAMEDIR \"Autos\\"
-          << nested.folder << "\" moves it up)\n";
+      err << kPrefix << "note: " << NestedCarText(nested) << "; it is not listed (tarvik-ds install GAMEDIR "
+          << QuotedPath("Autos\\" + nested.folder) << " moves it up)\n";
     }
     ReadINI(fs, gameDir, cars);
     for (const std::string& w : UnusedTickWarnings(fs, gameDir, cars, "; the next save drops it")) {

@@ -4,13 +4,17 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "install/entry_source.h"
+#include "platform/text_locale.h"
 #include "util/errors.h"
 #ifdef TARVIK_LIBARCHIVE_SONAME
 #include "platform/shared_library.h"
@@ -29,11 +33,11 @@ namespace {
   X(archive_read_support_format_rar5) X(archive_read_support_format_tar)                   \
   X(archive_read_support_filter_gzip) X(archive_read_support_filter_xz)                    \
   X(archive_read_support_filter_lzma) X(archive_read_support_filter_bzip2)                 \
-  X(archive_read_set_callback_data) X(archive_read_set_read_callback)                      \
+  X(archive_read_set_format_option) X(archive_read_set_callback_data) X(archive_read_set_read_callback)                      \
   X(archive_read_set_seek_callback) X(archive_read_set_skip_callback) X(archive_read_open1) \
   X(archive_read_next_header) X(archive_read_data) X(archive_error_string) X(archive_set_error) \
-  X(archive_entry_pathname_utf8) X(archive_entry_pathname) X(archive_entry_filetype)       \
-  X(archive_entry_hardlink) X(archive_entry_is_encrypted)
+  X(archive_entry_pathname_w) X(archive_entry_pathname_utf8) X(archive_entry_pathname) X(archive_entry_filetype)       \
+  X(archive_entry_hardlink) X(archive_entry_is_encrypted) X(archive_entry_size_is_set) X(archive_entry_size)
 
 struct Libarchive {
 #define TARVIK_ARCHIVE_POINTER(name) decltype(&::name) name;
@@ -65,13 +69,46 @@ const Libarchive& Api() {
 }
 #endif
 
+// Wide text (UTF-16 on Windows, UTF-32 elsewhere) as UTF-8; false for an unpaired surrogate.
+bool Utf8FromWide(const wchar_t* wide, std::string* out) {
+  out->clear();
+  for (const wchar_t* w = wide; *w != 0; ++w) {
+    auto c = static_cast<std::uint32_t>(*w);
+    if (c >= 0xD800 && c <= 0xDBFF && sizeof(wchar_t) == 2) {
+      const auto low = static_cast<std::uint32_t>(w[1]);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      ++w;
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      return false;
+    }
+    if (c < 0x80) {
+      *out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out += static_cast<char>(0xC0 | (c >> 6));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out += static_cast<char>(0xE0 | (c >> 12));
+      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *out += static_cast<char>(0xF0 | (c >> 18));
+      *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+
 // Large reads: libarchive takes what it is given and asks again.
 constexpr std::size_t kReadBlock = 1u << 20;
 
 class ArchiveSource : public EntrySource {
  public:
   ArchiveSource(FileSystem& fs, const std::string& path)
-      : api_(Api()), fs_(fs), file_(fs.OpenForReading(path, Readable::kFileOrStream)) {}
+      // A regular file only: a pipe or a device would have the reading wait on it.
+      : api_(Api()), fs_(fs), file_(fs.OpenForReading(path, Readable::kRegularFile)) {}
   ~ArchiveSource() override {
     if (archive_ != nullptr) api_.archive_read_free(archive_);
     fs_.CloseReading(file_);
@@ -79,9 +116,13 @@ class ArchiveSource : public EntrySource {
 
   // Apart from the constructor, so that a failure here is cleaned up by the destructor.
   void Open() {
+    const Utf8TextScope inUtf8;
     archive_ = api_.archive_read_new();
     if (archive_ == nullptr) throw std::bad_alloc();
     api_.archive_read_support_format_zip(archive_);
+    // A zip entry without the flag that marks its name UTF-8 has it in the DOS code page, as
+    // Windows and 7-Zip read it.
+    api_.archive_read_set_format_option(archive_, "zip", "hdrcharset", "CP437");
     api_.archive_read_support_format_7zip(archive_);
     api_.archive_read_support_format_rar(archive_);
     api_.archive_read_support_format_rar5(archive_);
@@ -97,18 +138,40 @@ class ArchiveSource : public EntrySource {
     if (api_.archive_read_open1(archive_) != ARCHIVE_OK) Fail("it is no archive of a kind we read");
   }
 
+  // Each call into libarchive converts names in UTF-8 (Utf8TextScope), the form they are
+  // handed on in, whatever the locale the program runs in.
   bool Next(SourceEntry* entry) override {
+    const Utf8TextScope inUtf8;
     archive_entry* e = nullptr;
     const int rc = api_.archive_read_next_header(archive_, &e);
     if (rc == ARCHIVE_EOF) return false;
-    if (rc < ARCHIVE_WARN) Fail("it is damaged or cut short");
-    const char* utf8 = api_.archive_entry_pathname_utf8(e);
-    const char* raw = api_.archive_entry_pathname(e);
-    entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";
+    if (rc < ARCHIVE_WARN) {
+      const char* why = api_.archive_error_string(archive_);
+      if (why != nullptr && std::string_view(why).find("header is encrypted") != std::string_view::npos) {
+        throw SourceDamage("it is encrypted, the names of its files too: unpack it with its password, then "
+                           "install the folder it unpacks to");
+      }
+      Fail("it is damaged or cut short");
+    }
+    // The name as Unicode: libarchive holds it in wide characters where the archive says what
+    // it is (on Windows always); else in UTF-8, or as the archive's bytes.
+    const wchar_t* wide = api_.archive_entry_pathname_w(e);
+    const char* utf8 = nullptr;
+    const char* raw = nullptr;
+    if (wide == nullptr || !Utf8FromWide(wide, &entry->name)) {
+      utf8 = api_.archive_entry_pathname_utf8(e);
+      raw = api_.archive_entry_pathname(e);
+      entry->name = utf8 != nullptr ? utf8 : raw != nullptr ? raw : "";
+      if (utf8 == nullptr && raw == nullptr) wide = nullptr;
+    }
     entry->refusal.clear();
     entry->kind = SourceEntry::Kind::kRefused;
+    entry->sizeDeclared = api_.archive_entry_size_is_set(e) != 0 && api_.archive_entry_size(e) >= 0;
+    entry->declaredSize = entry->sizeDeclared ? static_cast<std::uint64_t>(api_.archive_entry_size(e)) : 0;
     const auto type = api_.archive_entry_filetype(e);
-    if (api_.archive_entry_hardlink(e) != nullptr) {
+    if (wide == nullptr && utf8 == nullptr && raw == nullptr) {
+      entry->refusal = "has a name that cannot be read as text in any character set the archive gives";
+    } else if (api_.archive_entry_hardlink(e) != nullptr) {
       entry->refusal = "is a hard link";
     } else if (type == AE_IFLNK) {
       entry->refusal = "is a symbolic link";
@@ -129,6 +192,7 @@ class ArchiveSource : public EntrySource {
   }
 
   std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const Utf8TextScope inUtf8;
     const la_ssize_t n = api_.archive_read_data(archive_, data, size);
     if (n < 0) Fail("it is damaged or cut short");
     return static_cast<std::size_t>(n);
@@ -150,7 +214,8 @@ class ArchiveSource : public EntrySource {
     auto* s = static_cast<ArchiveSource*>(self);
     try {
       const std::size_t n = s->fs_.ReadSome(s->file_, s->buffer_.data(), s->buffer_.size());
-      s->bytesRead_ += n;
+      s->position_ += n;
+      s->bytesRead_ = std::max(s->bytesRead_, s->position_);
       *block = s->buffer_.data();
       return static_cast<la_ssize_t>(n);
     } catch (...) {
@@ -163,7 +228,8 @@ class ArchiveSource : public EntrySource {
   static la_int64_t SeekTo(archive* a, void* self, la_int64_t offset, int whence) {
     auto* s = static_cast<ArchiveSource*>(self);
     try {
-      return static_cast<la_int64_t>(s->fs_.SeekReading(s->file_, offset, whence));
+      s->position_ = s->fs_.SeekReading(s->file_, offset, whence);
+      return static_cast<la_int64_t>(s->position_);
     } catch (...) {
       s->fault_ = std::current_exception();
       s->api_.archive_set_error(a, EIO, "seeking in the archive failed");
@@ -176,6 +242,7 @@ class ArchiveSource : public EntrySource {
     try {
       const std::uint64_t before = s->fs_.SeekReading(s->file_, 0, SEEK_CUR);
       const std::uint64_t after = s->fs_.SeekReading(s->file_, request, SEEK_CUR);
+      s->position_ = after;
       return static_cast<la_int64_t>(after - before);
     } catch (...) {
       s->fault_ = std::current_exception();
@@ -189,7 +256,8 @@ class ArchiveSource : public EntrySource {
   ReadingFile file_;
   archive* archive_ = nullptr;
   std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(kReadBlock);
-  std::uint64_t bytesRead_ = 0;
+  std::uint64_t position_ = 0;   // in the archive file
+  std::uint64_t bytesRead_ = 0;  // the furthest position read to
   std::exception_ptr fault_;
 };
 

@@ -86,36 +86,81 @@ class NewFile {
   TempFile file_;
 };
 
+struct UnpackedFile {
+  std::vector<std::string> parts;
+  std::uint64_t bytes = 0;
+};
+
 struct FoundCar {
   std::vector<std::string> folder;  // in the archive; empty for its top
   std::string carEntry;             // the EditCar.car entry, as the archive names it
   std::vector<std::uint8_t> carFile;
   std::string name;                 // under "Autos\"
   std::string existing;             // a folder of that name already there, as it is spelt
+  bool alreadyInstalled = false;    // that folder holds this car's files byte for byte
+  std::vector<const UnpackedFile*> owned;
   int files = 0;
   std::uint64_t bytes = 0;
 };
 
-struct UnpackedFile {
-  std::vector<std::string> parts;
-  std::uint64_t bytes = 0;
-};
+// The number of a part of a split archive, as 7-Zip and WinRAR name them ("Pack.7z.001",
+// "Pack.zip.002", "Pack.part1.rar"), or "" for another name.
+std::string SplitPart(const std::string& source) {
+  std::string name = FoldCase(source);
+  if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 6 && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  for (const char* ext : {".7z.", ".zip.", ".rar.", ".tar."}) {
+    const std::size_t at = name.rfind(ext);
+    if (at != std::string::npos && at > 0) {
+      const std::string number = name.substr(at + std::string_view(ext).size());
+      if (number.size() >= 3 && digits(number)) return std::to_string(std::stoul(number));
+    }
+  }
+  if (name.ends_with(".rar")) {
+    const std::size_t at = name.rfind(".part");
+    const std::string number = at == std::string::npos ? "" : name.substr(at + 5, name.size() - 4 - at - 5);
+    if (digits(number)) return std::to_string(std::stoul(number));
+  }
+  return {};
+}
 
-// One archive or folder, unpacked into a work folder and checked.
+// Whether a file of this name is an archive we read, by its extension.
+bool IsArchiveName(const std::string& name) { return ArchiveBaseName(name) != name; }
+
+// One archive or folder, unpacked into a work folder and checked. Archives inside it (a pack
+// of archives) are unpacked too, one level deep, each into a folder of its name without the
+// extension, where it stood; the checks and limits count over the whole.
 class Unpacking {
  public:
-  Unpacking(FileSystem& fs, const std::string& source, const std::string& root, const InstallOptions& options,
-            InstallObserver& observer)
-      : fs_(fs), source_(source), root_(root), options_(options), observer_(observer) {
+  Unpacking(FileSystem& fs, const std::string& source, const std::string& root, const std::string& scratch,
+            const InstallOptions& options, InstallObserver& observer)
+      : fs_(fs), source_(source), root_(root), scratch_(scratch), options_(options), observer_(observer) {
     progress_.source = source;
   }
 
   void Run(EntrySource& from) {
     progress_.sourceBytes = from.Size();
+    outer_ = &from;
     std::vector<std::uint8_t> block(kUnpackBlock);
+    Entries(from, block);
+    entry_.clear();
+  }
+
+  std::vector<FoundCar>& Cars() { return cars_; }
+  const std::vector<UnpackedFile>& Files() const { return files_; }
+  InstallProgress& Progress() { return progress_; }
+  [[noreturn]] void Refuse(const std::string& cause, const std::string& windowCause = {}) {
+    throw InstallError(source_, entry_, cause, windowCause);
+  }
+  const std::string& Entry() const { return entry_; }
+
+ private:
+  void Entries(EntrySource& from, std::vector<std::uint8_t>& block) {
     SourceEntry entry;
     while (Next(from, &entry)) {
-      entry_ = entry.name;
+      entry_ = entryPrefix_ + entry.name;
       if (entry.kind == SourceEntry::Kind::kRefused) Refuse(entry.refusal);
       EntryName split = SplitEntryName(entry.name);
       if (!split.refusal.empty()) Refuse(split.refusal);
@@ -129,25 +174,57 @@ class Unpacking {
           }
         }
       }
+      split.parts.insert(split.parts.begin(), prefix_.begin(), prefix_.end());
       const bool folder = entry.kind == SourceEntry::Kind::kFolder;
       NoteName(split.parts, folder);
+      if (!folder && entry.sizeDeclared) CheckDeclared(entry.declaredSize);
       if (folder) {
         MakeFolders(split.parts, split.parts.size());
+        continue;
+      }
+      // A folder of cars keeps its archives as files, as it keeps everything else.
+      if (outer_->NamesAreUtf8() /* an archive */ && IsArchiveName(split.parts.back())) {
+        if (!prefix_.empty()) {
+          Refuse("is an archive inside " + Quote(nestedIn_) +
+                 ", itself inside the archive: archives in an archive are unpacked one level deep only");
+        }
+        UnpackNested(from, split.parts, block);
         continue;
       }
       MakeFolders(split.parts, split.parts.size() - 1);
       UnpackFile(from, split.parts, block);
     }
-    entry_.clear();
   }
 
-  std::vector<FoundCar>& Cars() { return cars_; }
-  const std::vector<UnpackedFile>& Files() const { return files_; }
-  InstallProgress& Progress() { return progress_; }
-  [[noreturn]] void Refuse(const std::string& cause) { throw InstallError(source_, entry_, cause); }
-  const std::string& Entry() const { return entry_; }
+  // An archive in the archive: copied out beside the unpacked tree, then its entries
+  // unpacked into a folder of its name, as if the pack had held that folder.
+  void UnpackNested(EntrySource& from, std::vector<std::string> parts, std::vector<std::uint8_t>& block) {
+    const std::string copy = Child(scratch_, "nested");
+    std::vector<std::uint8_t> unused;
+    const std::uint64_t bytes = CopyOut(from, copy, false, unused, block);
+    std::unique_ptr<EntrySource> inner;
+    try {
+      inner = OpenArchive(fs_, copy);
+    } catch (const SourceDamage& e) {
+      Refuse(e.what());
+    } catch (const InOutError& e) {
+      Refuse(CauseText(e) + " while unpacking it");
+    }
+    nestedIn_ = entry_;
+    entryPrefix_ = entry_ + "/";
+    parts.back() = ArchiveBaseName(parts.back());
+    NoteName(parts, true);
+    MakeFolders(parts, parts.size());
+    prefix_ = parts;
+    Entries(*inner, block);
+    prefix_.clear();
+    entryPrefix_.clear();
+    inner.reset();
+    fs_.Remove(copy);
+    // The copy is gone: only what came out of it stays counted.
+    progress_.bytesUnpacked -= bytes;
+  }
 
- private:
   bool Next(EntrySource& from, SourceEntry* entry) {
     try {
       return from.Next(entry);
@@ -185,29 +262,7 @@ class Unpacking {
   void UnpackFile(EntrySource& from, const std::vector<std::string>& parts, std::vector<std::uint8_t>& block) {
     const bool carFile = FoldCase(parts.back()) == kCarFileFolded;
     std::vector<std::uint8_t> kept;
-    std::uint64_t bytes = 0;
-    Guard([&] {
-      NewFile out(fs_, PathIn(root_, parts, parts.size()));
-      for (;;) {
-        std::size_t n = 0;
-        try {
-          n = from.Read(block.data(), block.size());
-        } catch (const SourceDamage& e) {
-          Refuse(e.what());
-        }
-        if (n == 0) break;
-        bytes += n;
-        progress_.bytesUnpacked += n;
-        progress_.bytesRead = from.BytesRead();
-        CheckSize();
-        if (carFile && kept.size() < kCarFileKept) {
-          kept.insert(kept.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(n, kCarFileKept - kept.size())));
-        }
-        out.Write(block.data(), n);
-        if (progress_.bytesUnpacked - lastTold_ >= kProgressEvery) Tell();
-      }
-      out.Finish();
-    });
+    const std::uint64_t bytes = CopyOut(from, PathIn(root_, parts, parts.size()), carFile, kept, block);
     files_.push_back({parts, bytes});
     if (carFile) {
       FoundCar car;
@@ -220,19 +275,79 @@ class Unpacking {
     }
   }
 
-  // Counted on what comes out, never on what the archive says of itself.
+  // The current entry's bytes into a new file at path, counted and checked as they come.
+  std::uint64_t CopyOut(EntrySource& from, const std::string& path, bool carFile, std::vector<std::uint8_t>& kept,
+                        std::vector<std::uint8_t>& block) {
+    std::uint64_t bytes = 0;
+    Guard([&] {
+      NewFile out(fs_, path);
+      for (;;) {
+        std::size_t n = 0;
+        try {
+          n = from.Read(block.data(), block.size());
+        } catch (const SourceDamage& e) {
+          Refuse(e.what());
+        }
+        if (n == 0) break;
+        bytes += n;
+        progress_.bytesUnpacked += n;
+        progress_.bytesRead = outer_->BytesRead();
+        CheckSize();
+        if (carFile && kept.size() < kCarFileKept) {
+          kept.insert(kept.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(n, kCarFileKept - kept.size())));
+        }
+        out.Write(block.data(), n);
+        if (progress_.bytesUnpacked - lastTold_ >= kProgressEvery) Tell();
+      }
+      out.Finish();
+    });
+    return bytes;
+  }
+
+  // What the archive says of an entry's size, before any of it is written: the same limits
+  // as on what comes out, with the sizes declared so far added up.
+  void CheckDeclared(std::uint64_t size) {
+    declared_ += size;
+    if (progress_.bytesUnpacked + size > options_.sizeLimit) {
+      Refuse("the archive unpacks to more than " + SizeText(options_.sizeLimit) +
+                 ", the most an install takes (--max-size raises it); it declares " + std::to_string(size) +
+                 " bytes for this entry",
+             "the archive unpacks to more than " + SizeText(options_.sizeLimit) +
+                 ", the most the tool adds from one archive; it declares " + std::to_string(size) +
+                 " bytes for this entry");
+    }
+    const std::uint64_t in = std::max<std::uint64_t>(outer_->Size(), 1);
+    if (options_.ratioCheck && declared_ > options_.ratioGrace && declared_ / in > options_.ratioLimit) {
+      const std::string figures =
+          "declares " + std::to_string(declared_) + " bytes so far, from " + std::to_string(in) + " bytes of archive";
+      Refuse(BombText(figures, true), BombText(figures, false));
+    }
+  }
+
+  // Counted on what comes out too, since an archive may declare less than it holds.
   void CheckSize() {
     const std::uint64_t out = progress_.bytesUnpacked;
     if (out > options_.sizeLimit) {
       Refuse("the archive unpacks to more than " + SizeText(options_.sizeLimit) +
-             ", the most an install takes (--max-size raises it)");
+                 ", the most an install takes (--max-size raises it)",
+             "the archive unpacks to more than " + SizeText(options_.sizeLimit) +
+                 ", the most the tool adds from one archive");
     }
     const std::uint64_t in = std::max<std::uint64_t>(progress_.bytesRead, 1);
-    if (out > options_.ratioGrace && out / in > options_.ratioLimit) {
-      Refuse("the archive unpacks to more than " + std::to_string(options_.ratioLimit) +
-             " times its own size, which marks an archive bomb (" + std::to_string(out) + " bytes from " +
-             std::to_string(in) + ")");
+    if (options_.ratioCheck && out > options_.ratioGrace && out / in > options_.ratioLimit) {
+      const std::string figures =
+          "unpacked " + std::to_string(out) + " bytes from the first " + std::to_string(in) + " bytes of archive";
+      Refuse(BombText(figures, true), BombText(figures, false));
     }
+  }
+
+  // commandLine: with how tarvik-ds takes a real car that packs this well.
+  std::string BombText(const std::string& figures, bool commandLine) const {
+    return "the archive unpacks to more than " + std::to_string(options_.ratioLimit) +
+           " times its own size, which marks an archive bomb (it " + figures + ")" +
+           (commandLine ? "; if it is a real car, give the most it may unpack to with --max-size, which takes the place "
+                          "of this check"
+                        : "");
   }
 
   void Tell() {
@@ -258,6 +373,12 @@ class Unpacking {
   FileSystem& fs_;
   const std::string& source_;
   std::string root_;
+  std::string scratch_;  // beside root_: an archive in the archive, while it is unpacked
+  EntrySource* outer_ = nullptr;
+  std::uint64_t declared_ = 0;       // the file sizes the archive declared so far
+  std::vector<std::string> prefix_;  // the folder an archive in the archive unpacks into
+  std::string entryPrefix_;          // and its entry, as entries inside it are named
+  std::string nestedIn_;
   const InstallOptions& options_;
   InstallObserver& observer_;
   InstallProgress progress_;
@@ -269,6 +390,64 @@ class Unpacking {
   std::vector<UnpackedFile> files_;
 };
 
+// The files under folder, by their parts below it; false when it holds anything but files
+// and folders (a link).
+bool ListFiles(FileSystem& fs, const std::string& folder, std::vector<std::string>& above,
+               std::map<std::vector<std::string>, std::string>* files) {
+  for (const DirEntry& e : fs.ListDirectory(folder)) {
+    if (e.name == "." || e.name == "..") continue;
+    if (e.isLink) return false;
+    above.push_back(e.name);
+    const std::string path = Child(folder, e.name);
+    if (e.isDirectory) {
+      if (!ListFiles(fs, path, above, files)) return false;
+    } else {
+      files->emplace(above, path);
+    }
+    above.pop_back();
+  }
+  return true;
+}
+
+bool SameBytes(FileSystem& fs, const std::string& a, const std::string& b) {
+  ReadingFile first = fs.OpenForReading(a);
+  ReadingFileCloser closeFirst(fs, first);
+  ReadingFile second = fs.OpenForReading(b);
+  ReadingFileCloser closeSecond(fs, second);
+  if (first.size != second.size) return false;
+  std::vector<std::uint8_t> x(kUnpackBlock), y(kUnpackBlock);
+  for (;;) {
+    const std::size_t n = fs.ReadSome(first, x.data(), x.size());
+    std::size_t m = 0;
+    while (m < n) {
+      const std::size_t got = fs.ReadSome(second, y.data() + m, n - m);
+      if (got == 0) return false;
+      m += got;
+    }
+    if (n == 0) return fs.ReadSome(second, y.data(), 1) == 0;
+    if (!std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin())) return false;
+  }
+}
+
+// Whether the car's folder in "Autos\" holds the files it unpacked to, and only those,
+// byte for byte. A folder that cannot be read through is not the same.
+bool AlreadyInstalled(FileSystem& fs, const FoundCar& car, const std::string& installed, const std::string& root) {
+  try {
+    std::map<std::vector<std::string>, std::string> there;
+    std::vector<std::string> above;
+    if (!ListFiles(fs, installed, above, &there) || there.size() != car.owned.size()) return false;
+    for (const UnpackedFile* file : car.owned) {
+      const std::vector<std::string> below(file->parts.begin() + static_cast<std::ptrdiff_t>(car.folder.size()),
+                                           file->parts.end());
+      auto it = there.find(below);
+      if (it == there.end() || !SameBytes(fs, it->second, PathIn(root, file->parts, file->parts.size()))) return false;
+    }
+    return true;
+  } catch (const InOutError&) {
+    return false;
+  }
+}
+
 // Whether path lies inside folder, both as the platform names them.
 bool IsInside(FileSystem& fs, const std::string& path, const std::string& folder) {
   const std::string p = fs.NativePath(path);
@@ -279,11 +458,12 @@ bool IsInside(FileSystem& fs, const std::string& path, const std::string& folder
 
 }  // namespace
 
-InstallError::InstallError(std::string source, std::string entry, std::string cause)
+InstallError::InstallError(std::string source, std::string entry, std::string cause, std::string windowCause)
     : std::runtime_error(Describe(source, entry, cause)),
       source_(std::move(source)),
       entry_(std::move(entry)),
-      cause_(std::move(cause)) {}
+      cause_(std::move(cause)),
+      windowCause_(std::move(windowCause)) {}
 
 std::string ArchiveBaseName(const std::string& source) {
   std::string name = source;
@@ -291,10 +471,16 @@ std::string ArchiveBaseName(const std::string& source) {
   if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
   static constexpr const char* kExtensions[] = {".tar.gz", ".tar.xz", ".tar.bz2", ".tgz", ".txz", ".tbz2", ".tbz",
                                                 ".zip",    ".7z",     ".rar",     ".tar"};
-  const std::string folded = FoldCase(name);
+  // The extensions are ASCII: compared on the name's last bytes, in either letter case.
   for (const char* ext : kExtensions) {
-    const std::string e = ext;
-    if (folded.size() > e.size() && folded.ends_with(e)) return name.substr(0, name.size() - e.size());
+    const std::string_view e = ext;
+    if (name.size() <= e.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      const char c = name[name.size() - e.size() + i];
+      same = same && (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c) == e[i];
+    }
+    if (same) return name.substr(0, name.size() - e.size());
   }
   return name;
 }
@@ -313,12 +499,22 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     throw InstallError(source, "", "holds the game's " + InAutos("") + " folder itself; name a folder of cars instead");
   }
 
+  if (!isFolder) {
+    if (std::string part = SplitPart(source); !part.empty()) {
+      throw InstallError(source, "", "is part " + part +
+                                         " of an archive split into several files; join the parts into one archive "
+                                         "first (7-Zip's \"Combine files\" does it), then install that");
+    }
+  }
   std::unique_ptr<EntrySource> from;
   try {
     from = isFolder ? OpenFolder(fs_, source) : OpenArchive(fs_, source);
   } catch (const SourceDamage& e) {
     throw InstallError(source, "", e.what());
   } catch (const InOutError& e) {
+    if (e.Code() == kNotARegularFile) {
+      throw InstallError(source, "", "is not a regular file but a pipe or a device; name the archive file itself");
+    }
     throw InstallError(source, "", e.what());
   } catch (const LibraryLoadError& e) {
     // No libarchive on this system: the archive is not at fault, but nothing of it can go in.
@@ -344,7 +540,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
   } cleanup{fs_, work};
 
   const std::string root = Child(work, "u");
-  Unpacking unpacking(fs_, source, root, options, observer);
+  Unpacking unpacking(fs_, source, root, work, options, observer);
   try {
     fs_.MakeDirectory(root);
   } catch (const InOutError& e) {
@@ -374,6 +570,25 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     car.carFile = {};
   }
 
+  // Which car each file belongs to: the nearest folder above it that is a car.
+  std::map<std::string, FoundCar*> byFolder;
+  for (FoundCar& car : cars) byFolder[FoldCase(JoinParts(car.folder, car.folder.size()))] = &car;
+  InstallResult result;
+  result.source = source;
+  for (const UnpackedFile& file : unpacking.Files()) {
+    FoundCar* owner = nullptr;
+    for (std::size_t n = file.parts.size(); n-- > 0 && owner == nullptr;) {
+      if (auto it = byFolder.find(FoldCase(JoinParts(file.parts, n))); it != byFolder.end()) owner = it->second;
+    }
+    if (owner == nullptr) {
+      ++result.leftOut;
+    } else {
+      ++owner->files;
+      owner->bytes += file.bytes;
+      owner->owned.push_back(&file);
+    }
+  }
+
   // The names, against each other and against the cars already there.
   const std::string base = ArchiveBaseName(source);
   std::map<std::string, std::string> there;  // folded -> as spelt
@@ -397,10 +612,17 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
                                             Quote(JoinParts(it->second->folder, it->second->folder.size())));
     }
     if (auto old = there.find(FoldCase(car.name)); old != there.end()) {
+      if (AlreadyInstalled(fs_, car, Child(autos_, old->second), root)) {
+        car.alreadyInstalled = true;
+        continue;
+      }
       if (!options.replace) {
-        throw InstallError(source, entry, InAutos(old->second) +
-                                              " is there already (--replace puts the new car in its place and "
-                                              "the old one in the trash)");
+        throw InstallError(source, entry,
+                           InAutos(old->second) +
+                               " is there already (--replace puts the new car in its place and the old one in the trash)",
+                           InAutos(old->second) +
+                               " is there already, another car of that name; move or rename its folder first to add "
+                               "this one");
       }
       car.existing = old->second;
     }
@@ -413,7 +635,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     FindCarFolders(fs_, gameDir_, &folders);
     std::set<std::string> listed;
     for (const std::string& folder : folders) listed.insert(FoldCase(folder));
-    std::size_t adding = 0;  // a replaced car takes its old one's place
+    std::size_t adding = 0;  // a replaced car takes its old one's place, one already there its own
     for (const FoundCar& car : cars) adding += listed.count(FoldCase(car.name)) == 0 ? 1 : 0;
     if (folders.size() + adding > static_cast<std::size_t>(kStoreCars)) {
       throw InstallError(source, "",
@@ -421,24 +643,6 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
                              ", more than the " + std::to_string(kStoreCars) + " the tool starts with (" +
                              std::to_string(folders.size()) + " are there); move car folders out of " + InAutos("") +
                              " first");
-    }
-  }
-
-  // Which car each file belongs to: the nearest folder above it that is a car.
-  std::map<std::string, FoundCar*> byFolder;
-  for (FoundCar& car : cars) byFolder[FoldCase(JoinParts(car.folder, car.folder.size()))] = &car;
-  InstallResult result;
-  result.source = source;
-  for (const UnpackedFile& file : unpacking.Files()) {
-    FoundCar* owner = nullptr;
-    for (std::size_t n = file.parts.size(); n-- > 0 && owner == nullptr;) {
-      if (auto it = byFolder.find(FoldCase(JoinParts(file.parts, n))); it != byFolder.end()) owner = it->second;
-    }
-    if (owner == nullptr) {
-      ++result.leftOut;
-    } else {
-      ++owner->files;
-      owner->bytes += file.bytes;
     }
   }
 
@@ -466,8 +670,13 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
           }
         }
       }
-      if (!car->existing.empty()) oldMoved = MoveCarAway(fs_, gameDir_, Child(autos_, car->existing));
-      fs_.RenameNoReplace(PathIn(root, car->folder, car->folder.size()), Child(autos_, car->name));
+      if (car->alreadyInstalled) {
+        // Its copy goes, so that it never rides along inside a car above it.
+        fs_.RemoveTree(PathIn(root, car->folder, car->folder.size()));
+      } else {
+        if (!car->existing.empty()) oldMoved = MoveCarAway(fs_, gameDir_, Child(autos_, car->existing));
+        fs_.RenameNoReplace(PathIn(root, car->folder, car->folder.size()), Child(autos_, car->name));
+      }
     } catch (const InOutError& e) {
       std::string placed;
       for (const PlacedCar& p : result.cars) placed += (placed.empty() ? "" : ", ") + p.name;
@@ -478,7 +687,8 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     PlacedCar placed;
     placed.name = car->name;
     placed.entry = entry;
-    placed.replaced = !car->existing.empty();
+    placed.replaced = !car->existing.empty() && !car->alreadyInstalled;
+    placed.alreadyInstalled = car->alreadyInstalled;
     placed.replacedFolder = car->existing;
     placed.replacedKeptAt = oldMoved.keptAt;
     placed.trashRefused = oldMoved.trashRefused;

@@ -25,8 +25,13 @@ struct InstallOptions {
   std::uint64_t sizeLimit = std::uint64_t{4} << 30;
   // Unpacked bytes per byte of archive read that mark a bomb, once more than ratioGrace
   // bytes are unpacked (small files of one repeated byte compress that well, and are harmless).
+  // Both limits are checked first on the sizes the archive declares, where its format has
+  // them, and then on what comes out.
   std::uint64_t ratioLimit = 200;
   std::uint64_t ratioGrace = std::uint64_t{64} << 20;
+  // Off when the player set sizeLimit himself (a real car with a large blank texture
+  // compresses past the ratio): his limit alone then holds.
+  bool ratioCheck = true;
 };
 
 // How far an install is, for a progress bar: what it has found and unpacked so far.
@@ -54,6 +59,9 @@ struct PlacedCar {
   std::string replacedFolder;   // that one's folder name as it was
   std::string replacedKeptAt;   // where it went instead of the trash (MoveCarAway), or ""
   std::string trashRefused;     // then why the trash refused it
+  // The car was in place already, file for file and byte for byte the archive's (an install
+  // killed part way, run again): it was left as it was.
+  bool alreadyInstalled = false;
   int files = 0;
   std::uint64_t bytes = 0;
 };
@@ -68,15 +76,19 @@ struct InstallResult {
 // of the archive was put in place.
 class InstallError : public std::runtime_error {
  public:
-  InstallError(std::string source, std::string entry, std::string cause);
+  // windowCause: the cause as the windows say it, where the command line's names an option
+  // of its own (--replace, --max-size) that the windows don't have; empty: the same.
+  InstallError(std::string source, std::string entry, std::string cause, std::string windowCause = {});
   const std::string& Source() const { return source_; }
   const std::string& Entry() const { return entry_; }  // may be empty
   const std::string& Cause() const { return cause_; }
+  const std::string& WindowCause() const { return windowCause_.empty() ? cause_ : windowCause_; }
 
  private:
   std::string source_;
   std::string entry_;
   std::string cause_;
+  std::string windowCause_;
 };
 
 struct RemovedCar {
@@ -111,7 +123,9 @@ class CarInstaller {
  public:
   CarInstaller(FileSystem& fs, const std::string& gameDir);
 
-  // Installs the cars of one archive or folder. A folder inside "Autos\" (a pack unpacked one
+  // Installs the cars of one archive or folder. A car of the same name already in "Autos\"
+  // whose files are the archive's, byte for byte, is already installed and stays as it is;
+  // so running an install again completes one that was killed part way. A folder inside "Autos\" (a pack unpacked one
   // folder too deep) has its cars moved up into place: they are copied, and the folders they
   // came from go to the trash. Throws InstallError, having put nothing in place.
   InstallResult Install(const std::string& source, const InstallOptions& options, InstallObserver& observer);

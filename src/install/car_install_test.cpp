@@ -4,7 +4,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <random>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "catalogue/car_scan.h"
 #include "demo/demo_game.h"
@@ -177,6 +186,190 @@ TEST_F(CarInstallTest, ReadsRarArchivesToo) {
   ExpectSameTree(TreeOf(game_), before);
 }
 
+// Accented names in every form players' archives hold them, read the same in any locale
+// of the program (this test runs in the C library's plain "C" one): a zip flagged UTF-8 as
+// 7-Zip and Windows write it, an older zip in the DOS code page, a 7z (UTF-16), a pax tar.
+TEST_F(CarInstallTest, AccentedNamesGoInAsThePlayerSeesThem) {
+  const std::string car = CarBytes(5);
+  struct Form {
+    const char* title;
+    std::function<void(const std::string&)> write;
+  };
+  const std::vector<Form> forms = {
+      {"zip with the UTF-8 flag",
+       [&](const std::string& path) {
+         WriteFileText(path, testing::ZipArchive({{"Café GT/", ""}, {"Café GT/EditCar.car", car},
+                                                  {"Café GT/Größe.txt", "gross"}},
+                                                 true));
+       }},
+      {"zip in CP437",
+       [&](const std::string& path) {
+         WriteFileText(path, testing::ZipArchive({{"Caf\x82 GT/EditCar.car", car}, {"Caf\x82 GT/Gr\x94\xE1" "e.txt", "gross"}},
+                                                 false));
+       }},
+      {"7z", [&](const std::string& path) {
+         WriteArchive(path, "7z", {File("Café GT/EditCar.car", car), File("Café GT/Größe.txt", "gross")});
+       }},
+      {"tar", [&](const std::string& path) {
+         WriteArchive(path, "tar", {File("Café GT/EditCar.car", car), File("Café GT/Größe.txt", "gross")});
+       }},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.title);
+    const std::string pack = Archive("Accents");
+    form.write(pack);
+    const InstallResult result = Install(pack);
+    ASSERT_EQ(result.cars.size(), 1u);
+    EXPECT_EQ(NameAsUtf8(result.cars[0].name), "Café GT");
+    EXPECT_EQ(ReadFileText(testing::Utf8Path(autos_ + "/Café GT/EditCar.car")), car);
+    EXPECT_EQ(ReadFileText(testing::Utf8Path(autos_ + "/Café GT/Größe.txt")), "gross");
+    std::filesystem::remove_all(testing::Utf8Path(autos_ + "/Café GT"));
+    std::filesystem::remove(pack);
+  }
+}
+
+// A pack as fan sites ship it, a zip of archives with a plain car beside them: each inner
+// archive unpacks where it stood, into a folder of its name.
+TEST_F(CarInstallTest, APackOfArchivesUnpacksEachOneLevelDeep) {
+  const std::string kestrel = Archive("Kestrel.zip");
+  WriteArchive(kestrel, "zip", {File("EditCar.car", CarBytes(5)), File("paint.dds", "kestrel paint")});
+  const std::string nova = Archive("Nova.7z");
+  WriteArchive(nova, "7z", {File("Cars/Nova/EditCar.car", CarBytes(6)), File("Cars/Nova/skin.dds", "nova")});
+  const std::string pack = Archive("Pack.zip");
+  WriteArchive(pack, "zip", {File("Kestrel.zip", ReadFileText(kestrel)), File("More/Nova.7z", ReadFileText(nova)),
+                             File("Wren/EditCar.car", CarBytes(7))});
+
+  const InstallResult result = Install(pack);
+  ASSERT_EQ(result.cars.size(), 3u);
+  EXPECT_EQ(result.leftOut, 0);
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/EditCar.car"), CarBytes(5));
+  EXPECT_EQ(ReadFileText(autos_ + "/Kestrel/paint.dds"), "kestrel paint");
+  EXPECT_EQ(ReadFileText(autos_ + "/Nova/skin.dds"), "nova");
+  EXPECT_EQ(ReadFileText(autos_ + "/Wren/EditCar.car"), CarBytes(7));
+  EXPECT_EQ(CarFolders().size(), 6u);
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) {
+    EXPECT_FALSE(IsWorkFolderName(e.path().filename().string()));
+  }
+}
+
+// Deeper nesting, a damaged inner archive, and limits that only the whole passes: each is
+// refused naming the inner archive or its entry, and the game stays as it was.
+TEST_F(CarInstallTest, APackOfArchivesIsCheckedAsAWhole) {
+  const std::string inner = Archive("Inner.zip");
+  WriteArchive(inner, "zip", {File("Kestrel/EditCar.car", CarBytes(5))});
+  const std::string middle = Archive("Middle.zip");
+  WriteArchive(middle, "zip", {File("Inner.zip", ReadFileText(inner))});
+  const std::string half = Archive("Half.zip");
+  WriteArchive(half, "zip", {File("Nova/EditCar.car", CarBytes(6)), Zeros("Nova/zeros.dds", 600 << 10)});
+  const std::string bomb = Archive("Bomb.tar.xz");
+  WriteArchive(bomb, "tar.xz", {File("Wren/EditCar.car", CarBytes(7)), Zeros("Wren/zeros.dds", 8 << 20)});
+  const std::string cut = ReadFileText(inner).substr(0, 60);
+
+  InstallOptions small;
+  small.sizeLimit = 1 << 20;
+  InstallOptions bombs;
+  bombs.ratioGrace = 1 << 20;
+  struct Case {
+    const char* title;
+    std::vector<ArchiveEntry> entries;
+    InstallOptions options;
+    std::string entry;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"deeper", {File("Middle.zip", ReadFileText(middle))}, {}, "Middle.zip/Inner.zip",
+       "is an archive inside \"Middle.zip\", itself inside the archive: archives in an archive are unpacked one "
+       "level deep only"},
+      {"damaged", {File("Cars/Inner.zip", cut)}, {}, "Cars/Inner.zip", "damaged or cut short"},
+      {"over the size limit together",
+       {File("A.zip", ReadFileText(half)), File("B.zip", ReadFileText(half))}, small, "B.zip/Nova/zeros.dds",
+       "unpacks to more than 1 MiB"},
+      {"a bomb inside", {File("Bomb.tar.xz", ReadFileText(bomb))}, bombs, "Bomb.tar.xz/Wren/zeros.dds",
+       "which marks an archive bomb"},
+  };
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  InstallObserver quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string pack = Archive("Pack.zip");
+    WriteArchive(pack, "zip", c.entries);
+    try {
+      installer.Install(pack, c.options, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Entry(), c.entry) << e.what();
+      EXPECT_NE(e.Cause().find(c.cause), std::string::npos) << e.what();
+    }
+    ExpectSameTree(TreeOf(game_), before);
+  }
+}
+
+// The sizes an archive declares are checked before anything of the entry is written: a zip
+// that declares nearly 4 GB for a texture is refused at once, by the size limit or as a bomb,
+// with the figures it declared and the archive's own size.
+TEST_F(CarInstallTest, DeclaredSizesAreCheckedBeforeAnythingIsWritten) {
+  const std::string pack = Archive("Declared.zip");
+  WriteFileText(pack, testing::ZipArchive({{"Kestrel/EditCar.car", CarBytes(5)}, {"Kestrel/huge.dds", "tiny"}}, true,
+                                          {{"Kestrel/huge.dds", 0xF0000000u}}));
+  const std::string size = std::to_string(std::filesystem::file_size(pack));
+  InstallOptions oneGiB;
+  oneGiB.sizeLimit = std::uint64_t{1} << 30;
+  InstallOptions noRatio = oneGiB;
+  noRatio.ratioCheck = false;
+  struct Case {
+    const char* title;
+    InstallOptions options;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"as a bomb", {},
+       "the archive unpacks to more than 200 times its own size, which marks an archive bomb (it declares " +
+           std::to_string(0xF0000000u + CarBytes(5).size()) + " bytes so far, from " + size +
+           " bytes of archive); if it is a real car, give the most it may unpack to with --max-size, which takes "
+           "the place of this check"},
+      {"past the size limit", noRatio,
+       "the archive unpacks to more than 1 GiB, the most an install takes (--max-size raises it); it declares "
+       "4026531840 bytes for this entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    FaultInjectingFileSystem faulty(disk_);
+    CarInstaller installer(faulty, game_);
+    const auto before = TreeOf(game_);
+    InstallObserver quiet;
+    try {
+      installer.Install(pack, c.options, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Entry(), "Kestrel/huge.dds");
+      EXPECT_EQ(e.Cause(), c.cause);
+    }
+    EXPECT_EQ(faulty.Calls(FileOp::CreateNewFile), 1);  // the car file's; never the texture's
+    ExpectSameTree(TreeOf(game_), before);
+  }
+}
+
+// A real car with a large blank texture passes the ratio of a bomb: the player's own limit
+// then takes the ratio's place.
+TEST_F(CarInstallTest, AnExplicitSizeLimitTakesThePlaceOfTheBombRatio) {
+  const std::string pack = Archive("Blank.7z");
+  WriteArchive(pack, "7z", {File("Kestrel/EditCar.car", CarBytes(5)), Zeros("Kestrel/blank.dds", 8 << 20)});
+  InstallOptions options;
+  options.ratioGrace = 1 << 20;
+  try {
+    Install(pack, options);
+    FAIL() << "installed";
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("which marks an archive bomb"), std::string::npos) << e.what();
+    EXPECT_NE(e.Cause().find("with --max-size, which takes the place of this check"), std::string::npos) << e.what();
+  }
+  options.sizeLimit = 16 << 20;
+  options.ratioCheck = false;
+  ASSERT_EQ(Install(pack, options).cars.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(autos_ + "/Kestrel/blank.dds"), 8u << 20);
+}
+
 TEST_F(CarInstallTest, LeavesOutFilesInNoCarsFolder) {
   const std::string pack = Archive("Pack.zip");
   WriteArchive(pack, "zip", {File("Pack/readme.txt", "hi"), File("Pack/Kestrel/EditCar.car", CarBytes(5))});
@@ -229,6 +422,9 @@ std::vector<BadArchive> AllBadArchives() {
       {"CaseTwins", "zip", {car, File("Kestrel/Body.dds", "1"), File("Kestrel/body.DDS", "2")},
        "differ only in letter case", "Kestrel/body.DDS"},
       {"FolderCaseTwins", "tar", {car, File("kestrel/x.dds", "1")}, "differ only in letter case"},
+      {"AccentedCaseTwins", "7z", {car, File("Kestrel/\u00C9clair.dds", "1"), File("Kestrel/\u00E9clair.dds", "2")},
+       "differ only in letter case"},
+      {"ConsoleName", "tar", {car, File("Kestrel/CONOUT$", "x")}, "is the name of a device on Windows"},
       {"Twice", "tar", {car, File("Kestrel/a.dds", "1"), File("Kestrel/a.dds", "2")},
        "is in the archive twice"},
       {"DamagedCarFile", "zip", {File("Kestrel/EditCar.car", damaged)}, damagedCause.c_str(),
@@ -295,6 +491,84 @@ TEST_F(CarInstallTest, RefusesACutOrDamagedArchiveAndOneThatIsNone) {
     EXPECT_NE(e.Cause().find("no archive of a kind we read"), std::string::npos) << e.what();
   }
   ExpectSameTree(TreeOf(game_), before);
+}
+
+// What cannot be read is named for what it is: an archive whose names are encrypted, the
+// first part of a split archive, a pipe. None is "damaged", and the pipe never holds it up.
+TEST_F(CarInstallTest, NamesAnArchiveThatCannotBeReadForWhatItIs) {
+  const std::string whole = Archive("Whole.7z");
+  WriteArchive(whole, "7z", {File("Kestrel/EditCar.car", CarBytes(5)), File("Kestrel/a.dds", std::string(9000, 'a'))});
+  const std::string bytes = ReadFileText(whole);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"Sealed.7z", testing::EncryptedHeader7z(),
+       "it is encrypted, the names of its files too: unpack it with its password, then install the folder it "
+       "unpacks to"},
+      {"Pack.7z.001", bytes.substr(0, bytes.size() / 2),
+       "is part 1 of an archive split into several files; join the parts into one archive first (7-Zip's "
+       "\"Combine files\" does it), then install that"},
+      {"Pack.zip.002", bytes.substr(bytes.size() / 2), "is part 2 of an archive split into several files"},
+      {"Pack.part1.rar", "Rar!", "is part 1 of an archive split into several files"},
+  };
+  CarInstaller installer(disk_, game_);
+  const auto before = TreeOf(game_);
+  InstallObserver quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileText(Archive(c.name), c.bytes);
+    try {
+      installer.Install(Archive(c.name), {}, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Cause().substr(0, c.cause.size()), c.cause) << e.what();
+      EXPECT_EQ(e.Cause().find("damaged"), std::string::npos) << e.what();
+    }
+    ExpectSameTree(TreeOf(game_), before);
+  }
+#ifndef _WIN32
+  const std::string fifo = Archive("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto refused = std::async(std::launch::async, [&] {
+    try {
+      installer.Install(fifo, {}, quiet);
+      return std::string("installed");
+    } catch (const InstallError& e) {
+      return e.Cause();
+    }
+  });
+  if (refused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open(fifo.c_str(), O_WRONLY));  // lets the reading go on, so the test can end
+    FAIL() << "the install waits on the pipe";
+  }
+  EXPECT_EQ(refused.get(), "is not a regular file but a pipe or a device; name the archive file itself");
+  ExpectSameTree(TreeOf(game_), before);
+#endif
+}
+
+// As NTFS compares names: "éclair" is the car "Éclair" already there.
+TEST_F(CarInstallTest, ANameThereInAnotherLetterCaseIsTheSameCarBeyondAsciiToo) {
+  const std::string first = Archive("First.7z");
+  WriteArchive(first, "7z", {File("\u00C9clair/EditCar.car", CarBytes(5))});
+  Install(first);
+  const std::string second = Archive("Second.7z");
+  WriteArchive(second, "7z", {File("\u00E9clair/EditCar.car", CarBytes(6))});
+  try {
+    Install(second);
+    FAIL() << "installed";
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("is there already"), std::string::npos) << e.what();
+  }
+  std::vector<std::string> names;  // as listed: on Windows a name check would find either spelling
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) {
+    const std::u8string name = e.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  EXPECT_EQ(std::count(names.begin(), names.end(), "\u00C9clair"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "\u00E9clair"), 0);
 }
 
 TEST_F(CarInstallTest, ADiskThatFillsUpMidInstallLeavesNothing) {
@@ -407,6 +681,81 @@ TEST_F(CarInstallTest, AKilledInstallsWorkFolderGoesWithTheNextInstallOrSave) {
   EXPECT_FALSE(std::filesystem::exists(autos_ + "/.tarvik-work-ghi789"));
   EXPECT_EQ(ReadFileText(autos_ + "/.tarvik-work-notours/keep.txt"), "not one of ours");
 }
+
+#ifndef _WIN32
+// Killed for real while the cars of a 20-car pack were being renamed into place: the cars
+// renamed stay, whole. The same install run again completes the pack, the cars already
+// there being the archive's byte for byte; a car changed since is still a conflict.
+TEST_F(CarInstallTest, TheSameInstallAgainCompletesOneKilledDuringTheRenames) {
+  std::vector<ArchiveEntry> entries = {File("EditCar.car", CarBytes(4)), File("paint.dds", "top")};
+  for (int i = 0; i < 20; ++i) {
+    const std::string car = "Cars/Car" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    entries.push_back(File(car + "/EditCar.car", CarBytes(10 + i)));
+    entries.push_back(File(car + "/skin/body.dds", std::string(1000 + i, static_cast<char>('a' + i))));
+  }
+  const std::string pack = Archive("Pack20.7z");
+  WriteArchive(pack, "7z", entries);
+  const auto untouched = TreeOf(autos_);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct KillAt : InstallObserver {
+      void Progress(const InstallProgress& p) override {
+        if (p.carsPlaced == 8) ::_exit(9);
+      }
+    } killer;
+    try {
+      CarInstaller installer(disk_, game_);
+      installer.Install(pack, {}, killer);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+  int inPlace = 0;
+  bool workFolderLeft = false;
+  for (const auto& e : std::filesystem::directory_iterator(autos_)) {
+    const std::string name = e.path().filename().string();
+    inPlace += name.starts_with("Car") ? 1 : 0;
+    workFolderLeft = workFolderLeft || IsWorkFolderName(name);
+  }
+  ASSERT_EQ(inPlace, 8);
+  ASSERT_TRUE(workFolderLeft);
+
+  const InstallResult again = Install(pack);
+  ASSERT_EQ(again.cars.size(), 21u);
+  int already = 0;
+  for (const PlacedCar& car : again.cars) already += car.alreadyInstalled ? 1 : 0;
+  EXPECT_EQ(already, 8);
+  std::map<std::string, std::string> want = untouched;
+  want["Pack20"] = "<folder>";
+  want["Pack20/EditCar.car"] = CarBytes(4);
+  want["Pack20/paint.dds"] = "top";
+  for (std::size_t k = 2; k < entries.size(); ++k) {
+    const std::string name = entries[k].name.substr(5);  // without "Cars/"
+    want[name.substr(0, name.find('/'))] = "<folder>";
+    want[name.substr(0, name.find('/')) + "/skin"] = "<folder>";
+    want[name] = entries[k].data;
+  }
+  ExpectSameTree(TreeOf(autos_), want);  // each car once, none inside the top one, no work folder
+
+  // Once more, all are there; a car changed since is one the pack would overwrite.
+  for (const PlacedCar& car : Install(pack).cars) EXPECT_TRUE(car.alreadyInstalled) << car.name;
+  WriteFileText(autos_ + "/Car03/skin/body.dds", "painted over");
+  try {
+    Install(pack);
+    FAIL();
+  } catch (const InstallError& e) {
+    EXPECT_NE(e.Cause().find("\"" + Shown("Autos\\Car03") + "\" is there already"), std::string::npos) << e.what();
+  }
+  WriteFileText(autos_ + "/Car03/skin/body.dds", entries[9].data);
+  WriteFileText(autos_ + "/Car03/extra.txt", "a file the pack does not have");
+  EXPECT_THROW(Install(pack), InstallError);
+}
+#endif
 
 TEST_F(CarInstallTest, TickingNewCarsSavesThemAsApplyDoes) {
   const std::string pack = Archive("Pack.tar.xz");
@@ -560,6 +909,38 @@ TEST_F(CarInstallTest, AFolderUnpackedOneLevelTooDeepIsMovedUp) {
   EXPECT_FALSE(std::filesystem::exists(autos_ + "/Pack/Nova"));
   EXPECT_EQ(CarFolders().size(), 5u);
 }
+
+#ifndef _WIN32
+// A folder source follows the archive's rules: a link in it is refused as an archive's is,
+// whether it leads to a file or a folder, and nothing of the folder goes in.
+TEST_F(CarInstallTest, AFolderWithALinkInItIsRefusedAndNothingGoesIn) {
+  const std::string outside = Archive("private");
+  WriteFileText(outside + "/id_rsa", "a private key");
+  struct Case {
+    const char* entry;
+    std::string target;
+  };
+  for (const Case& c : {Case{"secret", outside + "/id_rsa"}, Case{"skin/system", "/"}, Case{"keys", outside}}) {
+    SCOPED_TRACE(c.entry);
+    const std::string source = Archive("Source/LinkCar");
+    WriteFileText(source + "/EditCar.car", CarBytes(5));
+    WriteFileText(source + "/skin/body.dds", "body");
+    std::filesystem::create_symlink(c.target, source + "/" + c.entry);
+    CarInstaller installer(disk_, game_);
+    const auto before = TreeOf(game_);
+    InstallObserver quiet;
+    try {
+      installer.Install(source, {}, quiet);
+      FAIL() << "installed";
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.Entry(), c.entry);
+      EXPECT_EQ(e.Cause(), "is a symbolic link");
+    }
+    ExpectSameTree(TreeOf(game_), before);
+    std::filesystem::remove_all(Archive("Source"));
+  }
+}
+#endif
 
 TEST_F(CarInstallTest, RefusesTheAutosFolderOrTheGameItself) {
   CarInstaller installer(disk_, game_);

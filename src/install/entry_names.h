@@ -21,10 +21,11 @@ EntryName SplitEntryName(std::string_view name);
 
 // Why Windows cannot hold a file or folder of this name, or "" when it can: a device name
 // ("CON", "aux.txt"), a character it does not allow (":", "*", a control character, ...),
-// a trailing dot or space, or more than 255 characters.
+// a trailing dot or space, or more than 255 characters (counted as Windows counts them).
 std::string WindowsNameProblem(std::string_view name);
 
-// ASCII letters in lower case, as names are compared whatever their letter case.
+// Letters in lower case, accented ones and those of other scripts too, as names are compared
+// whatever their letter case and NTFS compares them; the result is UTF-8 text.
 std::string FoldCase(std::string_view name);
 
 // The parts joined with "/", as the entry is named in messages.

@@ -16,6 +16,9 @@ struct SourceEntry {
   std::string name;     // as the archive or folder gives it
   Kind kind = Kind::kFile;
   std::string refusal;  // kRefused: what it is ("is a symbolic link", "is encrypted", ...)
+  // The size the archive gives for a file before it is unpacked, where its format gives one.
+  bool sizeDeclared = false;
+  std::uint64_t declaredSize = 0;
 };
 
 // The archive cannot be read on: cut short, damaged, or no archive at all.
@@ -31,7 +34,9 @@ class EntrySource {
   virtual bool Next(SourceEntry* entry) = 0;
   // Up to size bytes of the current file entry; 0 at its end. Throws SourceDamage, InOutError.
   virtual std::size_t Read(std::uint8_t* data, std::size_t size) = 0;
-  virtual std::uint64_t BytesRead() const = 0;  // of the archive file itself so far
+  // How far into the archive file itself the reading has come (never past its end, however
+  // often the reader seeks back).
+  virtual std::uint64_t BytesRead() const = 0;
   virtual std::uint64_t Size() const = 0;       // of the archive file; 0 for a folder
   // Whether names are UTF-8 (archives) rather than in the program's own form (folders).
   virtual bool NamesAreUtf8() const = 0;

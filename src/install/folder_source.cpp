@@ -23,8 +23,10 @@ class FolderSource : public EntrySource {
       for (const DirEntry& e : fs_.ListDirectory(folder)) {
         if (e.name == "." || e.name == "..") continue;
         const std::string child = relative.empty() ? e.name : relative + "/" + e.name;
-        queued_.push_back({child, e.isDirectory});
-        if (e.isDirectory) pending_.push_back(child);
+        // A link is never followed: it could lead anywhere on the system, as an archive's
+        // link could, and is refused as an archive's is.
+        queued_.push_back({child, e.isDirectory && !e.isLink, e.isLink});
+        if (e.isDirectory && !e.isLink) pending_.push_back(child);
       }
     }
     const Queued next = queued_.front();
@@ -32,6 +34,11 @@ class FolderSource : public EntrySource {
     entry->name = next.name;
     entry->refusal.clear();
     entry->kind = next.folder ? SourceEntry::Kind::kFolder : SourceEntry::Kind::kFile;
+    if (next.link) {
+      entry->kind = SourceEntry::Kind::kRefused;
+      entry->refusal = "is a symbolic link";
+      return true;
+    }
     if (!next.folder) file_ = fs_.OpenForReading(Full(next.name));
     return true;
   }
@@ -58,6 +65,7 @@ class FolderSource : public EntrySource {
   struct Queued {
     std::string name;
     bool folder;
+    bool link;
   };
   FileSystem& fs_;
   std::string root_;

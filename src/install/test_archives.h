@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_locale.h"
+
 namespace tarvik::testing {
 
 struct ArchiveEntry {
@@ -46,9 +48,11 @@ inline ArchiveEntry Other(ArchiveEntry::Type type, std::string name, std::string
 }
 
 // format: "zip", "7z", "tar", "tar.gz", "tar.xz", "tar.bz2". options go to the writer as
-// they are ("zip:encryption=zipcrypt"); a passphrase is then set.
+// they are ("zip:encryption=zipcrypt"); a passphrase is then set. Names are UTF-8, and each
+// format stores them as its writer does (7z in UTF-16, a tar's in a pax header).
 inline void WriteArchive(const std::string& path, const std::string& format, const std::vector<ArchiveEntry>& entries,
                          const char* options = nullptr) {
+  const Utf8TextScope inUtf8;
   archive* a = archive_write_new();
   if (format == "zip") {
     archive_write_set_format_zip(a);
@@ -69,7 +73,7 @@ inline void WriteArchive(const std::string& path, const std::string& format, con
   }
   for (const ArchiveEntry& e : entries) {
     archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, e.name.c_str());
+    archive_entry_set_pathname_utf8(entry, e.name.c_str());
     archive_entry_set_mtime(entry, 1700000000, 0);
     switch (e.type) {
       case ArchiveEntry::Type::kFile:
@@ -118,6 +122,71 @@ inline void WriteArchive(const std::string& path, const std::string& format, con
   archive_write_free(a);
 }
 
+// A zip of stored files, byte by byte, as 7-Zip and Windows write them: names are the
+// bytes given, flagged as UTF-8 (bit 11) or not, when they are then in the DOS code page
+// (CP437) as older zip tools wrote them. A name ending in "/" is a folder.
+// declared gives a file a size in the headers other than its bytes' (a lying archive).
+inline std::string ZipArchive(const std::vector<std::pair<std::string, std::string>>& files, bool utf8Flag,
+                              const std::map<std::string, std::uint32_t>& declared = {}) {
+  auto crc32 = [](const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  auto le = [](std::uint64_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::uint64_t flags = utf8Flag ? 0x0800 : 0;
+  std::string zip;
+  std::string central;
+  for (const auto& [name, data] : files) {
+    const bool folder = !name.empty() && name.back() == '/';
+    const auto size = declared.count(name) != 0 ? declared.at(name) : data.size();
+    const std::string common = le(flags, 2) + le(0, 2) + le(0x6000, 2) + le(0x5790, 2) + le(crc32(data), 4) +
+                               le(size, 4) + le(size, 4) + le(name.size(), 2) + le(0, 2);
+    central += le(0x02014b50, 4) + le(0x3F, 2) + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) +
+               le(folder ? 0x10 : 0x20, 4) + le(zip.size(), 4) + name;
+    zip += le(0x04034b50, 4) + le(20, 2) + common + name + data;
+  }
+  const std::size_t centralAt = zip.size();
+  zip += central;
+  zip += le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(files.size(), 2) + le(files.size(), 2) + le(central.size(), 4) +
+         le(centralAt, 4) + le(0, 2);
+  return zip;
+}
+
+// A 7z whose list of files is encrypted, as 7-Zip writes one with "Encrypt file names": the
+// header points to an encoded header that only AES with the password unpacks.
+inline std::string EncryptedHeader7z() {
+  auto le = [](std::uint64_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  auto crc32 = [](const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  const std::string sealed(32, '\x11');
+  const std::string next = std::string("\x17"                          // an encoded header
+                                       "\x06\x00\x01\x09\x20\x00"      // its packed stream: 32 bytes
+                                       "\x07\x0B\x01\x00\x01"          // one folder of one coder
+                                       "\x24\x06\xF1\x07\x01\x02\x00\x00"  // AES-256 + SHA-256
+                                       "\x0C\x30\x00\x00",
+                                       24);
+  const std::string start = le(sealed.size(), 8) + le(next.size(), 8) + le(crc32(next), 4);
+  return std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + le(crc32(start), 4) + start + sealed + next;
+}
+
 // A RAR (version 4) archive of stored files, byte by byte: no library writes RAR. Names use
 // "\\" between folders, as WinRAR writes them.
 inline std::string RarArchive(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -152,6 +221,11 @@ inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A path from UTF-8 text, whatever the code page of narrow paths on this system.
+inline std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 inline void WriteFileText(const std::string& path, const std::string& bytes) {

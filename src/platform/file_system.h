@@ -19,8 +19,9 @@ namespace tarvik {
 
 struct DirEntry {
   std::string name;  // exactly as the listing returns it, "." and ".." included
-  bool isDirectory = false;
+  bool isDirectory = false;  // a folder, or a link to one
   bool isHidden = false;
+  bool isLink = false;       // a symbolic link (on Windows a junction too)
 };
 
 // A file being read front to back, a piece at a time.

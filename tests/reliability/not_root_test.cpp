@@ -166,6 +166,45 @@ TEST_F(NotRootTest, AFolderThatRefusesNewFilesIsNamedAndCheckReportsIt) {
   }
 }
 
+// A folder of cars with a link to the user's private key: the tool, as that user, could
+// read the key, but a link in a folder source is refused as an archive's is, and nothing goes
+// in. A folder without links goes in with files of the default mode of a new file, never
+// with rights the folder's files had beyond it.
+TEST_F(NotRootTest, InstallingAFolderNeverFollowsALinkOutOfIt) {
+  const stdfs::path home = root_.path() / "home";
+  const stdfs::path car = root_.path() / "Source" / "LinkCar";
+  stdfs::create_directories(home / ".ssh");
+  stdfs::create_directories(car);
+  WriteFileBytes(home / ".ssh" / "id_rsa", TextBytes("a private key"));
+  stdfs::permissions(home / ".ssh" / "id_rsa", stdfs::perms::owner_read | stdfs::perms::owner_write);
+  WriteFileBytes(car / "EditCar.car", ReadFileBytes(game_ / "Autos" / demo::DemoCarName(1) / "EditCar.car"));
+  WriteFileBytes(car / "paint.dds", TextBytes("paint"));
+  stdfs::permissions(car / "paint.dds", stdfs::perms::all & ~stdfs::perms::owner_exec & ~stdfs::perms::group_exec &
+                                            ~stdfs::perms::others_exec);  // 0666
+  stdfs::create_symlink(home / ".ssh" / "id_rsa", car / "secret");
+  if (::geteuid() == 0) {
+    for (const stdfs::path& p : {home, home / ".ssh", home / ".ssh" / "id_rsa"}) {
+      ASSERT_EQ(::chown(p.c_str(), kNobody, -1), 0);
+    }
+  }
+
+  ToolRun refused = RunTool({"install", game_.string(), car.string()}, root_.path());
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "tarvik-ds install: \"" + car.string() +
+                             "\", entry \"secret\": is a symbolic link; nothing of it was installed\n");
+  EXPECT_FALSE(stdfs::exists(game_ / "Autos" / "LinkCar"));
+
+  stdfs::remove(car / "secret");
+  ToolRun installed = RunTool({"install", game_.string(), car.string()}, root_.path());
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st;
+  ASSERT_EQ(::stat((game_ / "Autos" / "LinkCar" / "paint.dds").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+  EXPECT_NE(st.st_uid, 0u) << "the tool ran as root";
+}
+
 }  // namespace
 }  // namespace tarvik
 #endif

@@ -289,6 +289,7 @@ std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& path) {
     } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
       struct stat st;
       std::string full = native + "/" + entry.name;
+      entry.isLink = e->d_type == DT_LNK || (::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
       entry.isDirectory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     out.push_back(std::move(entry));

@@ -283,6 +283,10 @@ std::vector<DirEntry> Win32FileSystem::ListDirectory(const std::string& path) {
     entry.name = std::move(*name);
     entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isHidden = (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    // Symbolic links and junctions; other reparse points (a cloud drive's placeholders) are
+    // the files themselves.
+    entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                   (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
     out.push_back(std::move(entry));
   } while (::FindNextFileW(find, &found));
   DWORD error = ::GetLastError();
