@@ -270,9 +270,10 @@ TEST_F(AddCarsTest, FilesDraggedOntoTheButtonsAreRefused) {
   EXPECT_FALSE(fs::exists(dir / "Autos/Kestrel"));
 }
 
-// While a long install runs the window handles its events: the panel shows how far it is, a
-// button pressed meanwhile does nothing, and closing the window waits for the install's end.
-TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt) {
+// While a long install runs the window handles its events: the panel shows how far it is, the
+// buttons look disabled and a button pressed meanwhile does nothing, and closing the window
+// asks whether to stop the install: No goes on with it, and the window stays.
+TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsWaitAndAClosedWindowAsksFirst) {
   Start();
   form->Show();
   std::string noise(6 << 20, '\0');
@@ -306,7 +307,7 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
       pressed = true;
       form->SAll->Click();
       form->SaveChanges->Click();
-      form->Close();
+      form->Close();  // answered No
       EXPECT_FALSE(form->Closed()) << "closed in the middle of the install";
     }
     ui::Application::After(0.001, sample);  // from the next round of events
@@ -322,7 +323,10 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
   });
   EXPECT_TRUE(bytesShown) << ::testing::PrintToString(captions);
   EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Big/track.dat").string()), noise);
-  EXPECT_TRUE(form->Closed()) << "the close asked for during the install is done after it";
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].question);
+  EXPECT_EQ(messages->shown[0].text, kStopInstallQuestion);
+  EXPECT_FALSE(form->Closed()) << "the player said No to stopping";
   EXPECT_TRUE(greyedWhileWaiting) << "\"Apply changes\" did not look disabled during the install";
   for (ui::Button* b : {form->SaveChanges, form->BitBtn2, form->BitBtn1, form->SAll, form->SNone, form->AddCars}) {
     EXPECT_TRUE(b->Enabled()) << b->Name();
@@ -330,6 +334,37 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
   EXPECT_EQ(Ticked(), std::vector<std::string>{"Big"}) << "Select all was pressed during the install";
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+// Yes to the question: the install stops where it is, nothing of the archive stays (no car,
+// no work folder), the archives still waiting are not installed, and the window closes.
+TEST_F(AddCarsTest, StoppingAnInstallOnCloseLeavesNothingOfItAndCloses) {
+  Start();
+  form->Show();
+  std::string noise(6 << 20, '\0');
+  std::mt19937 random(8);
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string big = (root / "Big.zip").string();
+  WriteArchive(big, "zip", {File("Big/EditCar.car", CarBytes(11)), File("Big/track.dat", noise)});
+  const std::string next = WritePack();
+  const auto before = TreeOf(dir.string());
+  messages->answers = {true};
+  bool closed = false;
+  std::function<void()> close = [&] {
+    if (!form->Installing()) return ui::Application::After(0.001, close);
+    form->Close();
+    closed = true;
+  };
+  ui::Application::After(0, close);
+  form->CLBCars->DropFiles({big, next});
+  ASSERT_TRUE(closed) << "no event was handled during the install";
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, kStopInstallQuestion);
+  EXPECT_TRUE(form->Closed());
+  ExpectSameGame(TreeOf(dir.string()), before);
+  for (const auto& e : fs::directory_iterator(dir / "Autos")) {
+    EXPECT_FALSE(IsWorkFolderName(e.path().filename().string())) << e.path();
+  }
 }
 
 // "Add cars…" opens in the game folder the first time, then where the player picked archives

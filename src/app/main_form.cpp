@@ -104,9 +104,15 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
       if (!installing_) run(sender);
     };
   }
+  // Closing during an install asks whether to stop it: Yes stops it where it is (what is not
+  // yet in place goes) and closes the window once it has stopped; No goes on with it.
   OnCloseQuery = [this](ui::Form*) {
-    if (installing_) closeAfterInstall_ = true;
-    return !installing_;
+    if (!installing_) return true;
+    if (!closeAfterInstall_ && state_.messages.Ask(this, kStopInstallQuestion, kWarningTitle)) {
+      stopInstall_ = true;
+      closeAfterInstall_ = true;
+    }
+    return false;
   };
 
   FormCreate(this);
@@ -362,7 +368,8 @@ namespace {
 // events handled.
 class WindowProgress : public InstallObserver {
  public:
-  explicit WindowProgress(ui::Label& label) : label_(label) {}
+  WindowProgress(ui::Label& label, const bool& stop) : label_(label), stop_(stop) {}
+  bool StopWanted() override { return stop_; }
   void Show(const std::string& source) { Say("Adding cars from " + SourceName(source) + " ..."); }
   void Progress(const InstallProgress& p) override { Say(InstallProgressText(p)); }
   void Say(const std::string& text) {
@@ -373,6 +380,7 @@ class WindowProgress : public InstallObserver {
 
  private:
   ui::Label& label_;
+  const bool& stop_;
 };
 
 // The scan after an install, shown in the same label.
@@ -397,7 +405,7 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
   // The buttons wait for the install, and look it.
   const std::vector<ui::Button*> waiting{SaveChanges, BitBtn2, BitBtn1, SAll, SNone, AddCars};
   for (ui::Button* b : waiting) b->SetEnabled(false);
-  WindowProgress progress(*LInstall);
+  WindowProgress progress(*LInstall, stopInstall_);
   std::vector<std::string> placed;
   // However it ends, the window is itself again, and a close asked for meanwhile is done.
   struct Done {
@@ -406,6 +414,7 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
     ~Done() {
       for (ui::Button* b : waiting) b->SetEnabled(true);
       form.installing_ = false;
+      form.stopInstall_ = false;
       form.pending_.clear();
       form.LInstall->SetCaption("");
       form.LInstall->Repaint();
@@ -418,13 +427,15 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
   {
     // The save lock, held until every archive is in: no save of this game meanwhile.
     CarInstaller installer(state_.fs, state_.GameDir);
-    while (!pending_.empty()) {
+    while (!pending_.empty() && !stopInstall_) {
       const std::string source = pending_.front();
       pending_.erase(pending_.begin());
       progress.Show(source);
       try {
         const InstallResult result = installer.Install(source, InstallOptions{}, progress);
         for (const PlacedCar& car : result.cars) placed.push_back(car.name);
+      } catch (const InstallStopped&) {
+        break;  // the player closed the window and said to stop
       } catch (const InstallError& e) {
         state_.messages.Show(this, InstallRefusedMessage(e.Source(), e.Entry(), e.WindowCause()), kErrorTitle);
       } catch (const std::exception& e) {
@@ -432,7 +443,7 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
       }
     }
   }
-  if (!placed.empty()) {
+  if (!placed.empty() && !closeAfterInstall_) {
     // The ticks as the list has them now, clicks made during the install included.
     std::vector<std::string> ticked = placed;
     for (int k = 0; k < CLBCars->Count(); ++k) {

@@ -91,6 +91,7 @@ class TForm1 : public ui::Form {
   void RemoveKilledInstallsLater();
 
   bool installing_ = false;
+  bool stopInstall_ = false;       // the player said to stop the install and close
   bool closeAfterInstall_ = false;
   std::vector<std::string> pending_;  // archives and folders waiting to be installed
 };

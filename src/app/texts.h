@@ -36,6 +36,10 @@ inline constexpr const char* kCarArchivesFilter = "Car archives";
 inline constexpr const char* kCarArchivePatterns[] = {"*.zip", "*.7z",     "*.rar",     "*.tar",
                                                      "*.tar.gz", "*.tgz", "*.tar.xz", "*.tar.bz2"};
 
+// Closing the main window while cars are being added.
+inline constexpr const char* kStopInstallQuestion =
+    "Cars are still being added.\n\nStop adding them and close? The cars not yet in \"Autos\" are not added.";
+
 // A refused archive or folder, in the installer's words: what, which entry, why.
 inline std::string InstallRefusedMessage(const std::string& source, const std::string& entry, const std::string& cause) {
   return "Can't add the cars of \"" + source + "\"" + (entry.empty() ? "" : ", entry \"" + entry + "\"") + ": " + cause +

@@ -353,6 +353,7 @@ class Unpacking {
   void Tell() {
     lastTold_ = progress_.bytesUnpacked;
     observer_.Progress(progress_);
+    if (observer_.StopWanted()) throw InstallStopped();
   }
 
   // A fault of the file layer while unpacking (a full disk, a name the folder refuses),
@@ -658,6 +659,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
                    [](const FoundCar* a, const FoundCar* b) { return a->folder.size() > b->folder.size(); });
   InstallProgress& progress = unpacking.Progress();
   for (FoundCar* car : order) {
+    if (observer.StopWanted()) throw InstallStopped();
     const std::string entry = JoinParts(car->folder, car->folder.size());
     MovedAway oldMoved;
     try {

@@ -45,11 +45,21 @@ struct InstallProgress {
 };
 
 // Told as the install goes; called on the caller's thread, often enough to keep a window
-// painted (about every megabyte), and never able to stop it.
+// painted (about every megabyte).
 class InstallObserver {
  public:
   virtual ~InstallObserver() = default;
   virtual void Progress(const InstallProgress&) {}
+  // Asked after each Progress and before each car is put in place: true stops the install
+  // there (InstallStopped). What was not yet in place goes with the work folder; cars already
+  // in place stay.
+  virtual bool StopWanted() { return false; }
+};
+
+// An install stopped because its observer wanted it stopped.
+class InstallStopped : public std::runtime_error {
+ public:
+  InstallStopped() : std::runtime_error("the install was stopped") {}
 };
 
 struct PlacedCar {
