@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "app/program.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "catalogue/car_reader.h"
 #include "catalogue/car_scan.h"
 #include "cli/apply.h"
 #include "dataset/reader.h"
@@ -206,24 +208,115 @@ TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetA
   EXPECT_FALSE(fs::exists(dir / "FrontEnd2/FrontEnd.bak"));
 }
 
-TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
-  WriteDemo(3);
-  auto frontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
-  fs::path car = dir / "Autos/Bora/EditCar.car";
-  auto bytes = ReadBytes(car);
-  bytes.resize(bytes.size() / 2);  // cut short: a piece runs past the end
-  WriteBytes(car, bytes);
-  EXPECT_EQ(ProgramEntry(*state), 1);
+// The offset of a car file's first value tag: the first byte that, made 9, is met as an
+// unknown value tag right there.
+std::size_t FirstValueTag(const std::vector<std::uint8_t>& file) {
+  DescriptionStore store;
+  for (std::size_t at = 12; at < file.size(); ++at) {
+    std::vector<std::uint8_t> bytes = file;
+    bytes[at] = 9;
+    try {
+      ParseCarDescription(bytes, 1, store, "f");
+    } catch (const DamagedFileError& e) {
+      if (e.Offset() == static_cast<std::int64_t>(at) && std::string(e.what()).find("unknown value tag 9") != std::string::npos) {
+        return at;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  ADD_FAILURE() << "no value tag";
+  return 0;
+}
+
+// Three damaged cars (first, in the middle, last), each damaged another way: the window
+// starts with all six listed, a damaged one greyed with "damaged" for its number, never
+// ticked, and one Warning box names all three with file and offset. A click or Space on one
+// says why; "Select all" passes it over; a save registers the sound ticked cars as the
+// headless apply does, and keeps the damaged car's tick in TarvikMan.ini.
+TEST_F(StartUpTest, DamagedCarsAreListedMarkedAndNamedInOneWarningBox) {
+  WriteDemo(6);
+  std::vector<std::string> order;
+  DiskFileSystem lister;  // the program's own starts in dir and stays there
+  FindCarFolders(lister, fs::canonical(dir).string(), &order);
+  ASSERT_EQ(order.size(), 6u);
+  auto carFile = [&](int car) { return dir / "Autos" / order[static_cast<std::size_t>(car - 1)] / "EditCar.car"; };
+  auto cut = ReadBytes(carFile(1));
+  cut.resize(cut.size() / 2);  // a piece runs past the end
+  WriteBytes(carFile(1), cut);
+  auto fourTables = ReadBytes(carFile(4));
+  fourTables[8] = 4;  // a fourth table: more than a car file may have
+  WriteBytes(carFile(4), fourTables);
+  auto tag = ReadBytes(carFile(6));
+  const std::size_t tagAt = FirstValueTag(tag);
+  tag[tagAt] = 9;
+  WriteBytes(carFile(6), tag);
+  // ticked: sound car 2 and damaged car 4
+  std::ofstream(dir / "TarvikMan.ini") << Ini({order[1], order[3]});
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_FALSE(form.Closed()) << (messages->shown.empty() ? "" : messages->shown[0].text);
+  ASSERT_EQ(form.CLBCars->Count(), 6);
+  const std::string game = fs::canonical(dir).string() + "/Autos/";
+  const std::map<int, std::string> damage{
+      {1, "damaged car file \"" + game + order[0] + "/EditCar.car\": cut short"},
+      {4, "car file \"" + game + order[3] + "/EditCar.car\" cannot be read at offset 8: it counts 4 tables"},
+      {6, "damaged car file \"" + game + order[5] + "/EditCar.car\": unknown value tag 9 at offset " +
+              std::to_string(tagAt)}};
+  for (int car = 1; car <= 6; ++car) {
+    SCOPED_TRACE("car " + std::to_string(car));
+    const bool damaged = damage.count(car) > 0;
+    const std::string& item = form.CLBCars->Item(car - 1);
+    EXPECT_EQ(item, damaged ? order[static_cast<std::size_t>(car - 1)] + std::string(93, ' ') + "damaged"
+                            : ItemText(order[static_cast<std::size_t>(car - 1)], car));
+    EXPECT_EQ(form.CLBCars->ItemEnabled(car - 1), !damaged);
+    if (damaged) {
+      EXPECT_EQ(state->cars.AddonCars[car].Damage.rfind(damage.at(car), 0), 0u) << state->cars.AddonCars[car].Damage;
+    }
+    EXPECT_EQ(form.CLBCars->Checked(car - 1), car == 2);
+  }
+  EXPECT_TRUE(state->cars.AddonCars[4].Selected);  // the kept tick
+
+  form.Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
   ASSERT_EQ(messages->shown.size(), 1u);
-  const std::string& text = messages->shown[0].text;
-  EXPECT_EQ(messages->shown[0].title, "Error");
-  EXPECT_EQ(text.rfind("Damaged car file \"", 0), 0u) << text;
-  EXPECT_NE(text.find("Bora"), std::string::npos) << text;
-  EXPECT_NE(text.find("EditCar.car"), std::string::npos) << text;
-  EXPECT_NE(text.find(" at offset "), std::string::npos) << text;
-  EXPECT_TRUE(state->Form1->Closed());
-  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
-  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].owner, &form);
+  const std::string& box = messages->shown[0].text;
+  EXPECT_EQ(box.rfind("Some car files can't be read, so their cars are listed as damaged and can't be ticked:\n\n", 0), 0u)
+      << box;
+  for (const auto& [car, text] : damage) EXPECT_NE(box.find(text), std::string::npos) << box;
+  EXPECT_NE(box.find("at offset " + std::to_string(tagAt) + " (table 1, row 1, value 1)\n"), std::string::npos) << box;
+  EXPECT_NE(box.find("Move the car's folder out of \"Autos\\\""), std::string::npos) << box;
+
+  // A click on the tick box of car 4, and Space on car 1: the reason, and no tick.
+  form.CLBCars->ClickAt(6, 2 + 3 * 13 + 6);
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[1].text.rfind("The car \"" + order[3] + "\" can't be ticked: " + damage.at(4), 0), 0u)
+      << messages->shown[1].text;
+  form.CLBCars->SetItemIndex(0);
+  form.CLBCars->PressKey(ui::CheckListBox::kKeySpace);
+  ASSERT_EQ(messages->shown.size(), 3u);
+  EXPECT_EQ(messages->shown[2].text.rfind("The car \"" + order[0] + "\" can't be ticked: " + damage.at(1), 0), 0u)
+      << messages->shown[2].text;
+  form.SAll->Click();
+  for (int car = 1; car <= 6; ++car) EXPECT_EQ(form.CLBCars->Checked(car - 1), damage.count(car) == 0) << car;
+  EXPECT_TRUE(state->cars.AddonCars[4].Selected);
+  EXPECT_FALSE(state->cars.AddonCars[1].Selected);
+
+  // The save: cars 2, 3 and 5 registered, as the headless apply does; car 4's tick kept.
+  form.SNone->Click();
+  form.CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  form.CLBCars->ClickAt(6, 2 + 4 * 13 + 6);
+  form.SaveChanges->Click();
+  EXPECT_EQ(messages->shown.size(), 3u) << messages->shown.back().text;
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({order[1], order[3], order[4]}));
+  fs::path other = root / "other";
+  DiskFileSystem layer;
+  demo::WriteDemoGame(layer, other.string(), 6);
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::ApplyGame(layer, cli::ApplyRequest{other.string(), true, {order[1], order[4]}}, out, err), 0) << err.str();
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), ReadBytes(other / "FrontEnd2/FrontEnd.ds"));
 }
 
 // A folder named EditCar.car makes no car: the window starts with the other cars as if
@@ -244,26 +337,6 @@ TEST_F(StartUpTest, AFolderNamedLikeTheCarFileMakesNoCarAndTheStartUpGoesOn) {
     EXPECT_EQ(form.CLBCars->Checked(k), Folder(k + 1) == "Alpha");
   }
   EXPECT_FALSE(form.Closed());
-}
-
-// Two bytes changed in a car file can give it counts the store cannot hold: the windows
-// name the car file and say what is wrong, not just "Range check error".
-TEST_F(StartUpTest, ACarFileTheStoreCannotHoldEndsTheProgramNamingTheFile) {
-  WriteDemo(3);
-  fs::path car = dir / "Autos/Bora/EditCar.car";
-  auto bytes = ReadBytes(car);
-  bytes[8] = 4;  // a fourth table, and its block at the end
-  const std::string table4("NDTBVAEn\0\0\0\0VAId\0\0\0\0VAiC\0VALb\0\0\0\0", 33);
-  bytes.insert(bytes.end(), table4.begin(), table4.end());
-  WriteBytes(car, bytes);
-  EXPECT_EQ(ProgramEntry(*state), 1);
-  ASSERT_EQ(messages->shown.size(), 1u);
-  EXPECT_EQ(messages->shown[0].title, "Error");
-  EXPECT_EQ(messages->shown[0].text, "Car file \"" + fs::canonical(dir).string() +
-                                         "/Autos/Bora/EditCar.car\" cannot be read at offset 8: it counts 4 tables, "
-                                         "and a car file may have at most 3.\n\nTarvik Manager ends here; the "
-                                         "front-end file and the settings file are unchanged.");
-  EXPECT_TRUE(state->Form1->Closed());
 }
 
 TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {

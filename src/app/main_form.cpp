@@ -80,6 +80,7 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   SNone->OnClick = [this](ui::Control* sender) { SAllClick(sender); };
   AddCars->OnClick = [this](ui::Control* sender) { AddCarsClick(sender); };
   CLBCars->OnDropFiles = [this](const std::vector<std::string>& paths) { InstallCars(paths); };
+  CLBCars->OnTickRefused = [this](int index) { TellDamagedCar(index); };
   // While cars are being installed the window stays painted, and so takes events: the
   // buttons wait for the install, and closing the window waits for its end.
   for (ui::Button* b : {SaveChanges, BitBtn2, BitBtn1, SAll, SNone, AddCars}) {
@@ -146,10 +147,8 @@ void TForm1::FormCreate(ui::Control* Sender) {
   switch (loaded.problem) {
     case LoadProblem::kNone:
       // TarvikMan.ini's ticks, read into the car list, shown in the check list.
-      for (int k = 0; k < CLBCars->Count(); ++k) {
-        if (state_.cars.AddonCars[k + 1].Selected) CLBCars->SetChecked(k, true);
-      }
-      TellNestedCars();
+      ShowTicks();
+      TellStartUpWarnings();
       return;
     case LoadProblem::kMissing:
     case LoadProblem::kStoppedEarly:
@@ -171,7 +170,23 @@ void TForm1::FormCreate(ui::Control* Sender) {
   }
 }
 
-void TForm1::TellNestedCars() {
+void TForm1::TellStartUpWarnings() {
+  // Everything the player should know of the collection, in one box: never one per car.
+  std::vector<std::string> parts;
+  std::string damaged;
+  for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
+    if (state_.cars.AddonCars[i].Damaged()) damaged += state_.cars.AddonCars[i].Damage + "\n";
+  }
+  if (!damaged.empty()) parts.push_back(DamagedCarsMessage(damaged));
+  if (std::string nested = NestedCarsText(); !nested.empty()) parts.push_back(nested);
+  if (parts.empty()) return;
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : "\n\n") + part;
+  // Once the main window is up, over it.
+  ui::Application::After(0, [this, text] { state_.messages.Show(this, text, kWarningTitle); });
+}
+
+std::string TForm1::NestedCarsText() {
   std::vector<NestedCar> nested;
   try {
     // The cars the scan found are known to hold their files.
@@ -180,34 +195,55 @@ void TForm1::TellNestedCars() {
     for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) cars.push_back(state_.cars.AddonCars[i].FolderName);
     nested = FindNestedCars(state_.fs, state_.GameDir, cars);
   } catch (const std::exception&) {
-    return;  // only a hint: a folder that can't be listed is the scan's to report
+    return {};  // only a hint: a folder that can't be listed is the scan's to report
   }
-  if (nested.empty()) return;
+  if (nested.empty()) return {};
   std::string lines;
   for (const NestedCar& car : nested) lines += NestedCarText(car) + "\n";
-  // Once the main window is up, over it.
-  ui::Application::After(0, [this, text = NestedCarsMessage(lines)] {
-    state_.messages.Show(this, text, kWarningTitle);
-  });
+  return NestedCarsMessage(lines);
+}
+
+void TForm1::TellDamagedCar(int index) {
+  const TAddonCar& car = state_.cars.AddonCars[index + 1];
+  state_.messages.Show(this, DamagedCarMessage(car.FolderName, car.Damage), kWarningTitle);
+}
+
+void TForm1::ShowTicks() {
+  // A damaged car shows no tick: it can't be registered, and its tick is kept aside.
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    const TAddonCar& car = state_.cars.AddonCars[k + 1];
+    CLBCars->SetChecked(k, car.Selected && !car.Damaged());
+  }
 }
 
 void TForm1::PopulateCarList() {
   std::vector<std::string> items;
   items.reserve(static_cast<std::size_t>(std::max(state_.cars.AddonCarCount, 0)));
   for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
-    items.push_back(state_.cars.AddonCars[i].FolderName + std::string(93, ' ') + IntToPaddedStr(i, 3));
+    const TAddonCar& car = state_.cars.AddonCars[i];
+    // A damaged car shows "damaged" where its number stands.
+    items.push_back(car.FolderName + std::string(93, ' ') + (car.Damaged() ? kDamagedMark : IntToPaddedStr(i, 3)));
   }
   CLBCars->AddItems(items);  // one layout of the list for all of them
+  for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
+    if (state_.cars.AddonCars[i].Damaged()) CLBCars->SetItemEnabled(i - 1, false);
+  }
   CLBCars->Repaint();
 }
 
 void TForm1::CLBCarsClick(ui::Control*) {
-  for (int k = 0; k < CLBCars->Count(); ++k) state_.cars.AddonCars[k + 1].Selected = CLBCars->Checked(k);
+  // A damaged car keeps the tick TarvikMan.ini gave it: the list can't change it.
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    TAddonCar& car = state_.cars.AddonCars[k + 1];
+    if (!car.Damaged()) car.Selected = CLBCars->Checked(k);
+  }
 }
 
 void TForm1::SAllClick(ui::Control* Sender) {
   bool tick = Sender == SAll;
-  for (int k = 0; k < CLBCars->Count(); ++k) CLBCars->SetChecked(k, tick);
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    if (CLBCars->ItemEnabled(k)) CLBCars->SetChecked(k, tick);
+  }
   CLBCarsClick(nullptr);
 }
 
@@ -343,9 +379,11 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
   }
   if (!placed.empty()) {
     // The ticks as the list has them now, clicks made during the install included.
+    // A damaged car's kept tick goes with it: a car put in its place comes ticked.
     std::vector<std::string> ticked = placed;
     for (int k = 0; k < CLBCars->Count(); ++k) {
-      if (CLBCars->Checked(k)) ticked.push_back(state_.cars.AddonCars[k + 1].FolderName);
+      const TAddonCar& car = state_.cars.AddonCars[k + 1];
+      if (CLBCars->Checked(k) || (car.Damaged() && car.Selected)) ticked.push_back(car.FolderName);
     }
     RescanProgress rescan(progress);
     RefillCarList(ticked, rescan);
@@ -366,7 +404,7 @@ void TForm1::RefillCarList(const std::vector<std::string>& ticked, ScanObserver&
   state_.store = std::move(store);
   CLBCars->Clear();
   PopulateCarList();
-  for (int k = 0; k < CLBCars->Count(); ++k) CLBCars->SetChecked(k, state_.cars.AddonCars[k + 1].Selected);
+  ShowTicks();
 }
 
 }  // namespace tarvik::app

@@ -64,8 +64,15 @@ class TForm1 : public ui::Form {
 
  private:
   AppState& state_;
-  // Names the cars that start-up found one folder too deep, in one message box.
-  void TellNestedCars();
+  // One Warning box, once the window is up, naming the damaged cars and the cars one
+  // folder too deep that start-up found; none when there are none.
+  void TellStartUpWarnings();
+  // The cars one folder too deep, as the Warning box tells them; empty when there are none.
+  std::string NestedCarsText();
+  // Why the damaged car at list index can't be ticked, in a message box.
+  void TellDamagedCar(int index);
+  // Each item ticked as its car's Selected flag says; a damaged car's never.
+  void ShowTicks();
 
   bool installing_ = false;
   bool closeAfterInstall_ = false;

@@ -47,6 +47,25 @@ inline std::string NestedCarsMessage(const std::string& lines) {
          "its cars up.";
 }
 
+// A car whose EditCar.car can't be read: its item shows this where its number stands.
+inline constexpr const char* kDamagedMark = "damaged";
+
+// What to do about a damaged car.
+inline constexpr const char* kDamagedCarFix =
+    "Move the car's folder out of \"Autos\\\", then add the car again from its archive (\"Add cars\" or a drop "
+    "onto the list).";
+
+// A click or Space on a damaged car: which car, why (file, offset, cause) and the fix.
+inline std::string DamagedCarMessage(const std::string& name, const std::string& damage) {
+  return "The car \"" + name + "\" can't be ticked: " + damage + ".\n\n" + kDamagedCarFix;
+}
+
+// Every damaged car found at start-up, one "car file ... at offset ..." line each.
+inline std::string DamagedCarsMessage(const std::string& lines) {
+  return "Some car files can't be read, so their cars are listed as damaged and can't be ticked:\n\n" + lines + "\n" +
+         kDamagedCarFix;
+}
+
 // The About box.
 inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (08 Aug 2010)";
 inline constexpr const char* kDescription = "Manages Tarvik addon cars";

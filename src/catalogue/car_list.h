@@ -11,6 +11,11 @@ namespace tarvik {
 struct TAddonCar {
   std::string FolderName;  // exactly as the directory listing gave it; the key in TarvikMan.ini
   bool Selected = false;   // ticked, to be registered
+  // Why the car's EditCar.car can't be read (its file, the offset and the cause), empty
+  // for a sound car. A damaged car is listed but never registered, and a tick of it stays
+  // a name in TarvikMan.ini, so that a mended car comes back ticked.
+  std::string Damage;
+  bool Damaged() const { return !Damage.empty(); }
 };
 
 constexpr std::int32_t kAddonCarCapacity = 1024;

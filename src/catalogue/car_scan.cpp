@@ -1,5 +1,6 @@
 #include "catalogue/car_scan.h"
 
+#include <new>
 #include <unordered_set>
 
 #include "catalogue/car_reader.h"
@@ -106,11 +107,27 @@ void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
 
   observer.ShowProgress(true);
   for (std::int32_t i = 1; i <= cars.AddonCarCount; ++i) {
-    const std::string& name = cars.AddonCars[i].FolderName;
-    observer.Progress(ProgressCaption(i, cars.AddonCarCount, name));
-    ReadCarDescription(fs, gameDir, name, i, store);
+    TAddonCar& car = cars.AddonCars[i];
+    observer.Progress(ProgressCaption(i, cars.AddonCarCount, car.FolderName));
+    // One car file that doesn't read locks nobody out: the car is listed as damaged and
+    // the scan goes on with the next.
+    try {
+      ReadCarDescription(fs, gameDir, car.FolderName, i, store);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      std::string path;
+      CarFilePath(gameDir, car.FolderName, &path);
+      car.Damage = CarDamageText(path, e);
+    }
   }
   observer.ShowProgress(false);
+}
+
+std::string CarDamageText(const std::string& carFile, const std::exception& e) {
+  // A damaged file's own message names the file and the offset.
+  if (dynamic_cast<const DamagedFileError*>(&e) != nullptr) return e.what();
+  return "car file \"" + ShownPath(carFile) + "\" cannot be read: " + MessageWithHint(e);
 }
 
 void ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,

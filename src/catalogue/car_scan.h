@@ -2,6 +2,7 @@
 // SearchAutos: finds the add-on cars under gameDir\Autos, fills the car list in the order
 // the folder listing gives them, and reads every car's description into the store.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,16 @@ std::string CarFileFolderText(const std::string& name);
 // A missing Autos folder is reported to the observer and leaves the list empty. Every
 // sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
 // the range error before any car is read. Then each car's description is read in car-number
-// order (GetAutoInfo), with its progress caption shown first. Errors of the file layer and
-// of GetAutoInfo are not caught, except that a range error or an integer overflow met
-// while one car file is read (a 257th car, a fourth table, a 513th row, a "Cond" block of
-// more than 255 texts) becomes a DamagedFileError naming that car file and saying what is
-// wrong, with the offset of the count that is over its limit.
+// order (GetAutoInfo), with its progress caption shown first. A car file that can't be read
+// (cut short, an unknown value tag, a count over the store's limits, a pipe, no right to
+// read it) marks its car damaged, with CarDamageText, and the scan goes on. Errors of the
+// file layer met outside the car files are not caught.
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
                  ScanObserver& observer);
+
+// Why a car file can't be read, as the player reads it: the file, the offset where the
+// file knows one, and the cause.
+std::string CarDamageText(const std::string& carFile, const std::exception& e);
 
 // One car's description, as SearchAutos reads it (GetAutoInfo): a range error or an
 // integer overflow met in the car file becomes the DamagedFileError described above.

@@ -64,7 +64,15 @@ bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostrea
       err << "; give the name exactly" << kNothingWritten << "\n";
       allFound = false;
     } else {
-      for (std::int32_t car : found) cars.AddonCars[car].Selected = true;
+      for (std::int32_t car : found) {
+        const TAddonCar& c = cars.AddonCars[car];
+        if (c.Damaged()) {
+          err << kPrefix << "car \"" << c.FolderName << "\" can't be registered: " << c.Damage << kNothingWritten
+              << "\n";
+          allFound = false;
+        }
+        cars.AddonCars[car].Selected = true;
+      }
     }
   }
   return allFound;
@@ -89,6 +97,17 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     std::vector<std::string> folders;
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) folders.push_back(cars.AddonCars[car].FolderName);
     if (!TickNamed(cars, NamesOfCarFolders(fs, gameDir, folders, request.cars), err)) return 1;
+    // A damaged car can't be named, so the tick TarvikMan.ini holds of it stays.
+    try {
+      CarList saved = cars;
+      for (std::int32_t car = 1; car <= saved.AddonCarCount; ++car) saved.AddonCars[car].Selected = false;
+      ReadINI(fs, gameDir, saved);
+      for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+        if (cars.AddonCars[car].Damaged()) cars.AddonCars[car].Selected = saved.AddonCars[car].Selected;
+      }
+    } catch (const std::exception&) {
+      // a ticks file that can't be read holds no tick to keep; the save replaces it
+    }
   } else {
     // The ticks the save writes back are the cars ticked now: say which lines go.
     try {
@@ -106,7 +125,11 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
         << "; no table holds them, and the new file is written without them\n";
   }
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
-    if (cars.AddonCars[car].Selected && IsNeverRegistered(car)) {
+    const TAddonCar& c = cars.AddonCars[car];
+    if (c.Selected && c.Damaged()) {
+      err << kPrefix << "warning: car " << car << " (" << c.FolderName << ") is ticked, but it is not registered: "
+          << c.Damage << "; " << QuotedPath(kSelectionFileName) << " keeps the tick until the car is mended\n";
+    } else if (c.Selected && IsNeverRegistered(car)) {
       err << kPrefix << "note: car " << car << " (" << cars.AddonCars[car].FolderName
           << ") is ticked, but the cars at list positions 16 and 42 are never registered\n";
     }

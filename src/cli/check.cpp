@@ -131,7 +131,10 @@ class Inspection : public LoadObserver {
   }
   void CarFileFailed(const std::string& carFile, const std::exception& e) override {
     report_.Problem(DescribeReadError(e, carFile));
+    ++damagedCars_;
   }
+  // The problems that are damaged car files, which the tool lists as damaged and starts.
+  int DamagedCars() const { return damagedCars_; }
 
  private:
   FileSystem& fs_;
@@ -139,6 +142,7 @@ class Inspection : public LoadObserver {
   bool frontEndRead_ = false;
   bool ticksRead_ = true;
   std::int32_t carCount_ = 0;
+  int damagedCars_ = 0;
 };
 
 }  // namespace
@@ -169,7 +173,11 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (!cars.AddonCars[car].Selected) continue;
     ++ticked;
-    if (IsNeverRegistered(car)) {
+    if (cars.AddonCars[car].Damaged()) {
+      report.Warning("car " + std::to_string(car) + " (" + Quote(cars.AddonCars[car].FolderName) +
+                     ") is ticked, but its car file is damaged: it is not registered, and " +
+                     QuotedPath(kSelectionFileName) + " keeps the tick until the car is mended");
+    } else if (IsNeverRegistered(car)) {
       report.Warning("car " + std::to_string(car) + " (" + Quote(cars.AddonCars[car].FolderName) +
                      ") is ticked, but the cars at list positions 16 and 42 are never registered");
     }
@@ -225,6 +233,12 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
     out << "the tool would start and apply cleanly";
   } else {
     out << report.Problems() << (report.Problems() == 1 ? " problem" : " problems");
+    // Damaged cars alone lock nobody out.
+    if (report.Problems() == inspection.DamagedCars()) {
+      out << " (damaged " << (report.Problems() == 1 ? "car" : "cars")
+          << ": the tool would start, list " << (report.Problems() == 1 ? "it" : "them")
+          << " as damaged and register the rest)";
+    }
   }
   if (report.Warnings() > 0) out << ", " << report.Warnings() << (report.Warnings() == 1 ? " warning" : " warnings");
   out << "\n";

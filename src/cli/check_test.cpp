@@ -71,13 +71,23 @@ TEST_F(CheckTest, ACarFileThatCannotBeReadIsAProblemAndTheNextCarsAreRead) {
   std::int32_t demoCar = 1;  // the demo's own number of the third car listed
   while (demo::DemoCarName(demoCar) != listed[2]) ++demoCar;
   BreakIntValue(game_ / "Autos" / listed[2] / "EditCar.car", demo::CarInt(demoCar, 2, 50, 2), 4);
+  // the damaged car ticked: its tick is kept, and said so
+  SpitText(game_ / "TarvikMan.ini", "Tarvik Manager INI file\r\n\r\nCars:\r\n" + listed[2] + "\r\n");
   FaultInjectingFileSystem faulty(disk_);
   faulty.FailOn(FileOp::OpenForReading, EIO, /*skip=*/1);
   Result r = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(faulty, game_.string(), out, err); });
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("problem: \"" + CarFile(listed[1]) + "\": I/O error 1005\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(CarFile(listed[2]) + "\": unknown value tag 4"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("3 cars, 0 ticked: 2 problems\n"), std::string::npos) << r.out;
+  // Damaged cars alone: the tool starts all the same.
+  EXPECT_NE(r.out.find("warning: car 3 (\"" + listed[2] + "\") is ticked, but its car file is damaged: it is not "
+                       "registered, and \"TarvikMan.ini\" keeps the tick until the car is mended\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("3 cars, 1 ticked: 2 problems (damaged cars: the tool would start, list them as damaged and "
+                       "register the rest), 1 warning\n"),
+            std::string::npos)
+      << r.out;
 }
 
 // Folders where a save can't make its new files: the system is asked, nothing is tried,

@@ -64,10 +64,15 @@ void InspectCars(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
   }
   observer.CarFoldersListed(folders);
 
-  ReadEveryCarFile(fs, gameDir, folders, store,
-                   [&](const std::string& carFile, const std::exception& e) { observer.CarFileFailed(carFile, e); });
   cars.AddonCarCount = static_cast<std::int32_t>(std::min<std::size_t>(folders.size(), kAddonCarCapacity));
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
+  ReadEveryCarFile(fs, gameDir, folders, store,
+                   [&](std::size_t index, const std::string& carFile, const std::exception& e) {
+                     if (index < static_cast<std::size_t>(cars.AddonCarCount)) {
+                       cars.AddonCars[static_cast<std::int32_t>(index) + 1].Damage = CarDamageText(carFile, e);
+                     }
+                     observer.CarFileFailed(carFile, e);
+                   });
 }
 
 }  // namespace
@@ -201,7 +206,7 @@ void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vec
     } catch (const std::exception& e) {
       std::string path;
       CarFilePath(gameDir, folders[i], &path);
-      failed(path, e);
+      failed(i, path, e);
     }
   }
 }

@@ -120,8 +120,9 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 
 // Reads every car folder's car file as the start-up does, going on after one that does not
 // read: the first kStoreCars into store, those past it (more than the tool starts with)
-// into a store of their own. failed gets each car file that does not read, with its error.
-using CarFileFailure = std::function<void(const std::string& carFile, const std::exception& e)>;
+// into a store of their own. failed gets each car file that does not read, with its index
+// in folders and its error.
+using CarFileFailure = std::function<void(std::size_t index, const std::string& carFile, const std::exception& e)>;
 void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
                       DescriptionStore& store, const CarFileFailure& failed);
 

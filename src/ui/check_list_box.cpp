@@ -21,7 +21,7 @@ void CheckListBox::CheckIndex(int index) const {
 void CheckListBox::AddItem(const std::string& text) { AddItems({text}); }
 
 void CheckListBox::AddItems(const std::vector<std::string>& texts) {
-  for (const std::string& text : texts) items_.push_back({text, false});
+  for (const std::string& text : texts) items_.push_back({text, false, true});
   CurrentDriver().ListLayout(GetPeer());
   Invalidate();
 }
@@ -98,6 +98,21 @@ void CheckListBox::SetChecked(int index, bool checked) {
   Invalidate();
 }
 
+bool CheckListBox::ItemEnabled(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<std::size_t>(index)].enabled;
+}
+
+void CheckListBox::SetItemEnabled(int index, bool enabled) {
+  CheckIndex(index);
+  items_[static_cast<std::size_t>(index)].enabled = enabled;
+  Invalidate();
+}
+
+void CheckListBox::RefuseTick(int index) {
+  if (OnTickRefused) Guarded([this, index] { OnTickRefused(index); });
+}
+
 void CheckListBox::SetItemIndex(int index) {
   if (index != -1) CheckIndex(index);
   itemIndex_ = index;
@@ -140,9 +155,11 @@ void CheckListBox::ClickAt(int x, int y) {
   int index = ItemAtY(y);
   if (index < 0) return;
   SetItemIndex(index);
+  const bool enabled = ItemEnabled(index);
   // The tick box toggles on the press, before the click is reported.
-  if (x >= kEdge && x < kEdge + kCheckWidth) SetChecked(index, !Checked(index));
+  if (enabled && x >= kEdge && x < kEdge + kCheckWidth) SetChecked(index, !Checked(index));
   Guarded([this] { Click(); });
+  if (!enabled) RefuseTick(index);
 }
 
 void CheckListBox::PressKey(int key) {
@@ -152,6 +169,10 @@ void CheckListBox::PressKey(int key) {
   switch (key) {
     case kKeySpace:
       if (current < 0) return;
+      if (!ItemEnabled(current)) {
+        RefuseTick(current);
+        return;
+      }
       SetChecked(current, !Checked(current));
       Guarded([this] { Click(); });
       return;

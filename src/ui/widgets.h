@@ -116,6 +116,12 @@ class CheckListBox : public Control {
   // Ticks from the program raise no click event.
   bool Checked(int index) const;
   void SetChecked(int index, bool checked);
+  // An item that can't be ticked is drawn greyed, its tick box too. A click on it or Space
+  // makes it current but leaves its tick, and runs OnTickRefused with its index instead, so
+  // that the program can say why. Items are enabled when added.
+  bool ItemEnabled(int index) const;
+  void SetItemEnabled(int index, bool enabled);
+  std::function<void(int index)> OnTickRefused;
   // The current item, -1 when there is none.
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
@@ -166,7 +172,10 @@ class CheckListBox : public Control {
   struct Entry {
     std::string text;
     bool checked = false;
+    bool enabled = true;
   };
+  // A refused tick of a disabled item, told to OnTickRefused.
+  void RefuseTick(int index);
   std::vector<Entry> items_;
   int itemIndex_ = -1;
   int itemHeight_ = kLineHeight;

@@ -139,14 +139,15 @@ class CheckListWidget : public Fl_Group {
   ~CheckListWidget() override { Fl::remove_timeout(DeliverDrop, this); }
 };
 
-void DrawTickBox(int x, int y, bool checked) {
-  // Sunken twice, white inside: the classic three-dimensional tick box.
+void DrawTickBox(int x, int y, bool checked, bool enabled) {
+  // Sunken twice, white inside (the face colour when it can't be ticked): the classic
+  // three-dimensional tick box.
   DrawFrame(x, y, kBox, kBox, clBtnShadow, clBtnHighlight);
   DrawFrame(x + 1, y + 1, kBox - 2, kBox - 2, cl3DDkShadow, clBtnFace);
-  fl_color(FL_WHITE);
+  fl_color(enabled ? FL_WHITE : ToFl(clBtnFace));
   fl_rectf(x + 2, y + 2, kBox - 4, kBox - 4);
   if (!checked) return;
-  fl_color(FL_BLACK);
+  fl_color(enabled ? FL_BLACK : ToFl(clBtnShadow));
   // A tick 7 pixels wide and 3 thick, from (3,5) down to (5,7) and up to (9,3).
   for (int i = 0; i < 3; ++i) {
     fl_line(x + 3, y + 5 + i, x + 5, y + 7 + i);
@@ -211,7 +212,8 @@ void CheckListPeer::Draw() {
   bool focused = Fl::focus() == w;
   for (int i = top, row = 0; i < owner->Count() && row * ih < innerH; ++i, ++row) {
     int iy = innerY + row * ih;
-    DrawTickBox(innerX + 1, iy + (ih - kBox) / 2, owner->Checked(i));
+    const bool enabled = owner->ItemEnabled(i);
+    DrawTickBox(innerX + 1, iy + (ih - kBox) / 2, owner->Checked(i), enabled);
     int textX = innerX + CheckListBox::kCheckWidth + 1;
     int textW = innerW - CheckListBox::kCheckWidth - 1;
     bool current = i == owner->ItemIndex();
@@ -219,7 +221,8 @@ void CheckListPeer::Draw() {
       fl_color(ToFl(clHighlight));
       fl_rectf(textX, iy, textW, ih);
     }
-    fl_color(ToFl(current ? clHighlightText : clWindowText));
+    // An item that can't be ticked is greyed.
+    fl_color(ToFl(current ? (enabled ? clHighlightText : clBtnFace) : (enabled ? clWindowText : clBtnShadow)));
     DrawItemText(owner->Item(i), textX + 2, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4);
     if (current && focused) {
       fl_color(ToFl(clHighlightText));
