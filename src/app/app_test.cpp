@@ -88,6 +88,68 @@ TEST_F(StartUpTest, With256CarsTheLastItemEndsIn256) {
 
 // The one-time back-up is never replaced, whichever program starts on the game: the windows
 // or tarvik-ds apply, over a back-up of the player's own or the one the first start made.
+// 300 cars start, are listed with their numbers, can be ticked and are registered: car 300
+// is k 298 (positions 16 and 42 are passed over), its table 6 entry value 302 and its two
+// table 10 entries values 604 and 605, worked out by hand.
+TEST_F(StartUpTest, ThreeHundredCarsAreListedTickedAndRegistered) {
+  WriteDemo(300);
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_FALSE(form.Closed());
+  ASSERT_EQ(form.CLBCars->Count(), 300);
+  EXPECT_EQ(form.CLBCars->Item(299), ItemText(Folder(300), 300));
+  form.SAll->Click();
+  form.SaveChanges->Click();
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  std::int32_t demoCar = 0;
+  for (std::int32_t i = 1; i <= 300; ++i) {
+    if (demo::DemoCarName(i) == Folder(300)) demoCar = i;
+  }
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), ds, "FrontEnd.ds").stopped);
+  EXPECT_EQ(ds.DSRows[6][4].ValueCount, 302);
+  EXPECT_EQ(ds.DSRows[10][3].ValueCount, 605);
+  EXPECT_EQ(ds.DSValues[6][2][302].IntValue(), 301);
+  EXPECT_EQ(ds.DSValues[6][4][302].StrValue(), demo::CarText(demoCar, 2, 4, 2));
+  EXPECT_EQ(ds.DSValues[6][14][302].IntValue(), 603);
+  EXPECT_EQ(ds.DSValues[10][2][604].IntValue(), 603);
+  EXPECT_EQ(ds.DSValues[10][3][605].FloatValue(), demo::CarFloat(demoCar, 2, 94, 2));
+  std::vector<std::string> all;
+  for (int car = 1; car <= 300; ++car) all.push_back(Folder(car));
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini(all));
+}
+
+// More car folders than the list holds: the window starts with the first 1024 in listing
+// order, and the Warning box says how many were left out and names the first few.
+TEST_F(StartUpTest, PastTheListsCapacityTheFirst1024AreListedAndTheOthersNamed) {
+  WriteDemo(1024);
+  for (int i = 1; i <= 6; ++i) {
+    fs::create_directory(dir / "Autos" / ("Zz" + std::to_string(i)));
+    fs::copy_file(dir / "Autos/Alpha/EditCar.car", dir / "Autos" / ("Zz" + std::to_string(i)) / "EditCar.car");
+  }
+  std::vector<std::string> order;
+  DiskFileSystem lister;
+  FindCarFolders(lister, fs::canonical(dir).string(), &order);
+  ASSERT_EQ(order.size(), 1030u);
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_FALSE(form.Closed());
+  ASSERT_EQ(form.CLBCars->Count(), 1024);
+  EXPECT_EQ(form.CLBCars->Item(1023), order[1023] + std::string(93, ' ') + "1024");
+  EXPECT_EQ(form.CLBCars->Item(998), ItemText(order[998], 999));
+  EXPECT_EQ(state->cars.LeftOut, std::vector<std::string>(order.begin() + 1024, order.end()));
+  form.Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].text,
+            "The list shows the first cars only. 1030 car folders hold an EditCar.car, and the list holds 1024: the 6 "
+            "after the 1024th are left out (\"" + order[1024] + "\", \"" + order[1025] + "\", \"" + order[1026] +
+                "\", \"" + order[1027] + "\", \"" + order[1028] + "\" and 1 more).\n\nMove car folders out of "
+                "\"Autos\\\" until at most 1024 are left.");
+}
+
 TEST_F(StartUpTest, AnExistingBackUpIsNeverReplaced) {
   const fs::path backUp = dir / "FrontEnd2/FrontEnd.bak", frontEnd = dir / "FrontEnd2/FrontEnd.ds";
   DiskFileSystem layer;

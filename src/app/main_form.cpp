@@ -178,6 +178,7 @@ void TForm1::TellStartUpWarnings() {
     if (state_.cars.AddonCars[i].Damaged()) damaged += state_.cars.AddonCars[i].Damage + "\n";
   }
   if (!damaged.empty()) parts.push_back(DamagedCarsMessage(damaged));
+  if (!state_.cars.LeftOut.empty()) parts.push_back(LeftOutCarsMessage(LeftOutCarsText(state_.cars)));
   if (std::string nested = NestedCarsText(); !nested.empty()) parts.push_back(nested);
   if (parts.empty()) return;
   std::string text;
@@ -222,7 +223,9 @@ void TForm1::PopulateCarList() {
   for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
     const TAddonCar& car = state_.cars.AddonCars[i];
     // A damaged car shows "damaged" where its number stands.
-    items.push_back(car.FolderName + std::string(93, ' ') + (car.Damaged() ? kDamagedMark : IntToPaddedStr(i, 3)));
+    // three digits, four past 999
+    items.push_back(car.FolderName + std::string(93, ' ') +
+                    (car.Damaged() ? kDamagedMark : IntToPaddedStr(i, i > 999 ? 4 : 3)));
   }
   CLBCars->AddItems(items);  // one layout of the list for all of them
   for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {

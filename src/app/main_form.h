@@ -64,8 +64,9 @@ class TForm1 : public ui::Form {
 
  private:
   AppState& state_;
-  // One Warning box, once the window is up, naming the damaged cars and the cars one
-  // folder too deep that start-up found; none when there are none.
+  // One Warning box, once the window is up, naming the damaged cars, the car folders past
+  // the list's capacity and the cars one folder too deep that start-up found; none when
+  // there are none.
   void TellStartUpWarnings();
   // The cars one folder too deep, as the Warning box tells them; empty when there are none.
   std::string NestedCarsText();

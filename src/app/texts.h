@@ -66,6 +66,12 @@ inline std::string DamagedCarsMessage(const std::string& lines) {
          kDamagedCarFix;
 }
 
+// More car folders than the list holds: which were left out, then the fix.
+inline std::string LeftOutCarsMessage(const std::string& leftOut) {
+  return "The list shows the first cars only. " + leftOut + ".\n\nMove car folders out of \"Autos\\\" until at most "
+         "1024 are left.";
+}
+
 // The About box.
 inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (08 Aug 2010)";
 inline constexpr const char* kDescription = "Manages Tarvik addon cars";

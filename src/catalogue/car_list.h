@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "util/checked_array.h"
 
@@ -24,6 +25,12 @@ struct CarList {
   CarList() { AddonCars.SetLength(kAddonCarCapacity + 1); }
   CheckedArray<TAddonCar> AddonCars;  // entries 1..AddonCarCount are in use
   std::int32_t AddonCarCount = 0;
+  // The car folders past the list's capacity, in listing order: found, but not listed.
+  std::vector<std::string> LeftOut;
 };
+
+// "1030 car folders hold an EditCar.car, and the list holds 1024: the 6 after the 1024th
+// are left out ("Zeta", "Zora", ... and 1 more)": at most `named` of them by name.
+std::string LeftOutCarsText(const CarList& cars, std::size_t named = 5);
 
 }  // namespace tarvik

@@ -99,8 +99,13 @@ void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
     observer.AutosMissing(kAutosMissingMessage);
     return;
   }
+  cars.LeftOut.clear();
   for (std::string& name : folders) {
-    // The list's fixed capacity: the 1025th car is the range error, before any car is read.
+    // Past the list's capacity a folder is left out, and named as such.
+    if (cars.AddonCarCount == kAddonCarCapacity) {
+      cars.LeftOut.push_back(std::move(name));
+      continue;
+    }
     cars.AddonCars[cars.AddonCarCount + 1].FolderName = std::move(name);
     ++cars.AddonCarCount;
   }
@@ -122,6 +127,17 @@ void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
     }
   }
   observer.ShowProgress(false);
+}
+
+std::string LeftOutCarsText(const CarList& cars, std::size_t named) {
+  const std::size_t left = cars.LeftOut.size();
+  std::string text = std::to_string(static_cast<std::size_t>(cars.AddonCarCount) + left) + " car folders hold an " +
+                     kCarFileName + ", and the list holds " + std::to_string(kAddonCarCapacity) + ": the " +
+                     (left == 1 ? "one" : std::to_string(left)) + " after the " + std::to_string(kAddonCarCapacity) +
+                     "th " + (left == 1 ? "is" : "are") + " left out (";
+  for (std::size_t i = 0; i < left && i < named; ++i) text += (i ? ", \"" : "\"") + cars.LeftOut[i] + "\"";
+  if (left > named) text += " and " + std::to_string(left - named) + " more";
+  return text + ")";
 }
 
 std::string CarDamageText(const std::string& carFile, const std::exception& e) {

@@ -44,8 +44,8 @@ std::string CarFileFolderText(const std::string& name);
 
 // Sets the current directory to gameDir and then to its Autos folder (where it is left).
 // A missing Autos folder is reported to the observer and leaves the list empty. Every
-// sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
-// the range error before any car is read. Then each car's description is read in car-number
+// sub-folder holding a file EditCar.car (hidden folders too) becomes a car, up to the list's
+// capacity; the folders past it go to the list's LeftOut, in listing order. Then each car's description is read in car-number
 // order (GetAutoInfo), with its progress caption shown first. A car file that can't be read
 // (cut short, an unknown value tag, a count over the store's limits, a pipe, no right to
 // read it) marks its car damaged, with CarDamageText, and the scan goes on. Errors of the

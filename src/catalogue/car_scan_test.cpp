@@ -272,29 +272,24 @@ TEST_F(SearchAutosTest, ACarFileThatCannotBeOpenedMarksItsCarDamaged) {
 }
 #endif
 
-TEST_F(SearchAutosTest, The257thCarIsRefusedNamingItsFileAfter256AreRead) {
-  for (int i = 1; i <= 257; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
-  try {
-    SearchAutos(fs, game.Path(), cars, store, observer);
-    ADD_FAILURE() << "no error";
-  } catch (const DamagedFileError& e) {
-    // named after the car file it met, with the store's own message
-    const std::string path = game.Path() + "\\Autos\\" + cars.AddonCars[257].FolderName + "\\EditCar.car";
-    EXPECT_EQ(std::string(e.what()), "car file \"" + Shown(path) +
-                                         "\" cannot be read: it is car 257, and at most 256 cars can be read "
-                                         "(Range check error)");
-  }
-  EXPECT_EQ(cars.AddonCarCount, 257);
-  for (std::int32_t car : {1, 256}) {
+// Cars past 256 are read like any other, up to the list's 1024; the folders after the
+// 1024th are left out, in listing order, and named.
+TEST_F(SearchAutosTest, UpTo1024CarsAreReadAndTheFoldersPastThemAreLeftOut) {
+  for (int i = 1; i <= 1030; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  ASSERT_EQ(cars.AddonCarCount, 1024);
+  const std::vector<std::string> order = ListingOrder();
+  ASSERT_EQ(order.size(), 1030u);
+  EXPECT_EQ(cars.LeftOut, std::vector<std::string>(order.begin() + 1024, order.end()));
+  for (std::int32_t car : {1, 256, 257, 300, 1024}) {
+    EXPECT_EQ(cars.AddonCars[car].FolderName, order[static_cast<std::size_t>(car - 1)]);
+    EXPECT_FALSE(cars.AddonCars[car].Damaged()) << cars.AddonCars[car].Damage;
     EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue(), std::stoi(cars.AddonCars[car].FolderName));
   }
-}
-
-TEST_F(SearchAutosTest, The1025thCarIsTheRangeErrorBeforeAnyIsRead) {
-  for (int i = 1; i <= 1025; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
-  EXPECT_THROW(SearchAutos(fs, game.Path(), cars, store, observer), RangeError);
-  EXPECT_TRUE(observer.events.empty());
-  EXPECT_EQ(store.AutoTableCount(1), 0);
+  EXPECT_EQ(observer.events[1], "caption: 1/1024 (" + order[0] + ")");
+  EXPECT_EQ(LeftOutCarsText(cars), "1030 car folders hold an EditCar.car, and the list holds 1024: the 6 after the "
+                                   "1024th are left out (\"" + order[1024] + "\", \"" + order[1025] + "\", \"" +
+                                       order[1026] + "\", \"" + order[1027] + "\", \"" + order[1028] + "\" and 1 more)");
 }
 
 }  // namespace

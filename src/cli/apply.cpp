@@ -2,10 +2,12 @@
 
 #include "cli/apply.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "catalogue/car_list.h"
 #include "catalogue/car_names.h"
+#include "catalogue/car_scan.h"
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
@@ -52,7 +54,11 @@ bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostrea
       else if (SameIgnoringCase(folder, name)) nearly.push_back(car);
     }
     const std::vector<std::int32_t>& found = exact.empty() ? nearly : exact;
-    if (found.empty()) {
+    if (found.empty() && std::find(cars.LeftOut.begin(), cars.LeftOut.end(), name) != cars.LeftOut.end()) {
+      err << kPrefix << "car folder \"" << name << "\" comes after the " << kAddonCarCapacity
+          << " the list holds, so it can't be registered" << kNothingWritten << "\n";
+      allFound = false;
+    } else if (found.empty()) {
       err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under " << QuotedPath("Autos\\")
           << kNothingWritten << "\n";
       allFound = false;
@@ -120,6 +126,7 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     }
   }
 
+  if (!cars.LeftOut.empty()) err << kPrefix << "warning: " << LeftOutCarsText(cars) << "; none of them is registered\n";
   if (loaded.stop.trailingBytes > 0) {
     err << kPrefix << "note: " << QuotedPath(kFrontEndFile) << " has " << loaded.stop.DescribeTrailing()
         << "; no table holds them, and the new file is written without them\n";

@@ -354,6 +354,42 @@ TEST_F(ApplyTest, ADamagedTickedCarIsNamedNotRegisteredAndItsTickIsKept) {
   EXPECT_EQ(picked.out, "1\tAlpha\n");
 }
 
+// More car folders than the list holds: list and apply work on the first 1024 and name the
+// others; --cars naming one of those refuses and writes nothing.
+TEST_F(ApplyTest, FoldersPastTheListsCapacityAreNamedAndNeverRegistered) {
+  MakeGame(1024);
+  for (int i = 1; i <= 3; ++i) {
+    const stdfs::path extra = game_ / "Autos" / ("Zz" + std::to_string(i));
+    stdfs::create_directory(extra);
+    stdfs::copy_file(game_ / "Autos/Alpha/EditCar.car", extra / "EditCar.car");
+  }
+  std::vector<std::string> order;
+  ASSERT_TRUE(FindCarFolders(posix_, game_.string(), &order));
+  ASSERT_EQ(order.size(), 1027u);
+  const std::string leftOut = "1027 car folders hold an EditCar.car, and the list holds 1024: the 3 after the 1024th "
+                              "are left out (\"" + order[1024] + "\", \"" + order[1025] + "\", \"" + order[1026] + "\")";
+
+  std::ostringstream listOut, listErr;
+  ASSERT_EQ(ListGame(posix_, game_.string(), false, listOut, listErr), 0) << listErr.str();
+  EXPECT_EQ(listErr.str(), "tarvik-ds list: warning: " + leftOut + "\n");
+  EXPECT_EQ(Lines(listOut.str()).size(), 1024u);
+
+  Result refused = Apply({"Alpha", order[1025]});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("tarvik-ds apply: car folder \"" + order[1025] +
+                             "\" comes after the 1024 the list holds, so it can't be registered; FrontEnd.ds and "
+                             "TarvikMan.ini were left unchanged\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(FrontEnd(), old_);
+  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+
+  Result r = Apply({order[1023]});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "1\t" + order[1023] + "\n");
+  EXPECT_EQ(r.err, "tarvik-ds apply: warning: " + leftOut + "; none of them is registered\n");
+}
+
 // A name after --cars is the folder of that name, or else the one folder it names in
 // another letter case; the ticks file gets the folder's own name. Two folders that differ
 // only in case make such a name ambiguous.

@@ -121,12 +121,14 @@ class Inspection : public LoadObserver {
   }
   void CarFoldersListed(const std::vector<std::string>& folders) override {
     carCount_ = static_cast<std::int32_t>(folders.size());
-    if (carCount_ > kStoreCars) {
-      report_.Problem(std::to_string(carCount_) + " car folders under " + QuotedPath("Autos\\") + " hold an " +
-                      kCarFileName + "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
-                      std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) +
+    // The tool starts with the first ones and leaves the others out.
+    if (carCount_ > kAddonCarCapacity) {
+      report_.Warning(std::to_string(carCount_) + " car folders under " + QuotedPath("Autos\\") + " hold an " +
+                      kCarFileName + "; the tool lists the first " + std::to_string(kAddonCarCapacity) +
+                      " and leaves out the other " + std::to_string(carCount_ - kAddonCarCapacity) + " (the " +
+                      std::to_string(kAddonCarCapacity + 1) + "th is " + Quote(folders[kAddonCarCapacity]) +
                       "); move car folders out of " + QuotedPath("Autos\\") + " until at most " +
-                      std::to_string(kStoreCars) + " are left");
+                      std::to_string(kAddonCarCapacity) + " are left");
     }
   }
   void CarFileFailed(const std::string& carFile, const std::exception& e) override {
@@ -217,7 +219,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   }
 
   // Registration on a copy of the model, as "Apply changes" would run it now.
-  if (inspection.FrontEndWasRead() && carCount <= kStoreCars) {
+  if (inspection.FrontEndWasRead()) {
     try {
       DataSet trial = ds;
       AddTracksToDS(trial, cars, store);

@@ -123,21 +123,37 @@ TEST_F(CheckTest, FoldersThatRefuseNewFilesAreProblemsAndNothingIsWritten) {
   }
 }
 
-TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
-  MakeGame(258);
-  std::size_t at = BreakIntValue(game_ / "Autos/Car258/EditCar.car", demo::CarInt(258, 2, 50, 2), 4);
+// More car folders than the list holds: a warning naming the first left out, with the
+// fix, and their car files are read all the same.
+TEST_F(CheckTest, MoreThan1024CarsIsAWarningAndTheirFilesAreStillRead) {
+  MakeGame(1024);
+  for (const char* extra : {"Zz1", "Zz2"}) {
+    stdfs::create_directory(game_ / "Autos" / extra);
+    stdfs::copy_file(game_ / "Autos/Car1000/EditCar.car", game_ / "Autos" / extra / "EditCar.car");
+  }
+  std::vector<std::string> listed;
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
+  ASSERT_EQ(listed.size(), 1026u);
+  const std::string last = listed[1025];
+  std::int32_t demoCar = 1000;  // the copies' own
+  for (std::int32_t i = 1; i <= 1024; ++i) {
+    if (demo::DemoCarName(i) == last) demoCar = i;
+  }
+  std::size_t at = BreakIntValue(game_ / "Autos" / last / "EditCar.car", demo::CarInt(demoCar, 2, 50, 2), 4);
   Result r = Check(game_);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("problem: 258 car folders under " + kAutosQ +
-                       " hold an EditCar.car; the tool starts with at most 256 (the 257th is \""),
+  EXPECT_EQ(r.code, 1);  // the damaged car file
+  EXPECT_NE(r.out.find("warning: 1026 car folders under " + kAutosQ +
+                       " hold an EditCar.car; the tool lists the first 1024 and leaves out the other 2 (the 1025th is "
+                       "\"" + listed[1024] + "\")"),
             std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("\"); move car folders out of " + kAutosQ + " until at most 256 are left\n"), std::string::npos)
-      << r.out;
+      << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("\"); move car folders out of " + kAutosQ + " until at most 1024 are left\n"), std::string::npos)
+      << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("1026 cars, 0 ticked: 1 problem"), std::string::npos) << r.out.substr(0, 2000);
   // Appended piece by piece: the one expression of + sets off a known false -Wrestrict of
   // GCC 12 at -O2 (MinGW-w64 x64).
   std::string unknownTag = "\"";
-  unknownTag += CarFile("Car258");
+  unknownTag += CarFile(last);
   unknownTag += "\": unknown value tag 4 at offset ";
   unknownTag += std::to_string(at);
   EXPECT_NE(r.out.find(unknownTag), std::string::npos) << r.out;

@@ -188,10 +188,10 @@ TEST_F(InstallCommandTest, OnADiskWithoutATrashRemovedFoldersGoIntoTheToolsOwnFo
 }
 #endif
 
-// The tool starts with at most 256 cars: an archive that would pass that puts none in and
+// The tool lists at most 1024 cars: an archive that would pass that puts none in and
 // says how to make room, while one that fits, or replaces a car, still goes in.
 TEST_F(InstallCommandTest, AnArchiveThatWouldPassTheToolsLimitPutsNoneIn) {
-  MakeGame(255);
+  MakeGame(1023);
   const std::string two = (root_ / "Two.zip").string();
   WriteArchive(two, "zip", {File("Xanadu/EditCar.car", CarBytes(5)), File("Quill/EditCar.car", CarBytes(6))});
   tarvik::testing::WriteFileText(game_ / "TarvikMan.lock", "");  // as any save leaves it
@@ -200,8 +200,8 @@ TEST_F(InstallCommandTest, AnArchiveThatWouldPassTheToolsLimitPutsNoneIn) {
   args.sources = {two};
   const Result r = Install(args);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "tarvik-ds install: \"" + two + "\": would make 257 cars in " + kAutosQ +
-                       ", more than the 256 the tool starts with (255 are there); move car folders out of " + kAutosQ +
+  EXPECT_EQ(r.err, "tarvik-ds install: \"" + two + "\": would make 1025 cars in " + kAutosQ +
+                       ", more than the 1024 the tool lists (1023 are there); move car folders out of " + kAutosQ +
                        " first; nothing of it was installed\n");
   EXPECT_TRUE(Snapshot() == before) << "nothing of it was installed";
 
@@ -209,7 +209,7 @@ TEST_F(InstallCommandTest, AnArchiveThatWouldPassTheToolsLimitPutsNoneIn) {
   WriteArchive(one, "zip", {File("Xanadu/EditCar.car", CarBytes(5))});
   args.sources = {one};
   ASSERT_EQ(Install(args).code, 0);
-  // 256 now: a replacement takes its old car's place, a new car does not fit.
+  // 1024 now: a replacement takes its old car's place, a new car does not fit.
   const std::string newer = (root_ / "Newer.zip").string();
   WriteArchive(newer, "zip", {File("Xanadu/EditCar.car", CarBytes(7))});
   args.sources = {newer};

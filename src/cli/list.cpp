@@ -90,16 +90,13 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
     }
     for (const std::string& name : leftOut) err << kPrefix << "warning: " << LeftOutFolderText(name) << "\n";
     for (const std::string& name : carFileFolders) err << kPrefix << "warning: " << CarFileFolderText(name) << "\n";
+    // The list as the tool starts with it: past its capacity, folders are left out.
     if (folders.size() > static_cast<std::size_t>(kAddonCarCapacity)) {
-      err << kPrefix << folders.size() << " car folders under " << QuotedPath("Autos\\") << "; the tool's list holds at most "
-          << kAddonCarCapacity << "\n";
-      return 1;
-    }
-    if (folders.size() > static_cast<std::size_t>(kStoreCars)) {
-      err << kPrefix << "warning: " << folders.size() << " car folders; the tool starts with at most " << kStoreCars
-          << " (tarvik-ds check says more)\n";
+      cars.LeftOut.assign(folders.begin() + kAddonCarCapacity, folders.end());
+      folders.resize(kAddonCarCapacity);
     }
     for (const std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = name;
+    if (!cars.LeftOut.empty()) err << kPrefix << "warning: " << LeftOutCarsText(cars) << "\n";
     // A damaged car is listed as the tool lists it: marked, and never registered.
     DescriptionStore store;
     ReadEveryCarFile(fs, gameDir, folders, store, [&](std::size_t i, const std::string& carFile, const std::exception& e) {

@@ -66,6 +66,7 @@ void InspectCars(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
 
   cars.AddonCarCount = static_cast<std::int32_t>(std::min<std::size_t>(folders.size(), kAddonCarCapacity));
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
+  cars.LeftOut.assign(folders.begin() + cars.AddonCarCount, folders.end());
   ReadEveryCarFile(fs, gameDir, folders, store,
                    [&](std::size_t index, const std::string& carFile, const std::exception& e) {
                      if (index < static_cast<std::size_t>(cars.AddonCarCount)) {

@@ -105,7 +105,7 @@ class LoadObserver : public ScanObserver {
   // failed with e; the scan goes on with what it has.
   enum class Listing { kCarFolders, kNestedCars };
   virtual void ListingFailed(Listing listing, const std::exception& e) { (void)listing, (void)e; }
-  // Every car folder found, however many (the tool starts with at most kStoreCars).
+  // Every car folder found, however many (the tool lists at most kAddonCarCapacity).
   virtual void CarFoldersListed(const std::vector<std::string>& folders) { (void)folders; }
   // A car file that does not read, with the error; the scan goes on with the next car.
   virtual void CarFileFailed(const std::string& carFile, const std::exception& e) { (void)carFile, (void)e; }
