@@ -292,6 +292,7 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
     ui::Application::After(0.001, sample);  // from the next round of events
   };
   ui::Application::After(0, sample);
+  messages->answers = {ui::DialogAnswer::daNo};
   form->CLBCars->DropFiles({big});
   // The sampler's last round runs while what it looks at is still there.
   ui::Application::WaitUntil([] { return false; }, 0.1);
@@ -302,7 +303,10 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsAndClosingWaitForIt
   });
   EXPECT_TRUE(bytesShown) << ::testing::PrintToString(captions);
   EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Big/track.dat").string()), noise);
+  // The new car waits for a save: the close asked for during the install asks, and "No" closes.
   EXPECT_TRUE(form->Closed()) << "the close asked for during the install is done after it";
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "Apply the changes before closing?");
   EXPECT_EQ(Ticked(), std::vector<std::string>{"Big"}) << "Select all was pressed during the install";
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));

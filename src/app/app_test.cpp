@@ -697,6 +697,112 @@ TEST_F(MainWindowTest, ALetterTypedInTheCarListFindsTheCarAndOnlySpaceTicksIt) {
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 
+// ---- Pending ticks, and closing with them ----
+
+// A tick that differs from what TarvikMan.ini ticks shows "*" before the car's number; the
+// mark goes when the tick is put back, and from every item after a save.
+TEST_F(MainWindowTest, ATickNotYetSavedIsMarkedUntilTheSave) {
+  auto marked = [&] {
+    std::vector<bool> m;
+    for (int k = 0; k < form->CLBCars->Count(); ++k) m.push_back(form->CLBCars->ItemMarked(k));
+    return m;
+  };
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false, false, false}));
+  EXPECT_EQ(form->CLBCars->DisplayText(1), Folder(2) + std::string(93, ' ') + "*002");
+  EXPECT_EQ(form->CLBCars->Item(1), ItemText(Folder(2), 2));
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);  // put back: nothing waits
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+  form->SAll->Click();
+  EXPECT_EQ(marked(), std::vector<bool>(6, true));
+  form->SaveChanges->Click();
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+  // now unticking a saved tick waits for the save
+  form->CLBCars->SetItemIndex(3);
+  form->CLBCars->PressKey(ui::CheckListBox::kKeySpace);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, false, false, true, false, false}));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+// Closing with a pending tick asks; Cancel keeps the window and the tick, No closes and
+// saves nothing, Yes saves as "Apply changes" does, then closes.
+TEST_F(MainWindowTest, ClosingWithPendingTicksAsksToApplyThem) {
+  form->Show();
+  form->CLBCars->ClickAt(6, 2 + 2 * 13 + 6);
+  messages->answers = {ui::DialogAnswer::daCancel};
+  form->Close();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "Apply the changes before closing?");
+  EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
+  EXPECT_EQ(messages->shown[0].owner, form);
+  EXPECT_FALSE(form->Closed());
+  EXPECT_TRUE(form->CLBCars->Checked(2));
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+
+  messages->answers = {ui::DialogAnswer::daNo};
+  form->Close();
+  EXPECT_EQ(messages->shown.size(), 2u);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+TEST_F(MainWindowTest, YesOnClosingSavesThenCloses) {
+  form->Show();
+  form->CLBCars->ClickAt(6, 2 + 0 * 13 + 6);
+  form->CLBCars->ClickAt(6, 2 + 4 * 13 + 6);
+  messages->answers = {ui::DialogAnswer::daYes};
+  form->Close();
+  EXPECT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply({Folder(1), Folder(5)}));
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(1), Folder(5)}));
+}
+
+// Nothing pending: the window closes at once. "Apply && Run Tarvik" saves first, so it
+// never asks either.
+TEST_F(MainWindowTest, WithoutPendingTicksAndAfterApplyAndRunTheWindowClosesWithoutAsking) {
+  form->Show();
+  form->Close();
+  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(messages->shown.empty());
+
+  MakeState();
+  StartUp(*state);
+  form = state->Form1.get();
+  form->Show();
+  std::ofstream(dir / "Kalvora.exe") << "MZ";
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  form->BitBtn2->Click();
+  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(2)}));
+}
+
+// Under a window manager, Alt+F4 on the main window asks the same question.
+TEST_F(MainWindowTest, AltF4UnderAWindowManagerAsksTheQuestion) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  form->Show();
+  ui::Application::WaitUntil([] { return false; }, 0.5);
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  messages->answers = {ui::DialogAnswer::daCancel, ui::DialogAnswer::daNo};
+  // the window manager's own key: the main window active, as a player's click makes it
+  const std::string id = std::to_string(form->NativeWindowId());
+  const std::vector<std::string> altF4{"windowactivate", "--sync", id, "sleep", "0.1", "key", "alt+F4"};
+  ASSERT_TRUE(ui::guitest::Xdotool(altF4));
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "Apply the changes before closing?");
+  EXPECT_FALSE(form->Closed());
+  ASSERT_TRUE(ui::guitest::Xdotool(altF4));
+  ui::Application::WaitUntil([&] { return form->Closed(); }, 3);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(messages->shown.size(), 2u);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
 // ---- The caption height ----
 
 TEST_F(StartUpTest, TheMainWindowGainsTwiceTheCaptionHeightDifference) {

@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "platform/disk_file_system.h"
 #include "support/temp_folder.h"
+#include "ui/application.h"
 #include "ui/form.h"
 
 namespace tarvik::app::testing {
@@ -36,6 +37,16 @@ class RecordingMessages : public MessageBoxes {
   void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override {
     Record(owner, text, title, true);
   }
+  // A question is recorded as a message, and answered from answers, in order (Cancel when
+  // they have run out).
+  ui::DialogAnswer Ask(ui::Form* owner, const std::string& text, const std::string& title) override {
+    Record(owner, text, title, false);
+    if (answers.empty()) return ui::DialogAnswer::daCancel;
+    const ui::DialogAnswer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<ui::DialogAnswer> answers;
   std::vector<ShownMessage> shown;
 
  private:

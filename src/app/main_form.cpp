@@ -90,7 +90,7 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   }
   OnCloseQuery = [this](ui::Form*) {
     if (installing_) closeAfterInstall_ = true;
-    return !installing_;
+    return !installing_ && MayClose();
   };
 
   FormCreate(this);
@@ -148,6 +148,7 @@ void TForm1::FormCreate(ui::Control* Sender) {
     case LoadProblem::kNone:
       // TarvikMan.ini's ticks, read into the car list, shown in the check list.
       ShowTicks();
+      TicksSaved();  // as TarvikMan.ini has them
       TellStartUpWarnings();
       return;
     case LoadProblem::kMissing:
@@ -204,6 +205,50 @@ std::string TForm1::NestedCarsText() {
   return NestedCarsMessage(lines);
 }
 
+bool TForm1::TickPending(int index) const {
+  const TAddonCar& car = state_.cars.AddonCars[index + 1];
+  return !car.Damaged() && CLBCars->Checked(index) != (savedTicks_.count(car.FolderName) > 0);
+}
+
+void TForm1::ShowPendingTicks() {
+  for (int k = 0; k < CLBCars->Count(); ++k) CLBCars->SetItemMarked(k, TickPending(k));
+}
+
+void TForm1::TicksSaved() {
+  savedTicks_.clear();
+  for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
+    if (state_.cars.AddonCars[i].Selected) savedTicks_.insert(state_.cars.AddonCars[i].FolderName);
+  }
+  ShowPendingTicks();
+}
+
+bool TForm1::HasPendingTicks() const {
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    if (TickPending(k)) return true;
+  }
+  return false;
+}
+
+bool TForm1::MayClose() {
+  if (!HasPendingTicks()) return true;
+  switch (state_.messages.Ask(this, kApplyBeforeClosing, kApplicationTitle)) {
+    case ui::DialogAnswer::daYes:
+      // A save that fails keeps the window, with the error shown, as the button does.
+      try {
+        SaveDS(nullptr);
+      } catch (const std::exception& e) {
+        ui::Application::HandleException(e);
+        return false;
+      }
+      return true;
+    case ui::DialogAnswer::daNo:
+      return true;
+    case ui::DialogAnswer::daCancel:
+      break;
+  }
+  return false;
+}
+
 void TForm1::TellDamagedCar(int index) {
   const TAddonCar& car = state_.cars.AddonCars[index + 1];
   state_.messages.Show(this, DamagedCarMessage(car.FolderName, car.Damage), kWarningTitle);
@@ -240,6 +285,7 @@ void TForm1::CLBCarsClick(ui::Control*) {
     TAddonCar& car = state_.cars.AddonCars[k + 1];
     if (!car.Damaged()) car.Selected = CLBCars->Checked(k);
   }
+  ShowPendingTicks();
 }
 
 void TForm1::SAllClick(ui::Control* Sender) {
@@ -252,6 +298,7 @@ void TForm1::SAllClick(ui::Control* Sender) {
 
 void TForm1::SaveDS(ui::Control*) {
   tarvik::SaveDS(state_.fs, state_.GameDir, state_.ds, state_.cars, *state_.store);
+  TicksSaved();
 }
 
 void TForm1::BitBtn2Click(ui::Control*) {
@@ -408,6 +455,7 @@ void TForm1::RefillCarList(const std::vector<std::string>& ticked, ScanObserver&
   CLBCars->Clear();
   PopulateCarList();
   ShowTicks();
+  ShowPendingTicks();
 }
 
 }  // namespace tarvik::app

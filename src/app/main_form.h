@@ -2,6 +2,7 @@
 // TForm1, the main window: the check list of the add-on cars and five buttons. Its
 // methods are the program's operations; they work on the AppState the window was made for.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,17 @@ class TForm1 : public ui::Form {
   void TellDamagedCar(int index);
   // Each item ticked as its car's Selected flag says; a damaged car's never.
   void ShowTicks();
+  // Whether the item's tick differs from what TarvikMan.ini ticks as last saved (a damaged
+  // car's never does): the item then shows the pending mark.
+  bool TickPending(int index) const;
+  void ShowPendingTicks();
+  bool HasPendingTicks() const;
+  // The ticks are as TarvikMan.ini has them (read at start-up, or just saved).
+  void TicksSaved();
+  // Closing with pending ticks asks whether to apply them first: Yes saves and closes (a
+  // failed save keeps the window), No closes, Cancel keeps the window.
+  bool MayClose();
+  std::set<std::string> savedTicks_;  // the folder names TarvikMan.ini ticks as last saved
 
   bool installing_ = false;
   bool closeAfterInstall_ = false;

@@ -72,6 +72,9 @@ inline std::string LeftOutCarsMessage(const std::string& leftOut) {
          "1024 are left.";
 }
 
+// Closing the main window with ticks not yet saved.
+inline constexpr const char* kApplyBeforeClosing = "Apply the changes before closing?";
+
 // The About box.
 inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (08 Aug 2010)";
 inline constexpr const char* kDescription = "Manages Tarvik addon cars";

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
 #include "ui/driver.h"
 #include "ui/guarded.h"
@@ -123,8 +124,13 @@ void Application::ShowMessage(Form* owner, const std::string& title, const std::
   CurrentDriver().ShowMessageBox(owner, title, text, icon);
 }
 
-void Application::MessageDialog(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
+namespace {
 
+// The layer's own box: the text (with the error icon when asked), then a row of buttons
+// centred below it, each 75 x 23; the first has the keyboard. Returns the index of the
+// button pressed, -1 when the box was closed otherwise (Esc, the close button).
+int ShowDialog(Form* owner, const std::string& title, const std::string& text, DialogIcon icon,
+               const std::vector<std::string>& captions) {
   Form box("MessageBox");
   box.SetCaption(title);
   box.SetBorderStyle(BorderStyle::bsDialog);
@@ -132,6 +138,8 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
   box.SetWindowClass("TarvikMessage");
   box.SetDialogKeys(true);
   constexpr int kMargin = 12;
+  constexpr int kButtonWidth = 75;
+  constexpr int kGap = 6;
   int textLeft = kMargin;
   int iconBottom = 0;
   if (icon == DialogIcon::diError) {
@@ -148,13 +156,27 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
   if (iconBottom > 0 && label->Height() < 32) textTop = kMargin + (32 - label->Height()) / 2;
   label->SetLeft(textLeft);
   label->SetTop(textTop);
-  auto* ok = new Button(box, "OK");
-  ok->SetCaption("OK");
-  ok->OnClick = [&box](Control*) { box.Close(); };
+  int pressed = -1;
+  std::vector<Button*> buttons;
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    auto* b = new Button(box, captions[i]);
+    b->SetCaption(captions[i]);
+    b->SetTabOrder(static_cast<int>(i));
+    b->OnClick = [&box, &pressed, i](Control*) {
+      pressed = static_cast<int>(i);
+      box.Close();
+    };
+    buttons.push_back(b);
+  }
+  const int count = static_cast<int>(captions.size());
+  const int row = count * kButtonWidth + (count - 1) * kGap;
   int contentBottom = std::max(iconBottom, textTop + label->Height());
-  int width = std::max({textLeft + label->Width() + kMargin, 75 + 2 * kMargin, 160});
+  int width = std::max({textLeft + label->Width() + kMargin, row + 2 * kMargin, 160});
   int height = contentBottom + kMargin + 23 + kMargin;
-  ok->SetBounds((width - 75) / 2, contentBottom + kMargin, 75, 23);
+  for (int i = 0; i < count; ++i) {
+    buttons[static_cast<std::size_t>(i)]->SetBounds((width - row) / 2 + i * (kButtonWidth + kGap),
+                                                    contentBottom + kMargin, kButtonWidth, 23);
+  }
 
   // Over the owner when it is on screen, else in the screen's centre.
   int left, top;
@@ -168,8 +190,31 @@ void Application::MessageDialog(Form* owner, const std::string& title, const std
     top = sy + (sh - height) / 2;
   }
   box.SetBounds(left, top, width, height);
-  CurrentDriver().FocusPeer(ok->GetPeer());
+  CurrentDriver().FocusPeer(buttons.front()->GetPeer());
   box.ShowModal();
+  return pressed;
+}
+
+}  // namespace
+
+void Application::MessageDialog(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
+  ShowDialog(owner, title, text, icon, {"OK"});
+}
+
+DialogAnswer Application::QuestionDialog(Form* owner, const std::string& title, const std::string& text) {
+  switch (ShowDialog(owner, title, text, DialogIcon::diNone, {"Yes", "No", "Cancel"})) {
+    case 0: return DialogAnswer::daYes;
+    case 1: return DialogAnswer::daNo;
+    default: return DialogAnswer::daCancel;
+  }
+}
+
+DialogAnswer Application::AskQuestion(Form* owner, const std::string& title, const std::string& text) {
+  std::cerr << "[" << title << "] " << text << std::endl;
+  const DialogAnswer answer = CurrentDriver().AskQuestionBox(owner, title, text);
+  std::cerr << "[" << title << "] "
+            << (answer == DialogAnswer::daYes ? "Yes" : answer == DialogAnswer::daNo ? "No" : "Cancel") << std::endl;
+  return answer;
 }
 
 }  // namespace tarvik::ui

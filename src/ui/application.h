@@ -11,6 +11,8 @@ namespace tarvik::ui {
 class Form;
 
 enum class DialogIcon { diNone, diError };
+// The answer to a question box: its Yes, No or Cancel button (closing the box, or Esc, is Cancel).
+enum class DialogAnswer { daYes, daNo, daCancel };
 
 class Application {
  public:
@@ -49,6 +51,13 @@ class Application {
   // of its own shows its boxes with it. Writes nothing to standard error.
   static void MessageDialog(Form* owner, const std::string& title, const std::string& text,
                             DialogIcon icon);
+  // A question box as the toolkit shows boxes: modal, with Yes, No and Cancel, placed as a
+  // message box; also written to standard error, with its title and the answer.
+  static DialogAnswer AskQuestion(Form* owner, const std::string& title, const std::string& text);
+  // The layer's own question dialog: the message dialog with Yes, No and Cancel. Yes has
+  // the keyboard first; Tab moves between the buttons, Enter or Space presses the one that
+  // has it, and Esc or the close button is Cancel.
+  static DialogAnswer QuestionDialog(Form* owner, const std::string& title, const std::string& text);
 };
 
 }  // namespace tarvik::ui

@@ -21,7 +21,7 @@ void CheckListBox::CheckIndex(int index) const {
 void CheckListBox::AddItem(const std::string& text) { AddItems({text}); }
 
 void CheckListBox::AddItems(const std::vector<std::string>& texts) {
-  for (const std::string& text : texts) items_.push_back({text, false, true});
+  for (const std::string& text : texts) items_.push_back({text, false, true, false});
   CurrentDriver().ListLayout(GetPeer());
   Invalidate();
 }
@@ -107,6 +107,29 @@ void CheckListBox::SetItemEnabled(int index, bool enabled) {
   CheckIndex(index);
   items_[static_cast<std::size_t>(index)].enabled = enabled;
   Invalidate();
+}
+
+bool CheckListBox::ItemMarked(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<std::size_t>(index)].marked;
+}
+
+void CheckListBox::SetItemMarked(int index, bool marked) {
+  CheckIndex(index);
+  Entry& item = items_[static_cast<std::size_t>(index)];
+  if (item.marked == marked) return;
+  item.marked = marked;
+  Invalidate();
+}
+
+std::string CheckListBox::DisplayText(int index) const {
+  CheckIndex(index);
+  const Entry& item = items_[static_cast<std::size_t>(index)];
+  if (!item.marked) return item.text;
+  // before the last word, where the cut of a long text keeps it in view
+  const std::size_t space = item.text.find_last_of(' ');
+  const std::size_t at = space == std::string::npos ? 0 : space + 1;
+  return item.text.substr(0, at) + "*" + item.text.substr(at);
 }
 
 void CheckListBox::RefuseTick(int index) {

@@ -28,6 +28,7 @@ class Panel;
 class Picture;
 struct PictureData;
 enum class DialogIcon;
+enum class DialogAnswer;
 
 class Driver {
  public:
@@ -49,6 +50,8 @@ class Driver {
   // The one way this backend shows a message box: modal, one OK button, returning when it is
   // dismissed; over owner, or the screen's centre without one.
   virtual void ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) = 0;
+  // The same with Yes, No and Cancel, returning the answer.
+  virtual DialogAnswer AskQuestionBox(Form* owner, const std::string& title, const std::string& text) = 0;
 
   // ---- The toolkit's side of each kind of control ----
   virtual PeerPtr MakeFormPeer(Form* owner) = 0;

@@ -9,6 +9,7 @@ namespace tarvik {
 
 namespace ui {
 class Form;
+enum class DialogAnswer;
 }
 
 class MessageBoxes {
@@ -18,6 +19,8 @@ class MessageBoxes {
   virtual void Show(ui::Form* owner, const std::string& text, const std::string& title) = 0;
   // With the error icon: errors the program did not expect.
   virtual void ShowError(ui::Form* owner, const std::string& text, const std::string& title) = 0;
+  // A question with Yes, No and Cancel, no icon; closing the box is Cancel.
+  virtual ui::DialogAnswer Ask(ui::Form* owner, const std::string& text, const std::string& title) = 0;
 };
 
 // The message box on screen, as the toolkit behind the widget layer shows it.
@@ -25,6 +28,7 @@ class SystemMessageBoxes : public MessageBoxes {
  public:
   void Show(ui::Form* owner, const std::string& text, const std::string& title) override;
   void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override;
+  ui::DialogAnswer Ask(ui::Form* owner, const std::string& text, const std::string& title) override;
 };
 
 }  // namespace tarvik

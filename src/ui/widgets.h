@@ -122,6 +122,12 @@ class CheckListBox : public Control {
   bool ItemEnabled(int index) const;
   void SetItemEnabled(int index, bool enabled);
   std::function<void(int index)> OnTickRefused;
+  // A marked item shows a "*" before the last word of its text (the car's number), however
+  // the text is cut to fit: the program marks what waits to be saved.
+  bool ItemMarked(int index) const;
+  void SetItemMarked(int index, bool marked);
+  // The text as drawn: the item's text, with the mark when it has one.
+  std::string DisplayText(int index) const;
   // The current item, -1 when there is none.
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
@@ -173,6 +179,7 @@ class CheckListBox : public Control {
     std::string text;
     bool checked = false;
     bool enabled = true;
+    bool marked = false;
   };
   // A refused tick of a disabled item, told to OnTickRefused.
   void RefuseTick(int index);

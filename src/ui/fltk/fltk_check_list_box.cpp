@@ -223,7 +223,7 @@ void CheckListPeer::Draw() {
     }
     // An item that can't be ticked is greyed.
     fl_color(ToFl(current ? (enabled ? clHighlightText : clBtnFace) : (enabled ? clWindowText : clBtnShadow)));
-    DrawItemText(owner->Item(i), textX + 2, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4);
+    DrawItemText(owner->DisplayText(i), textX + 2, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4);
     if (current && focused) {
       fl_color(ToFl(clHighlightText));
       fl_line_style(FL_DOT);

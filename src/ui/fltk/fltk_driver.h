@@ -15,6 +15,7 @@ class FltkDriver final : public Driver {
   bool HandleEvents(double seconds) override;
   void After(double seconds, std::function<void()> action) override;
   void ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) override;
+  DialogAnswer AskQuestionBox(Form* owner, const std::string& title, const std::string& text) override;
   SystemMetrics& Metrics() override { return metrics_; }
   FolderChooser& Folders() override;
 

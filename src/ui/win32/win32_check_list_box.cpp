@@ -162,7 +162,7 @@ void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item) {
   SetBkMode(dc, TRANSPARENT);
   // An item that can't be ticked is greyed.
   SetTextColor(dc, ToColorRef(current ? (enabled ? clHighlightText : clBtnFace) : (enabled ? clWindowText : clBtnShadow)));
-  DrawItemText(dc, list->Item(i), textX + 2, r.top + (ih - kLineHeight) / 2, textW - 4, ih);
+  DrawItemText(dc, list->DisplayText(i), textX + 2, r.top + (ih - kLineHeight) / 2, textW - 4, ih);
   if (current && GetFocus() == item.hwndItem) {
     RECT focus{textX, r.top, r.right, r.bottom};
     SetTextColor(dc, ToColorRef(clWindowText));
