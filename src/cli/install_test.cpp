@@ -128,6 +128,32 @@ TEST_F(InstallCommandTest, RemoveSaysWhatWentAndRefusesANameThatIsNoCar) {
   EXPECT_EQ(text.out, "removed " + Shown("Autos\\" + two) + "; its folder is in the trash\n");
 }
 
+// A damaged car in the game does not stop a remove of another: the front end is saved
+// without the removed car, the damaged one stays unregistered and keeps its tick; and the
+// damaged car itself can be removed.
+TEST_F(InstallCommandTest, RemoveWorksBesideADamagedCarAndOnIt) {
+  MakeGame(3);
+  const std::string damaged = demo::DemoCarName(3);
+  tarvik::testing::WriteFileText((game_ / "Autos" / damaged / "EditCar.car").string(), "NDHD");  // cut short
+  tarvik::testing::WriteFileText((game_ / "TarvikMan.ini").string(), std::string("Tarvik Manager INI file\r\n\r\nCars:\r\n" +
+                                                              demo::DemoCarName(1) + "\r\n" + damaged + "\r\n"));
+  const std::string two = demo::DemoCarName(2);
+  const Result r = Capture([&](std::ostream& out, std::ostream& err) {
+    return RemoveGameCars(disk_, game_.string(), {two}, false, out, err);
+  });
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(stdfs::exists(game_ / "Autos" / two));
+  const std::string ini = tarvik::testing::ReadFileText((game_ / "TarvikMan.ini").string());
+  EXPECT_NE(ini.find(damaged + "\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find(demo::DemoCarName(1) + "\r\n"), std::string::npos) << ini;
+
+  const Result gone = Capture([&](std::ostream& out, std::ostream& err) {
+    return RemoveGameCars(disk_, game_.string(), {damaged}, false, out, err);
+  });
+  ASSERT_EQ(gone.code, 0) << gone.err;
+  EXPECT_FALSE(stdfs::exists(game_ / "Autos" / damaged));
+}
+
 #ifndef _WIN32
 // A game folder on a disk the desktop's trash does not serve (tmpfs here): remove and
 // --replace put the folder into the tool's own folder in the game folder and say where, and
