@@ -697,6 +697,28 @@ TEST_F(MainWindowTest, ALetterTypedInTheCarListFindsTheCarAndOnlySpaceTicksIt) {
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 
+// Two folders holding the same car file: both listed, and the Warning box names them with
+// the hint; nothing is removed.
+TEST_F(StartUpTest, DuplicateCarsAreNamedInTheWarningBox) {
+  WriteDemo(3);
+  fs::create_directory(dir / "Autos/Bora_v2");
+  fs::copy_file(dir / "Autos/Bora/EditCar.car", dir / "Autos/Bora_v2/EditCar.car");
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_EQ(form.CLBCars->Count(), 4);
+  form.Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  const std::string& text = messages->shown[0].text;
+  EXPECT_EQ(text.rfind("Some cars are listed more than once, under other folder names:\n\n", 0), 0u) << text;
+  EXPECT_TRUE(text.find("\"Bora\" and \"Bora_v2\" have the same EditCar.car, byte for byte\n") != std::string::npos ||
+              text.find("\"Bora_v2\" and \"Bora\" have the same EditCar.car, byte for byte\n") != std::string::npos)
+      << text;
+  EXPECT_TRUE(fs::exists(dir / "Autos/Bora_v2/EditCar.car"));
+}
+
 // ---- Pending ticks, and closing with them ----
 
 // A tick that differs from what TarvikMan.ini ticks shows "*" before the car's number; the

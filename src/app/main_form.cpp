@@ -179,6 +179,15 @@ void TForm1::TellStartUpWarnings() {
     if (state_.cars.AddonCars[i].Damaged()) damaged += state_.cars.AddonCars[i].Damage + "\n";
   }
   if (!damaged.empty()) parts.push_back(DamagedCarsMessage(damaged));
+  try {
+    std::string duplicates;
+    for (const std::vector<std::int32_t>& group : DuplicateCars(state_.fs, state_.GameDir, state_.cars)) {
+      duplicates += DuplicateCarsText(state_.cars, group) + "\n";
+    }
+    if (!duplicates.empty()) parts.push_back(DuplicateCarsMessage(duplicates));
+  } catch (const std::exception&) {
+    // only a hint: a car file that can't be read again is the next start's to report
+  }
   if (!state_.cars.LeftOut.empty()) parts.push_back(LeftOutCarsMessage(LeftOutCarsText(state_.cars)));
   if (std::string nested = NestedCarsText(); !nested.empty()) parts.push_back(nested);
   if (parts.empty()) return;

@@ -66,6 +66,13 @@ inline std::string DamagedCarsMessage(const std::string& lines) {
          kDamagedCarFix;
 }
 
+// Cars whose car files are the same, byte for byte: one line each group, then the hint.
+inline std::string DuplicateCarsMessage(const std::string& lines) {
+  return "Some cars are listed more than once, under other folder names:\n\n" + lines +
+         "\nOften that is an update installed beside the old version. Nothing was removed: move the folders you "
+         "don't want out of \"Autos\\\".";
+}
+
 // More car folders than the list holds: which were left out, then the fix.
 inline std::string LeftOutCarsMessage(const std::string& leftOut) {
   return "The list shows the first cars only. " + leftOut + ".\n\nMove car folders out of \"Autos\\\" until at most "

@@ -9,6 +9,12 @@
 
 namespace tarvik {
 
+struct CarFingerprint {
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const CarFingerprint&) const = default;
+};
+
 struct TAddonCar {
   std::string FolderName;  // exactly as the directory listing gave it; the key in TarvikMan.ini
   bool Selected = false;   // ticked, to be registered
@@ -17,6 +23,8 @@ struct TAddonCar {
   // a name in TarvikMan.ini, so that a mended car comes back ticked.
   std::string Damage;
   bool Damaged() const { return !Damage.empty(); }
+  // The car file as read: its size and a hash of its bytes, to find duplicates.
+  CarFingerprint Fingerprint;
 };
 
 constexpr std::int32_t kAddonCarCapacity = 1024;

@@ -59,8 +59,18 @@ std::string CarDamageText(const std::string& carFile, const std::exception& e);
 
 // One car's description, as SearchAutos reads it (GetAutoInfo): a range error or an
 // integer overflow met in the car file becomes the DamagedFileError described above.
-void ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
-                        DescriptionStore& store);
+// Returns the car file's fingerprint, for finding duplicates.
+CarFingerprint ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName,
+                                  std::int32_t car, DescriptionStore& store);
+
+// Cars whose car files are the same, byte for byte: each group in list order, the groups
+// in the order of their first car. Damaged cars are left out. Candidates are found by their
+// fingerprints and then compared whole, so the files are read again only for them. Errors
+// of the file layer are not caught.
+std::vector<std::vector<std::int32_t>> DuplicateCars(FileSystem& fs, const std::string& gameDir, const CarList& cars);
+
+// "\"Kestrel\" and \"Kestrel_v2\" have the same EditCar.car, byte for byte"
+std::string DuplicateCarsText(const CarList& cars, const std::vector<std::int32_t>& group);
 
 // A car unpacked one folder too deep: "Autos\Pack" holds no EditCar.car, but
 // "Autos\Pack\Kestrel" does. The scan does not list it.

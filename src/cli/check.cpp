@@ -171,6 +171,15 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       report.Problem(DescribeReadError(e, kSelectionFileName));
     }
   }
+  // An update installed beside the old version, usually: said, never removed on a guess.
+  try {
+    for (const std::vector<std::int32_t>& group : DuplicateCars(fs, gameDir, cars)) {
+      report.Warning(DuplicateCarsText(cars, group) + ": the same car is listed " + std::to_string(group.size()) +
+                     " times; move the folders you don't want out of " + QuotedPath("Autos\\"));
+    }
+  } catch (const std::exception& e) {
+    report.Problem("comparing the car files: " + DescribeReadError(e, "Autos\\"));
+  }
   std::int32_t ticked = 0;
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (!cars.AddonCars[car].Selected) continue;

@@ -123,6 +123,40 @@ TEST_F(CheckTest, FoldersThatRefuseNewFilesAreProblemsAndNothingIsWritten) {
   }
 }
 
+// Two car folders with the same car file, byte for byte (an update beside the old one),
+// and a third that differs from them only in one byte: the two are named, nothing else.
+TEST_F(CheckTest, DuplicateCarsAreNamedAndNothingIsRemoved) {
+  MakeGame(3);
+  for (const char* copy : {"Alpha_v2", "Alpha_v3"}) {
+    stdfs::create_directory(game_ / "Autos" / copy);
+    stdfs::copy_file(game_ / "Autos/Alpha/EditCar.car", game_ / "Autos" / copy / "EditCar.car");
+  }
+  {  // one value one higher: still a sound car, but another
+    Bytes bytes = Slurp(game_ / "Autos/Alpha_v3/EditCar.car");
+    const Bytes value = IntValueBytes(demo::CarInt(1, 2, 50, 2));
+    auto at = std::search(bytes.begin(), bytes.end(), value.begin(), value.end());
+    ASSERT_NE(at, bytes.end());
+    ++at[1];
+    Spit(game_ / "Autos/Alpha_v3/EditCar.car", bytes);
+  }
+  std::vector<std::string> listed;
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
+  const bool alphaFirst = std::find(listed.begin(), listed.end(), "Alpha") <
+                          std::find(listed.begin(), listed.end(), "Alpha_v2");
+  const auto before = Snapshot();
+  Result r = Check(game_);
+  EXPECT_EQ(r.code, 0) << r.out;
+  const std::string pair = alphaFirst ? "\"Alpha\" and \"Alpha_v2\"" : "\"Alpha_v2\" and \"Alpha\"";
+  EXPECT_NE(r.out.find("warning: " + pair + " have the same EditCar.car, byte for byte: the same car is listed 2 "
+                       "times; move the folders you don't want out of " + kAutosQ + "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Alpha_v3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("5 cars, 0 ticked: the tool would start and apply cleanly, 1 warning\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(Snapshot(), before);
+}
+
 // More car folders than the list holds: a warning naming the first left out, with the
 // fix, and their car files are read all the same.
 TEST_F(CheckTest, MoreThan1024CarsIsAWarningAndTheirFilesAreStillRead) {

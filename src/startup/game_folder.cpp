@@ -67,13 +67,17 @@ void InspectCars(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
   cars.AddonCarCount = static_cast<std::int32_t>(std::min<std::size_t>(folders.size(), kAddonCarCapacity));
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
   cars.LeftOut.assign(folders.begin() + cars.AddonCarCount, folders.end());
-  ReadEveryCarFile(fs, gameDir, folders, store,
-                   [&](std::size_t index, const std::string& carFile, const std::exception& e) {
-                     if (index < static_cast<std::size_t>(cars.AddonCarCount)) {
-                       cars.AddonCars[static_cast<std::int32_t>(index) + 1].Damage = CarDamageText(carFile, e);
-                     }
-                     observer.CarFileFailed(carFile, e);
-                   });
+  std::vector<CarFingerprint> prints;
+  ReadEveryCarFile(
+      fs, gameDir, folders, store,
+      [&](std::size_t index, const std::string& carFile, const std::exception& e) {
+        if (index < static_cast<std::size_t>(cars.AddonCarCount)) {
+          cars.AddonCars[static_cast<std::int32_t>(index) + 1].Damage = CarDamageText(carFile, e);
+        }
+        observer.CarFileFailed(carFile, e);
+      },
+      &prints);
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].Fingerprint = prints[car - 1];
 }
 
 }  // namespace
@@ -192,8 +196,9 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 }
 
 void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
-                      DescriptionStore& store, const CarFileFailure& failed) {
+                      DescriptionStore& store, const CarFileFailure& failed, std::vector<CarFingerprint>* prints) {
   std::unique_ptr<DescriptionStore> spare;
+  if (prints) prints->assign(folders.size(), CarFingerprint{});
   for (std::size_t i = 0; i < folders.size(); ++i) {
     std::int32_t car = static_cast<std::int32_t>(i) + 1;
     DescriptionStore* into = &store;
@@ -203,7 +208,8 @@ void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vec
       car = 1;
     }
     try {
-      ReadCarDescription(fs, gameDir, folders[i], car, *into);
+      const CarFingerprint print = ReadCarDescription(fs, gameDir, folders[i], car, *into);
+      if (prints) (*prints)[i] = print;
     } catch (const std::exception& e) {
       std::string path;
       CarFilePath(gameDir, folders[i], &path);

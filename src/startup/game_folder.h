@@ -123,8 +123,10 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 // into a store of their own. failed gets each car file that does not read, with its index
 // in folders and its error.
 using CarFileFailure = std::function<void(std::size_t index, const std::string& carFile, const std::exception& e)>;
+// prints, when given, gets each car file's fingerprint (none for one that does not read).
 void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
-                      DescriptionStore& store, const CarFileFailure& failed);
+                      DescriptionStore& store, const CarFileFailure& failed,
+                      std::vector<CarFingerprint>* prints = nullptr);
 
 // The texts of a load that failed.
 
