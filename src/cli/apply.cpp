@@ -104,15 +104,20 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) folders.push_back(cars.AddonCars[car].FolderName);
     if (!TickNamed(cars, NamesOfCarFolders(fs, gameDir, folders, request.cars), err)) return 1;
     // A damaged car can't be named, so the tick TarvikMan.ini holds of it stays.
-    try {
-      CarList saved = cars;
-      for (std::int32_t car = 1; car <= saved.AddonCarCount; ++car) saved.AddonCars[car].Selected = false;
-      ReadINI(fs, gameDir, saved);
-      for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
-        if (cars.AddonCars[car].Damaged()) cars.AddonCars[car].Selected = saved.AddonCars[car].Selected;
+    bool anyDamaged = false;
+    for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) anyDamaged = anyDamaged || cars.AddonCars[car].Damaged();
+    if (anyDamaged) {
+      try {
+        CarList saved = cars;
+        for (std::int32_t car = 1; car <= saved.AddonCarCount; ++car) saved.AddonCars[car].Selected = false;
+        ReadINI(fs, gameDir, saved);
+        for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+          if (cars.AddonCars[car].Damaged()) cars.AddonCars[car].Selected = saved.AddonCars[car].Selected;
+        }
+      } catch (const std::exception& e) {
+        err << kPrefix << DescribeReadError(e, kSelectionFileName) << kNothingWritten << "\n";
+        return 1;
       }
-    } catch (const std::exception&) {
-      // a ticks file that can't be read holds no tick to keep; the save replaces it
     }
   } else {
     // The ticks the save writes back are the cars ticked now: say which lines go.
