@@ -143,8 +143,11 @@ TEST_F(StartUpTest, PastTheListsCapacityTheFirst1024AreListedAndTheOthersNamed) 
   ui::Application::WaitUntil([] { return false; }, 0.2);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Warning");
-  EXPECT_EQ(messages->shown[0].text,
-            "The list shows the first cars only. 1030 car folders hold an EditCar.car, and the list holds 1024: the 6 "
+  // one box for all: the copies of Alpha's car file are named as duplicates in it too
+  const std::string& box = messages->shown[0].text;
+  EXPECT_EQ(box.rfind("Some cars are listed more than once", 0), 0u) << box;
+  EXPECT_PRED2([](const std::string& text, const std::string& tail) { return text.ends_with(tail); }, box,
+            "\n\nThe list shows the first cars only. 1030 car folders hold an EditCar.car, and the list holds 1024: the 6 "
             "after the 1024th are left out (\"" + order[1024] + "\", \"" + order[1025] + "\", \"" + order[1026] +
                 "\", \"" + order[1027] + "\", \"" + order[1028] + "\" and 1 more).\n\nMove car folders out of "
                 "\"Autos\\\" until at most 1024 are left.");
