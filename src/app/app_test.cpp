@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "app/program.h"
 #include "app/splash_form.h"
 #include "app/texts.h"
+#include "catalogue/car_reader.h"
 #include "catalogue/car_scan.h"
 #include "cli/apply.h"
 #include "dataset/reader.h"
@@ -133,6 +135,71 @@ TEST_F(StartUpTest, With256CarsTheLastItemEndsIn256) {
 
 // The one-time back-up is never replaced, whichever program starts on the game: the windows
 // or tarvik-ds apply, over a back-up of the player's own or the one the first start made.
+// 300 cars start, are listed with their numbers, can be ticked and are registered: car 300
+// is k 298 (positions 16 and 42 are passed over), its table 6 entry value 302 and its two
+// table 10 entries values 604 and 605, worked out by hand.
+TEST_F(StartUpTest, ThreeHundredCarsAreListedTickedAndRegistered) {
+  WriteDemo(300);
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_FALSE(form.Closed());
+  ASSERT_EQ(form.CLBCars->Count(), 300);
+  EXPECT_EQ(form.CLBCars->Item(299), ItemText(Folder(300), 300));
+  form.SAll->Click();
+  form.SaveChanges->Click();
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  std::int32_t demoCar = 0;
+  for (std::int32_t i = 1; i <= 300; ++i) {
+    if (demo::DemoCarName(i) == Folder(300)) demoCar = i;
+  }
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), ds, "FrontEnd.ds").stopped);
+  EXPECT_EQ(ds.DSRows[6][4].ValueCount, 302);
+  EXPECT_EQ(ds.DSRows[10][3].ValueCount, 605);
+  EXPECT_EQ(ds.DSValues[6][2][302].IntValue(), 301);
+  EXPECT_EQ(ds.DSValues[6][4][302].StrValue(), demo::CarText(demoCar, 2, 4, 2));
+  EXPECT_EQ(ds.DSValues[6][14][302].IntValue(), 603);
+  EXPECT_EQ(ds.DSValues[10][2][604].IntValue(), 603);
+  EXPECT_EQ(ds.DSValues[10][3][605].FloatValue(), demo::CarFloat(demoCar, 2, 94, 2));
+  std::vector<std::string> all;
+  for (int car = 1; car <= 300; ++car) all.push_back(Folder(car));
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini(all));
+}
+
+// More car folders than the list holds: the window starts with the first 1024 in listing
+// order, and the Warning box says how many were left out and names the first few.
+TEST_F(StartUpTest, PastTheListsCapacityTheFirst1024AreListedAndTheOthersNamed) {
+  WriteDemo(1024);
+  for (int i = 1; i <= 6; ++i) {
+    fs::create_directory(dir / "Autos" / ("Zz" + std::to_string(i)));
+    fs::copy_file(dir / "Autos/Alpha/EditCar.car", dir / "Autos" / ("Zz" + std::to_string(i)) / "EditCar.car");
+  }
+  std::vector<std::string> order;
+  DiskFileSystem lister;
+  FindCarFolders(lister, fs::canonical(dir).string(), &order);
+  ASSERT_EQ(order.size(), 1030u);
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_FALSE(form.Closed());
+  ASSERT_EQ(form.CLBCars->Count(), 1024);
+  EXPECT_EQ(form.CLBCars->Item(1023), order[1023] + std::string(93, ' ') + "1024");
+  EXPECT_EQ(form.CLBCars->Item(998), ItemText(order[998], 999));
+  EXPECT_EQ(state->cars.LeftOut, std::vector<std::string>(order.begin() + 1024, order.end()));
+  form.Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  // one box for all: the copies of Alpha's car file are named as duplicates in it too
+  const std::string& box = messages->shown[0].text;
+  EXPECT_EQ(box.rfind("Some cars are listed more than once", 0), 0u) << box;
+  EXPECT_PRED2([](const std::string& text, const std::string& tail) { return text.ends_with(tail); }, box,
+            "\n\nThe list shows the first cars only. 1030 car folders hold an EditCar.car, and the list holds 1024: the 6 "
+            "after the 1024th are left out (\"" + order[1024] + "\", \"" + order[1025] + "\", \"" + order[1026] +
+                "\", \"" + order[1027] + "\", \"" + order[1028] + "\" and 1 more).\n\nMove car folders out of "
+                "\"Autos\\\" until at most 1024 are left.");
+}
+
 TEST_F(StartUpTest, AnExistingBackUpIsNeverReplaced) {
   const fs::path backUp = dir / "FrontEnd2/FrontEnd.bak", frontEnd = dir / "FrontEnd2/FrontEnd.ds";
   DiskFileSystem layer;
@@ -253,24 +320,115 @@ TEST_F(StartUpTest, AFrontEndFileTheReaderStopsInEndsTheProgramNamingFileOffsetA
   EXPECT_FALSE(fs::exists(dir / "FrontEnd2/FrontEnd.bak"));
 }
 
-TEST_F(StartUpTest, ADamagedCarFileEndsTheProgramNamingTheFileAndOffset) {
-  WriteDemo(3);
-  auto frontEnd = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
-  fs::path car = dir / "Autos/Bora/EditCar.car";
-  auto bytes = ReadBytes(car);
-  bytes.resize(bytes.size() / 2);  // cut short: a piece runs past the end
-  WriteBytes(car, bytes);
-  EXPECT_EQ(ProgramEntry(*state), 1);
+// The offset of a car file's first value tag: the first byte that, made 9, is met as an
+// unknown value tag right there.
+std::size_t FirstValueTag(const std::vector<std::uint8_t>& file) {
+  DescriptionStore store;
+  for (std::size_t at = 12; at < file.size(); ++at) {
+    std::vector<std::uint8_t> bytes = file;
+    bytes[at] = 9;
+    try {
+      ParseCarDescription(bytes, 1, store, "f");
+    } catch (const DamagedFileError& e) {
+      if (e.Offset() == static_cast<std::int64_t>(at) && std::string(e.what()).find("unknown value tag 9") != std::string::npos) {
+        return at;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  ADD_FAILURE() << "no value tag";
+  return 0;
+}
+
+// Three damaged cars (first, in the middle, last), each damaged another way: the window
+// starts with all six listed, a damaged one greyed with "damaged" for its number, never
+// ticked, and one Warning box names all three with file and offset. A click or Space on one
+// says why; "Select all" passes it over; a save registers the sound ticked cars as the
+// headless apply does, and keeps the damaged car's tick in TarvikMan.ini.
+TEST_F(StartUpTest, DamagedCarsAreListedMarkedAndNamedInOneWarningBox) {
+  WriteDemo(6);
+  std::vector<std::string> order;
+  DiskFileSystem lister;  // the program's own starts in dir and stays there
+  FindCarFolders(lister, fs::canonical(dir).string(), &order);
+  ASSERT_EQ(order.size(), 6u);
+  auto carFile = [&](int car) { return dir / "Autos" / order[static_cast<std::size_t>(car - 1)] / "EditCar.car"; };
+  auto cut = ReadBytes(carFile(1));
+  cut.resize(cut.size() / 2);  // a piece runs past the end
+  WriteBytes(carFile(1), cut);
+  auto fourTables = ReadBytes(carFile(4));
+  fourTables[8] = 4;  // a fourth table: more than a car file may have
+  WriteBytes(carFile(4), fourTables);
+  auto tag = ReadBytes(carFile(6));
+  const std::size_t tagAt = FirstValueTag(tag);
+  tag[tagAt] = 9;
+  WriteBytes(carFile(6), tag);
+  // ticked: sound car 2 and damaged car 4
+  std::ofstream(dir / "TarvikMan.ini") << Ini({order[1], order[3]});
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_FALSE(form.Closed()) << (messages->shown.empty() ? "" : messages->shown[0].text);
+  ASSERT_EQ(form.CLBCars->Count(), 6);
+  const std::string game = fs::canonical(dir).string() + "/Autos/";
+  const std::map<int, std::string> damage{
+      {1, "damaged car file \"" + game + order[0] + "/EditCar.car\": cut short"},
+      {4, "car file \"" + game + order[3] + "/EditCar.car\" cannot be read at offset 8: it counts 4 tables"},
+      {6, "damaged car file \"" + game + order[5] + "/EditCar.car\": unknown value tag 9 at offset " +
+              std::to_string(tagAt)}};
+  for (int car = 1; car <= 6; ++car) {
+    SCOPED_TRACE("car " + std::to_string(car));
+    const bool damaged = damage.count(car) > 0;
+    const std::string& item = form.CLBCars->Item(car - 1);
+    EXPECT_EQ(item, damaged ? order[static_cast<std::size_t>(car - 1)] + std::string(93, ' ') + "damaged"
+                            : ItemText(order[static_cast<std::size_t>(car - 1)], car));
+    EXPECT_EQ(form.CLBCars->ItemEnabled(car - 1), !damaged);
+    if (damaged) {
+      EXPECT_EQ(state->cars.AddonCars[car].Damage.rfind(damage.at(car), 0), 0u) << state->cars.AddonCars[car].Damage;
+    }
+    EXPECT_EQ(form.CLBCars->Checked(car - 1), car == 2);
+  }
+  EXPECT_TRUE(state->cars.AddonCars[4].Selected);  // the kept tick
+
+  form.Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
   ASSERT_EQ(messages->shown.size(), 1u);
-  const std::string& text = messages->shown[0].text;
-  EXPECT_EQ(messages->shown[0].title, "Error");
-  EXPECT_EQ(text.rfind("Damaged car file \"", 0), 0u) << text;
-  EXPECT_NE(text.find("Bora"), std::string::npos) << text;
-  EXPECT_NE(text.find("EditCar.car"), std::string::npos) << text;
-  EXPECT_NE(text.find(" at offset "), std::string::npos) << text;
-  EXPECT_TRUE(state->Form1->Closed());
-  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
-  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].owner, &form);
+  const std::string& box = messages->shown[0].text;
+  EXPECT_EQ(box.rfind("Some car files can't be read, so their cars are listed as damaged and can't be ticked:\n\n", 0), 0u)
+      << box;
+  for (const auto& [car, text] : damage) EXPECT_NE(box.find(text), std::string::npos) << box;
+  EXPECT_NE(box.find("at offset " + std::to_string(tagAt) + " (table 1, row 1, value 1)\n"), std::string::npos) << box;
+  EXPECT_NE(box.find("Move the car's folder out of \"Autos\\\""), std::string::npos) << box;
+
+  // A click on the tick box of car 4, and Space on car 1: the reason, and no tick.
+  form.CLBCars->ClickAt(6, 2 + 3 * 13 + 6);
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[1].text.rfind("The car \"" + order[3] + "\" can't be ticked: " + damage.at(4), 0), 0u)
+      << messages->shown[1].text;
+  form.CLBCars->SetItemIndex(0);
+  form.CLBCars->PressKey(ui::CheckListBox::kKeySpace);
+  ASSERT_EQ(messages->shown.size(), 3u);
+  EXPECT_EQ(messages->shown[2].text.rfind("The car \"" + order[0] + "\" can't be ticked: " + damage.at(1), 0), 0u)
+      << messages->shown[2].text;
+  form.SAll->Click();
+  for (int car = 1; car <= 6; ++car) EXPECT_EQ(form.CLBCars->Checked(car - 1), damage.count(car) == 0) << car;
+  EXPECT_TRUE(state->cars.AddonCars[4].Selected);
+  EXPECT_FALSE(state->cars.AddonCars[1].Selected);
+
+  // The save: cars 2, 3 and 5 registered, as the headless apply does; car 4's tick kept.
+  form.SNone->Click();
+  form.CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  form.CLBCars->ClickAt(6, 2 + 4 * 13 + 6);
+  form.SaveChanges->Click();
+  EXPECT_EQ(messages->shown.size(), 3u) << messages->shown.back().text;
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({order[1], order[3], order[4]}));
+  fs::path other = root / "other";
+  DiskFileSystem layer;
+  demo::WriteDemoGame(layer, other.string(), 6);
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::ApplyGame(layer, cli::ApplyRequest{other.string(), true, {order[1], order[4]}}, out, err), 0) << err.str();
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), ReadBytes(other / "FrontEnd2/FrontEnd.ds"));
 }
 
 // A folder named EditCar.car makes no car: the window starts with the other cars as if
@@ -291,26 +449,6 @@ TEST_F(StartUpTest, AFolderNamedLikeTheCarFileMakesNoCarAndTheStartUpGoesOn) {
     EXPECT_EQ(form.CLBCars->Checked(k), Folder(k + 1) == "Alpha");
   }
   EXPECT_FALSE(form.Closed());
-}
-
-// Two bytes changed in a car file can give it counts the store cannot hold: the windows
-// name the car file and say what is wrong, not just "Range check error".
-TEST_F(StartUpTest, ACarFileTheStoreCannotHoldEndsTheProgramNamingTheFile) {
-  WriteDemo(3);
-  fs::path car = dir / "Autos/Bora/EditCar.car";
-  auto bytes = ReadBytes(car);
-  bytes[8] = 4;  // a fourth table, and its block at the end
-  const std::string table4("NDTBVAEn\0\0\0\0VAId\0\0\0\0VAiC\0VALb\0\0\0\0", 33);
-  bytes.insert(bytes.end(), table4.begin(), table4.end());
-  WriteBytes(car, bytes);
-  EXPECT_EQ(ProgramEntry(*state), 1);
-  ASSERT_EQ(messages->shown.size(), 1u);
-  EXPECT_EQ(messages->shown[0].title, "Error");
-  EXPECT_EQ(messages->shown[0].text, "Car file \"" + fs::canonical(dir).string() +
-                                         "/Autos/Bora/EditCar.car\" cannot be read at offset 8: it counts 4 tables, "
-                                         "and a car file may have at most 3.\n\nTarvik Manager ends here; the "
-                                         "front-end file and the settings file are unchanged.");
-  EXPECT_TRUE(state->Form1->Closed());
 }
 
 TEST_F(StartUpTest, AnErrorEscapingTheStartUpShowsTheApplicationErrorBox) {
@@ -651,6 +789,134 @@ TEST_F(MainWindowTest, ALetterTypedInTheCarListFindsTheCarAndOnlySpaceTicksIt) {
   EXPECT_EQ(Ticks(), deltaOnly);
   EXPECT_EQ(Flags(), deltaOnly);
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+// Two folders holding the same car file: both listed, and the Warning box names them with
+// the hint; nothing is removed.
+TEST_F(StartUpTest, DuplicateCarsAreNamedInTheWarningBox) {
+  WriteDemo(3);
+  fs::create_directory(dir / "Autos/Bora_v2");
+  fs::copy_file(dir / "Autos/Bora/EditCar.car", dir / "Autos/Bora_v2/EditCar.car");
+  StartUp(*state);
+  TForm1& form = *state->Form1;
+  ASSERT_EQ(form.CLBCars->Count(), 4);
+  form.Show();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ui::Application::WaitUntil([] { return false; }, 0.2);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  const std::string& text = messages->shown[0].text;
+  EXPECT_EQ(text.rfind("Some cars are listed more than once, under other folder names:\n\n", 0), 0u) << text;
+  EXPECT_TRUE(text.find("\"Bora\" and \"Bora_v2\" have the same EditCar.car, byte for byte\n") != std::string::npos ||
+              text.find("\"Bora_v2\" and \"Bora\" have the same EditCar.car, byte for byte\n") != std::string::npos)
+      << text;
+  EXPECT_TRUE(fs::exists(dir / "Autos/Bora_v2/EditCar.car"));
+}
+
+// ---- Pending ticks, and closing with them ----
+
+// A tick that differs from what TarvikMan.ini ticks shows "*" before the car's number; the
+// mark goes when the tick is put back, and from every item after a save.
+TEST_F(MainWindowTest, ATickNotYetSavedIsMarkedUntilTheSave) {
+  auto marked = [&] {
+    std::vector<bool> m;
+    for (int k = 0; k < form->CLBCars->Count(); ++k) m.push_back(form->CLBCars->ItemMarked(k));
+    return m;
+  };
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false, false, false}));
+  EXPECT_EQ(form->CLBCars->DisplayText(1), Folder(2) + std::string(93, ' ') + "*002");
+  EXPECT_EQ(form->CLBCars->Item(1), ItemText(Folder(2), 2));
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);  // put back: nothing waits
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+  form->SAll->Click();
+  EXPECT_EQ(marked(), std::vector<bool>(6, true));
+  form->SaveChanges->Click();
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+  // now unticking a saved tick waits for the save
+  form->CLBCars->SetItemIndex(3);
+  form->CLBCars->PressKey(ui::CheckListBox::kKeySpace);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, false, false, true, false, false}));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+// Closing with a pending tick asks; Cancel keeps the window and the tick, No closes and
+// saves nothing, Yes saves as "Apply changes" does, then closes.
+TEST_F(MainWindowTest, ClosingWithPendingTicksAsksToApplyThem) {
+  form->Show();
+  form->CLBCars->ClickAt(6, 2 + 2 * 13 + 6);
+  messages->threeWayAnswers = {ui::DialogAnswer::daCancel};
+  form->Close();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "Apply the changes before closing?");
+  EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
+  EXPECT_EQ(messages->shown[0].owner, form);
+  EXPECT_FALSE(form->Closed());
+  EXPECT_TRUE(form->CLBCars->Checked(2));
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+
+  messages->threeWayAnswers = {ui::DialogAnswer::daNo};
+  form->Close();
+  EXPECT_EQ(messages->shown.size(), 2u);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
+}
+
+TEST_F(MainWindowTest, YesOnClosingSavesThenCloses) {
+  form->Show();
+  form->CLBCars->ClickAt(6, 2 + 0 * 13 + 6);
+  form->CLBCars->ClickAt(6, 2 + 4 * 13 + 6);
+  messages->threeWayAnswers = {ui::DialogAnswer::daYes};
+  form->Close();
+  EXPECT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply({Folder(1), Folder(5)}));
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(1), Folder(5)}));
+}
+
+// Nothing pending: the window closes at once. "Apply && Run Tarvik" saves first, so it
+// never asks either.
+TEST_F(MainWindowTest, WithoutPendingTicksAndAfterApplyAndRunTheWindowClosesWithoutAsking) {
+  form->Show();
+  form->Close();
+  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(messages->shown.empty());
+
+  MakeState();
+  StartUp(*state);
+  form = state->Form1.get();
+  form->Show();
+  std::ofstream(dir / "Kalvora.exe") << "MZ";
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  form->BitBtn2->Click();
+  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(messages->shown.empty()) << messages->shown[0].text;
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(2)}));
+}
+
+// Under a window manager, Alt+F4 on the main window asks the same question.
+TEST_F(MainWindowTest, AltF4UnderAWindowManagerAsksTheQuestion) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  form->Show();
+  ui::Application::WaitUntil([] { return false; }, 0.5);
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  messages->threeWayAnswers = {ui::DialogAnswer::daCancel, ui::DialogAnswer::daNo};
+  // the window manager's own key: the main window active, as a player's click makes it
+  const std::string id = std::to_string(form->NativeWindowId());
+  const std::vector<std::string> altF4{"windowactivate", "--sync", id, "sleep", "0.1", "key", "alt+F4"};
+  ASSERT_TRUE(ui::guitest::Xdotool(altF4));
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "Apply the changes before closing?");
+  EXPECT_FALSE(form->Closed());
+  ASSERT_TRUE(ui::guitest::Xdotool(altF4));
+  ui::Application::WaitUntil([&] { return form->Closed(); }, 3);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(messages->shown.size(), 2u);
   EXPECT_FALSE(fs::exists(dir / "TarvikMan.ini"));
 }
 

@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "platform/disk_file_system.h"
 #include "support/temp_folder.h"
+#include "ui/application.h"
 #include "ui/form.h"
 
 namespace tarvik::app::testing {
@@ -44,6 +45,17 @@ class RecordingMessages : public MessageBoxes {
     if (asked >= answers.size()) return false;
     return answers[asked++];
   }
+  // A three-way question is recorded as a message, and answered from threeWayAnswers, in
+  // order (Cancel when they have run out).
+  ui::DialogAnswer AskYesNoCancel(ui::Form* owner, const std::string& text, const std::string& title) override {
+    Record(owner, text, title, false);
+    shown.back().question = true;
+    if (threeWayAnswers.empty()) return ui::DialogAnswer::daCancel;
+    const ui::DialogAnswer answer = threeWayAnswers.front();
+    threeWayAnswers.erase(threeWayAnswers.begin());
+    return answer;
+  }
+  std::vector<ui::DialogAnswer> threeWayAnswers;
   std::vector<ShownMessage> shown;
   std::vector<bool> answers;
   std::size_t asked = 0;

@@ -97,6 +97,7 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   SNone->OnClick = [this](ui::Control* sender) { SAllClick(sender); };
   AddCars->OnClick = [this](ui::Control* sender) { AddCarsClick(sender); };
   CLBCars->OnDropFiles = [this](const std::vector<std::string>& paths) { InstallCars(paths); };
+  CLBCars->OnTickRefused = [this](int index) { TellDamagedCar(index); };
   // While cars are being installed the window stays painted, and so takes events: the
   // buttons wait for the install, and closing the window waits for its end.
   for (ui::Button* b : {SaveChanges, BitBtn2, BitBtn1, SAll, SNone, AddCars}) {
@@ -107,12 +108,14 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   // Closing during an install asks whether to stop it: Yes stops it where it is (what is not
   // yet in place goes) and closes the window once it has stopped; No goes on with it.
   OnCloseQuery = [this](ui::Form*) {
-    if (!installing_) return true;
-    if (!closeAfterInstall_ && state_.messages.Ask(this, kStopInstallQuestion, kWarningTitle)) {
-      stopInstall_ = true;
-      closeAfterInstall_ = true;
+    if (installing_) {
+      if (!closeAfterInstall_ && state_.messages.Ask(this, kStopInstallQuestion, kWarningTitle)) {
+        stopInstall_ = true;
+        closeAfterInstall_ = true;
+      }
+      return false;
     }
-    return false;
+    return MayClose();
   };
 
   FormCreate(this);
@@ -170,9 +173,8 @@ void TForm1::FormCreate(ui::Control* Sender) {
   switch (loaded.problem) {
     case LoadProblem::kNone:
       // TarvikMan.ini's ticks, read into the car list, shown in the check list.
-      for (int k = 0; k < CLBCars->Count(); ++k) {
-        if (state_.cars.AddonCars[k + 1].Selected) CLBCars->SetChecked(k, true);
-      }
+      ShowTicks();
+      TicksSaved();  // as TarvikMan.ini has them
       ticksSeen_ = TicksFileNow();
       TellStartUpWarnings();
       RemoveKilledInstallsLater();
@@ -203,10 +205,28 @@ void TForm1::FormCreate(ui::Control* Sender) {
 }
 
 void TForm1::TellStartUpWarnings() {
-  std::string text = NestedCarsText();
-  const std::string unused = UnusedTicksText();
-  if (!unused.empty()) text += (text.empty() ? "" : "\n\n") + unused;
-  if (text.empty()) return;
+  // Everything the player should know of the collection, in one box: never one per car.
+  std::vector<std::string> parts;
+  std::string damaged;
+  for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
+    if (state_.cars.AddonCars[i].Damaged()) damaged += state_.cars.AddonCars[i].Damage + "\n";
+  }
+  if (!damaged.empty()) parts.push_back(DamagedCarsMessage(damaged));
+  try {
+    std::string duplicates;
+    for (const std::vector<std::int32_t>& group : DuplicateCars(state_.fs, state_.GameDir, state_.cars)) {
+      duplicates += DuplicateCarsText(state_.cars, group) + "\n";
+    }
+    if (!duplicates.empty()) parts.push_back(DuplicateCarsMessage(duplicates));
+  } catch (const std::exception&) {
+    // only a hint: a car file that can't be read again is the next start's to report
+  }
+  if (!state_.cars.LeftOut.empty()) parts.push_back(LeftOutCarsMessage(LeftOutCarsText(state_.cars)));
+  if (std::string nested = NestedCarsText(); !nested.empty()) parts.push_back(nested);
+  if (std::string unused = UnusedTicksText(); !unused.empty()) parts.push_back(unused);
+  if (parts.empty()) return;
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : "\n\n") + part;
   // Once the main window is up, over it.
   ui::Application::After(0, [this, text] { state_.messages.Show(this, text, kWarningTitle); });
 }
@@ -259,13 +279,77 @@ void TForm1::RemoveKilledInstallsLater() {
   });
 }
 
+bool TForm1::TickPending(int index) const {
+  const TAddonCar& car = state_.cars.AddonCars[index + 1];
+  return !car.Damaged() && CLBCars->Checked(index) != (savedTicks_.count(car.FolderName) > 0);
+}
+
+void TForm1::ShowPendingTicks() {
+  for (int k = 0; k < CLBCars->Count(); ++k) CLBCars->SetItemMarked(k, TickPending(k));
+}
+
+void TForm1::TicksSaved() {
+  savedTicks_.clear();
+  for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
+    if (state_.cars.AddonCars[i].Selected) savedTicks_.insert(state_.cars.AddonCars[i].FolderName);
+  }
+  ShowPendingTicks();
+}
+
+bool TForm1::HasPendingTicks() const {
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    if (TickPending(k)) return true;
+  }
+  return false;
+}
+
+bool TForm1::MayClose() {
+  if (!HasPendingTicks()) return true;
+  switch (state_.messages.AskYesNoCancel(this, kApplyBeforeClosing, kApplicationTitle)) {
+    case ui::DialogAnswer::daYes:
+      // A save that fails keeps the window, with the error shown, as the button does.
+      try {
+        SaveDS(nullptr);
+      } catch (const std::exception& e) {
+        ui::Application::HandleException(e);
+        return false;
+      }
+      return true;
+    case ui::DialogAnswer::daNo:
+      return true;
+    case ui::DialogAnswer::daCancel:
+      break;
+  }
+  return false;
+}
+
+void TForm1::TellDamagedCar(int index) {
+  const TAddonCar& car = state_.cars.AddonCars[index + 1];
+  state_.messages.Show(this, DamagedCarMessage(car.FolderName, car.Damage), kWarningTitle);
+}
+
+void TForm1::ShowTicks() {
+  // A damaged car shows no tick: it can't be registered, and its tick is kept aside.
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    const TAddonCar& car = state_.cars.AddonCars[k + 1];
+    CLBCars->SetChecked(k, car.Selected && !car.Damaged());
+  }
+}
+
 void TForm1::PopulateCarList() {
   std::vector<std::string> items;
   items.reserve(static_cast<std::size_t>(std::max(state_.cars.AddonCarCount, 0)));
   for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
-    items.push_back(state_.cars.AddonCars[i].FolderName + std::string(93, ' ') + IntToPaddedStr(i, 3));
+    const TAddonCar& car = state_.cars.AddonCars[i];
+    // A damaged car shows "damaged" where its number stands.
+    // three digits, four past 999
+    items.push_back(car.FolderName + std::string(93, ' ') +
+                    (car.Damaged() ? kDamagedMark : IntToPaddedStr(i, i > 999 ? 4 : 3)));
   }
   CLBCars->AddItems(items);  // one layout of the list for all of them
+  for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
+    if (state_.cars.AddonCars[i].Damaged()) CLBCars->SetItemEnabled(i - 1, false);
+  }
   // The cars at positions 16 and 42 are never registered, ticked or not: greyed.
   for (int k = 0; k < CLBCars->Count(); ++k) {
     if (IsNeverRegistered(k + 1)) CLBCars->SetGreyed(k, true);
@@ -275,12 +359,16 @@ void TForm1::PopulateCarList() {
 }
 
 void TForm1::CLBCarsClick(ui::Control* Sender) {
+  // A damaged car keeps the tick TarvikMan.ini gave it: the list can't change it.
   int newlyTicked = 0;  // a car never registered that the player has just ticked
   for (int k = 0; k < CLBCars->Count(); ++k) {
+    TAddonCar& car = state_.cars.AddonCars[k + 1];
+    if (car.Damaged()) continue;
     const bool ticked = CLBCars->Checked(k);
-    if (Sender && ticked && !state_.cars.AddonCars[k + 1].Selected && IsNeverRegistered(k + 1)) newlyTicked = k + 1;
-    state_.cars.AddonCars[k + 1].Selected = ticked;
+    if (Sender && ticked && !car.Selected && IsNeverRegistered(k + 1)) newlyTicked = k + 1;
+    car.Selected = ticked;
   }
+  ShowPendingTicks();
   if (newlyTicked > 0) TellNeverRegistered(newlyTicked);
 }
 
@@ -292,7 +380,9 @@ void TForm1::TellNeverRegistered(std::int32_t car) {
 
 void TForm1::SAllClick(ui::Control* Sender) {
   bool tick = Sender == SAll;
-  for (int k = 0; k < CLBCars->Count(); ++k) CLBCars->SetChecked(k, tick);
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    if (CLBCars->ItemEnabled(k)) CLBCars->SetChecked(k, tick);
+  }
   CLBCarsClick(nullptr);
 }
 
@@ -308,6 +398,7 @@ void TForm1::SaveDS(ui::Control*) {
   }
   tarvik::SaveDS(state_.fs, state_.GameDir, state_.ds, state_.cars, *state_.store);
   ticksSeen_ = TicksFileNow();
+  TicksSaved();
 }
 
 std::optional<std::vector<std::uint8_t>> TForm1::TicksFileNow() {
@@ -445,9 +536,11 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
   }
   if (!placed.empty() && !closeAfterInstall_) {
     // The ticks as the list has them now, clicks made during the install included.
+    // A damaged car's kept tick goes with it: a car put in its place comes ticked.
     std::vector<std::string> ticked = placed;
     for (int k = 0; k < CLBCars->Count(); ++k) {
-      if (CLBCars->Checked(k)) ticked.push_back(state_.cars.AddonCars[k + 1].FolderName);
+      const TAddonCar& car = state_.cars.AddonCars[k + 1];
+      if (CLBCars->Checked(k) || (car.Damaged() && car.Selected)) ticked.push_back(car.FolderName);
     }
     RescanProgress rescan(progress);
     RefillCarList(ticked, rescan);
@@ -475,7 +568,8 @@ void TForm1::RefillCarList(const std::vector<std::string>& ticked, ScanObserver&
   state_.store = std::move(store);
   CLBCars->Clear();
   PopulateCarList();
-  for (int k = 0; k < CLBCars->Count(); ++k) CLBCars->SetChecked(k, state_.cars.AddonCars[k + 1].Selected);
+  ShowTicks();
+  ShowPendingTicks();
 }
 
 }  // namespace tarvik::app

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,29 @@ class TForm1 : public ui::Form {
 
  private:
   AppState& state_;
-  // Names, in one Warning box, the cars that start-up found one folder too deep and the
-  // lines of TarvikMan.ini that tick no car (a car folder removed by hand while ticked).
+  // One Warning box, once the window is up, naming the damaged cars, the duplicates, the car
+  // folders past the list's capacity, the cars one folder too deep and the ticks of no car
+  // that start-up found; none when there are none.
   void TellStartUpWarnings();
+  // The cars one folder too deep, as the Warning box tells them; empty when there are none.
   std::string NestedCarsText();
+  // Why the damaged car at list index can't be ticked, in a message box.
+  void TellDamagedCar(int index);
+  // Each item ticked as its car's Selected flag says; a damaged car's never.
+  void ShowTicks();
+  // Whether the item's tick differs from what TarvikMan.ini ticks as last saved (a damaged
+  // car's never does): the item then shows the pending mark.
+  bool TickPending(int index) const;
+  void ShowPendingTicks();
+  bool HasPendingTicks() const;
+  // The ticks are as TarvikMan.ini has them (read at start-up, or just saved).
+  void TicksSaved();
+  // Closing with pending ticks asks whether to apply them first: Yes saves and closes (a
+  // failed save keeps the window), No closes, Cancel keeps the window.
+  bool MayClose();
+  std::set<std::string> savedTicks_;  // the folder names TarvikMan.ini ticks as last saved
+  // The lines of TarvikMan.ini that tick no car (a car folder removed by hand while ticked),
+  // as the Warning box tells them; empty when there are none.
   std::string UnusedTicksText();
 
   // TarvikMan.ini as this window last read or saved it (nothing: there was none), and what

@@ -75,6 +75,41 @@ inline std::string NeverRegisteredMessage(std::int32_t car, const std::string& f
          "it.\n\nRename its folder under \"" + ShownPath("Autos\\") + "\" to move it to another position.";
 }
 
+// A car whose EditCar.car can't be read: its item shows this where its number stands.
+inline constexpr const char* kDamagedMark = "damaged";
+
+// What to do about a damaged car.
+inline constexpr const char* kDamagedCarFix =
+    "Move the car's folder out of \"Autos\\\", then add the car again from its archive (\"Add cars\" or a drop "
+    "onto the list).";
+
+// A click or Space on a damaged car: which car, why (file, offset, cause) and the fix.
+inline std::string DamagedCarMessage(const std::string& name, const std::string& damage) {
+  return "The car \"" + name + "\" can't be ticked: " + damage + ".\n\n" + kDamagedCarFix;
+}
+
+// Every damaged car found at start-up, one "car file ... at offset ..." line each.
+inline std::string DamagedCarsMessage(const std::string& lines) {
+  return "Some car files can't be read, so their cars are listed as damaged and can't be ticked:\n\n" + lines + "\n" +
+         kDamagedCarFix;
+}
+
+// Cars whose car files are the same, byte for byte: one line each group, then the hint.
+inline std::string DuplicateCarsMessage(const std::string& lines) {
+  return "Some cars are listed more than once, under other folder names:\n\n" + lines +
+         "\nOften that is an update installed beside the old version. Nothing was removed: move the folders you "
+         "don't want out of \"Autos\\\".";
+}
+
+// More car folders than the list holds: which were left out, then the fix.
+inline std::string LeftOutCarsMessage(const std::string& leftOut) {
+  return "The list shows the first cars only. " + leftOut + ".\n\nMove car folders out of \"Autos\\\" until at most "
+         "1024 are left.";
+}
+
+// Closing the main window with ticks not yet saved.
+inline constexpr const char* kApplyBeforeClosing = "Apply the changes before closing?";
+
 // The About box.
 inline constexpr const char* kVersionLine = "Tarvik Manager       Version 0.1c (08 Aug 2010)";
 inline constexpr const char* kDescription = "Manages Tarvik addon cars";

@@ -111,8 +111,8 @@ bool CarFilePath(const std::string& gameDir, const std::string& folderName, std:
          JoinChild(folder, kCarFileName, path);
 }
 
-void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
-                 DescriptionStore& store) {
+std::size_t GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
+                        DescriptionStore& store) {
   std::string path;
   if (!CarFilePath(gameDir, folderName, &path)) throw InOutError(kInvalidFilename, folderName);
   // One read into the store's buffer; a file that fills it whole is too large, and the
@@ -131,6 +131,7 @@ void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& 
   }
   if (got > kDSBufferSize) TooLarge(path, std::max<std::uint64_t>(file.size, got));
   ParseCarDescription(buffer.first(got), car, store, path);
+  return got;
 }
 
 void ParseCarDescription(std::span<const std::uint8_t> bytes, std::int32_t car, DescriptionStore& store,

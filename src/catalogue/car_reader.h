@@ -22,8 +22,10 @@ bool CarFilePath(const std::string& gameDir, const std::string& folderName, std:
 // Reads gameDir\Autos\folderName\EditCar.car in one go into the store's read buffer and parses it
 // into the store under the car number. Errors: InOutError from the file layer (InvalidFilename
 // for a folder name CarFilePath refuses), and those of ParseCarDescription.
-void GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
-                 DescriptionStore& store);
+// Returns the file's size: its bytes stay at the front of the store's read buffer until the
+// next file is read.
+std::size_t GetAutoInfo(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
+                        DescriptionStore& store);
 
 // A range error or an integer overflow met while the car file at path was read as car
 // number car, raised again as a DamagedFileError that names the file and says what is

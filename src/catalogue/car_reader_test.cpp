@@ -266,11 +266,11 @@ TEST(CarReaderTest, StoreLimitsAreTheRangeError) {
     }
   }
   {
-    SCOPED_TRACE("car 257; car 256 is the last");
+    SCOPED_TRACE("car 1025; car 1024 is the last");
     DescriptionStore store;
-    ParseCarDescription(GoodCar(), 256, store, "car");
-    EXPECT_EQ(store.AutoValue(256, 1, 1, 2), Text("abc"));
-    EXPECT_THROW(ParseCarDescription(GoodCar(), 257, store, "car"), RangeError);
+    ParseCarDescription(GoodCar(), 1024, store, "car");
+    EXPECT_EQ(store.AutoValue(1024, 1, 1, 2), Text("abc"));
+    EXPECT_THROW(ParseCarDescription(GoodCar(), 1025, store, "car"), RangeError);
     EXPECT_THROW(ParseCarDescription(GoodCar(), 0, store, "car"), RangeError);
   }
 }

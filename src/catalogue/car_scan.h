@@ -2,6 +2,7 @@
 // SearchAutos: finds the add-on cars under gameDir\Autos, fills the car list in the order
 // the folder listing gives them, and reads every car's description into the store.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -43,20 +44,33 @@ std::string CarFileFolderText(const std::string& name);
 
 // Sets the current directory to gameDir and then to its Autos folder (where it is left).
 // A missing Autos folder is reported to the observer and leaves the list empty. Every
-// sub-folder holding a file EditCar.car (hidden folders too) becomes a car; a 1025th raises
-// the range error before any car is read. Then each car's description is read in car-number
-// order (GetAutoInfo), with its progress caption shown first. Errors of the file layer and
-// of GetAutoInfo are not caught, except that a range error or an integer overflow met
-// while one car file is read (a 257th car, a fourth table, a 513th row, a "Cond" block of
-// more than 255 texts) becomes a DamagedFileError naming that car file and saying what is
-// wrong, with the offset of the count that is over its limit.
+// sub-folder holding a file EditCar.car (hidden folders too) becomes a car, up to the list's
+// capacity; the folders past it go to the list's LeftOut, in listing order. Then each car's description is read in car-number
+// order (GetAutoInfo), with its progress caption shown first. A car file that can't be read
+// (cut short, an unknown value tag, a count over the store's limits, a pipe, no right to
+// read it) marks its car damaged, with CarDamageText, and the scan goes on. Errors of the
+// file layer met outside the car files are not caught.
 void SearchAutos(FileSystem& fs, const std::string& gameDir, CarList& cars, DescriptionStore& store,
                  ScanObserver& observer);
 
+// Why a car file can't be read, as the player reads it: the file, the offset where the
+// file knows one, and the cause.
+std::string CarDamageText(const std::string& carFile, const std::exception& e);
+
 // One car's description, as SearchAutos reads it (GetAutoInfo): a range error or an
 // integer overflow met in the car file becomes the DamagedFileError described above.
-void ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName, std::int32_t car,
-                        DescriptionStore& store);
+// Returns the car file's fingerprint, for finding duplicates.
+CarFingerprint ReadCarDescription(FileSystem& fs, const std::string& gameDir, const std::string& folderName,
+                                  std::int32_t car, DescriptionStore& store);
+
+// Cars whose car files are the same, byte for byte: each group in list order, the groups
+// in the order of their first car. Damaged cars are left out. Candidates are found by their
+// fingerprints and then compared whole, so the files are read again only for them. Errors
+// of the file layer are not caught.
+std::vector<std::vector<std::int32_t>> DuplicateCars(FileSystem& fs, const std::string& gameDir, const CarList& cars);
+
+// "\"Kestrel\" and \"Kestrel_v2\" have the same EditCar.car, byte for byte"
+std::string DuplicateCarsText(const CarList& cars, const std::vector<std::int32_t>& group);
 
 // A car unpacked one folder too deep: "Autos\Pack" holds no EditCar.car, but
 // "Autos\Pack\Kestrel" does. The scan does not list it.

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,78 +195,101 @@ TEST_F(SearchAutosTest, AMissingGameFolderIsTheIoError) {
   EXPECT_TRUE(observer.events.empty());
 }
 
-TEST_F(SearchAutosTest, ADamagedCarFileEndsTheScanNamingIt) {
-  game.WriteFile("Autos/Bad/EditCar.car", Bytes().Header(1).Table(1, 0).Row(1, 0).Raw({4, 0, 0, 0, 0}).data());
-  try {
-    SearchAutos(fs, game.Path(), cars, store, observer);
-    FAIL() << "no error";
-  } catch (const DamagedFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "damaged car file \"" + Shown(game.Path() + "\\Autos\\Bad\\EditCar.car") +
-                                         "\": unknown value tag 4 at offset 131 (table 1, row 1, value 1)");
-  }
-  EXPECT_THAT(observer.events, ElementsAre("show", "caption: 1/1 (Bad)"));
-}
-
-// A count the store cannot hold names the car file, says what is wrong and where the count
-// stands, where the store's own error would say only "Range check error".
-TEST_F(SearchAutosTest, ACountTheStoreCannotHoldNamesTheCarFileAndTheOffset) {
+// A car file that doesn't read marks its car damaged, naming the file, the offset and the
+// cause, and the scan goes on: the cars before and after it are read and listed.
+TEST_F(SearchAutosTest, ADamagedCarFileMarksItsCarAndTheScanGoesOn) {
   Bytes rows513 = Bytes().Header(2).Table(0, 0).Table(513, 0);
   for (std::uint32_t r = 1; r <= 513; ++r) rows513.Row(0, r);
+  std::vector<std::uint8_t> cut = CarFile(7);
+  cut.resize(cut.size() - 3);
   struct Case {
     const char* name;
     std::vector<std::uint8_t> file;
-    std::int64_t offset;
-    std::string what;
+    std::string damage;  // after "<path>\""
   } cases[] = {
-      {"a fourth table", Bytes().Header(4).Table(0, 0).Table(0, 0).Table(0, 0).Table(0, 0).data(), 8,
-       "it counts 4 tables, and a car file may have at most 3"},
-      {"a 513th row", rows513.data(), 74, "it counts 513 rows in table 2, and a table may have at most 512"},
-      {"300 conditions", Bytes().Header(1).Table(1, 0).Str("Cond").U32(300).data(), 70,
-       "it counts 300 conditions before row 1 of table 1, and a table may have at most 255"},
+      {"an unknown value tag", Bytes().Header(1).Table(1, 0).Row(1, 0).Raw({4, 0, 0, 0, 0}).data(),
+       "\": unknown value tag 4 at offset 131 (table 1, row 1, value 1)"},
+      {"a cut file", cut, "\": cut short in the value at offset 131 (table 1, row 1, value 1; 5 bytes needed, 2 left)"},
+      {"a fourth table", Bytes().Header(4).Table(0, 0).Table(0, 0).Table(0, 0).Table(0, 0).data(),
+       "\" cannot be read at offset 8: it counts 4 tables, and a car file may have at most 3"},
+      {"a 513th row", rows513.data(), "\" cannot be read at offset 74: it counts 513 rows in table 2, and a table may have at most 512"},
+      {"300 conditions", Bytes().Header(1).Table(1, 0).Str("Cond").U32(300).data(),
+       "\" cannot be read at offset 70: it counts 300 conditions before row 1 of table 1, and a table may have at most 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    folder.WriteFile("Autos/Good/EditCar.car", CarFile(1));
-    folder.WriteFile("Autos/R&D/EditCar.car", c.file);
-    CarList list;
-    DescriptionStore descriptions;
-    const std::string path = folder.Path() + "\\Autos\\R&D\\EditCar.car";
-    try {
+    for (int i = 1; i <= 5; ++i) folder.WriteFile("Autos/C" + std::to_string(i) + "/EditCar.car", CarFile(i));
+    CarList probe;
+    DescriptionStore probeStore;
+    SearchAutos(fs, folder.Path(), probe, probeStore, observer);
+    // the damaged car first, in the middle and last in list order
+    for (int at : {1, 3, 5}) {
+      SCOPED_TRACE("car " + std::to_string(at));
+      const std::string bad = probe.AddonCars[at].FolderName;
+      folder.WriteFile("Autos/" + bad + "/EditCar.car", c.file);
+      CarList list;
+      DescriptionStore descriptions;
       SearchAutos(fs, folder.Path(), list, descriptions, observer);
-      ADD_FAILURE() << "no error";
-    } catch (const DamagedFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "car file \"" + Shown(path) + "\" cannot be read at offset " +
-                                           std::to_string(c.offset) + ": " + c.what);
-      EXPECT_EQ(e.Path(), path);
-      EXPECT_EQ(e.Offset(), c.offset);
+      ASSERT_EQ(list.AddonCarCount, 5);
+      for (std::int32_t car = 1; car <= 5; ++car) {
+        const TAddonCar& listed = list.AddonCars[car];
+        if (car == at) {
+          const std::string path = folder.Path() + "\\Autos\\" + bad + "\\EditCar.car";
+          const std::string prefix = c.damage[1] == ':' ? "damaged car file \"" : "car file \"";
+          EXPECT_EQ(listed.Damage, prefix + Shown(path) + c.damage);
+        } else {
+          EXPECT_FALSE(listed.Damaged()) << listed.Damage;
+          EXPECT_EQ(descriptions.AutoValue(car, 1, 1, 1).IntValue(), listed.FolderName[1] - '0');
+        }
+      }
+      folder.WriteFile("Autos/" + bad + "/EditCar.car", CarFile(bad[1] - '0'));
     }
   }
 }
 
-TEST_F(SearchAutosTest, The257thCarIsRefusedNamingItsFileAfter256AreRead) {
-  for (int i = 1; i <= 257; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
-  try {
-    SearchAutos(fs, game.Path(), cars, store, observer);
-    ADD_FAILURE() << "no error";
-  } catch (const DamagedFileError& e) {
-    // named after the car file it met, with the store's own message
-    const std::string path = game.Path() + "\\Autos\\" + cars.AddonCars[257].FolderName + "\\EditCar.car";
-    EXPECT_EQ(std::string(e.what()), "car file \"" + Shown(path) +
-                                         "\" cannot be read: it is car 257, and at most 256 cars can be read "
-                                         "(Range check error)");
-  }
-  EXPECT_EQ(cars.AddonCarCount, 257);
-  for (std::int32_t car : {1, 256}) {
-    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue(), std::stoi(cars.AddonCars[car].FolderName));
+#ifndef _WIN32
+// A pipe where the car file should be: damaged too, and read without waiting.
+TEST_F(SearchAutosTest, ACarFileThatCannotBeOpenedMarksItsCarDamaged) {
+  game.WriteFile("Autos/A/EditCar.car", CarFile(1));
+  game.WriteFile("Autos/B/EditCar.car", CarFile(2));
+  const std::string pipe = game.Path() + "/Autos/B/EditCar.car";
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  ASSERT_EQ(cars.AddonCarCount, 2);
+  for (std::int32_t car = 1; car <= 2; ++car) {
+    if (cars.AddonCars[car].FolderName == "A") {
+      EXPECT_FALSE(cars.AddonCars[car].Damaged());
+    } else {
+      EXPECT_EQ(cars.AddonCars[car].Damage.rfind("car file \"" + Shown(game.Path() + "\\Autos\\B\\EditCar.car") +
+                                                     "\" cannot be read: ",
+                                                 0),
+                0u)
+          << cars.AddonCars[car].Damage;
+    }
   }
 }
+#endif
 
-TEST_F(SearchAutosTest, The1025thCarIsTheRangeErrorBeforeAnyIsRead) {
-  for (int i = 1; i <= 1025; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
-  EXPECT_THROW(SearchAutos(fs, game.Path(), cars, store, observer), RangeError);
-  EXPECT_TRUE(observer.events.empty());
-  EXPECT_EQ(store.AutoTableCount(1), 0);
+// Cars past 256 are read like any other, up to the list's 1024; the folders after the
+// 1024th are left out, in listing order, and named.
+TEST_F(SearchAutosTest, UpTo1024CarsAreReadAndTheFoldersPastThemAreLeftOut) {
+  for (int i = 1; i <= 1030; ++i) game.WriteFile("Autos/" + std::to_string(i) + "/EditCar.car", CarFile(i));
+  SearchAutos(fs, game.Path(), cars, store, observer);
+  ASSERT_EQ(cars.AddonCarCount, 1024);
+  const std::vector<std::string> order = ListingOrder();
+  ASSERT_EQ(order.size(), 1030u);
+  EXPECT_EQ(cars.LeftOut, std::vector<std::string>(order.begin() + 1024, order.end()));
+  for (std::int32_t car : {1, 256, 257, 300, 1024}) {
+    EXPECT_EQ(cars.AddonCars[car].FolderName, order[static_cast<std::size_t>(car - 1)]);
+    EXPECT_FALSE(cars.AddonCars[car].Damaged()) << cars.AddonCars[car].Damage;
+    EXPECT_EQ(store.AutoValue(car, 1, 1, 1).IntValue(), std::stoi(cars.AddonCars[car].FolderName));
+  }
+  EXPECT_EQ(observer.events[1], "caption: 1/1024 (" + order[0] + ")");
+  EXPECT_EQ(LeftOutCarsText(cars), "1030 car folders hold an EditCar.car, and the list holds 1024: the 6 after the "
+                                   "1024th are left out (\"" + order[1024] + "\", \"" + order[1025] + "\", \"" +
+                                       order[1026] + "\", \"" + order[1027] + "\", \"" + order[1028] + "\" and 1 more)");
 }
 
 }  // namespace

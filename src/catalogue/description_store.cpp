@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "util/errors.h"
 
@@ -21,12 +22,6 @@ void CheckTable(std::int32_t t) {
 }
 void CheckRow(std::int32_t r) {
   if (r < 1 || r > kStoreRows) throw RangeError();
-}
-
-std::size_t TableIndex(std::int32_t car, std::int32_t t) {
-  CheckCar(car);
-  CheckTable(t);
-  return static_cast<std::size_t>(car - 1) * kStoreTables + static_cast<std::size_t>(t - 1);
 }
 
 }  // namespace
@@ -49,22 +44,59 @@ struct DescriptionStore::Slot {
   std::int32_t valueCount;
 };
 
+// One car's tables, made when the car is first written into the store.
+struct DescriptionStore::Car {
+  std::int32_t tableCount = 0;
+  Table tables[kStoreTables];
+};
+
 struct DescriptionStore::Impl {
-  std::int32_t tableCounts[kStoreCars] = {};
-  Table tables[std::size_t{kStoreCars} * kStoreTables];
+  // Cars 1..cars.size(), grown as cars are written: a store for a few cars stays small.
+  std::vector<Car> cars;
   ModelArena arena;
   std::unique_ptr<std::uint8_t[]> readBuffer;  // made at the first car file
 
+  // A car never written has no tables: it reads as this one.
+  static const Car& Empty() {
+    static const Car empty;
+    return empty;
+  }
+  const Car& Read(std::int32_t car) const {
+    CheckCar(car);
+    return static_cast<std::size_t>(car) <= cars.size() ? cars[static_cast<std::size_t>(car - 1)] : Empty();
+  }
+  Car& Write(std::int32_t car) {
+    CheckCar(car);
+    const auto wanted = static_cast<std::size_t>(car);
+    if (wanted > cars.size()) {
+      // Room for 64 cars at first, then twice as much each time, so that cars read one
+      // after another don't move the list at each.
+      if (wanted > cars.capacity()) cars.reserve(std::max({wanted, std::size_t{64}, cars.capacity() * 2}));
+      cars.resize(wanted);
+    }
+    return cars[static_cast<std::size_t>(car - 1)];
+  }
+  const Table& ReadTable(std::int32_t car, std::int32_t t) const {
+    const Car& c = Read(car);
+    CheckTable(t);
+    return c.tables[t - 1];
+  }
+  Table& WriteTable(std::int32_t car, std::int32_t t) {
+    CheckCar(car);
+    CheckTable(t);
+    return Write(car).tables[t - 1];
+  }
+
   // The slot of row r, or null when the table has no slot for it yet (nothing read there).
   const Slot* Find(std::int32_t car, std::int32_t t, std::int32_t r) const {
-    const Table& table = tables[TableIndex(car, t)];
+    const Table& table = ReadTable(car, t);
     CheckRow(r);
     return r <= table.slotCount ? &table.slots[r - 1] : nullptr;
   }
 
   Slot& Make(std::int32_t car, std::int32_t t, std::int32_t r) {
-    Table& table = tables[TableIndex(car, t)];
     CheckRow(r);
+    Table& table = WriteTable(car, t);
     if (r > table.slotCount) {
       // Room for every row the table counts, and never less than twice the old room, so
       // that a table read past its count does not move its slots at every row.
@@ -84,22 +116,16 @@ struct DescriptionStore::Impl {
 DescriptionStore::DescriptionStore() : impl_(std::make_unique<Impl>()) {}
 DescriptionStore::~DescriptionStore() = default;
 
-std::int32_t& DescriptionStore::AutoTableCount(std::int32_t car) {
-  CheckCar(car);
-  return impl_->tableCounts[car - 1];
-}
+std::int32_t& DescriptionStore::AutoTableCount(std::int32_t car) { return impl_->Write(car).tableCount; }
 
-std::int32_t DescriptionStore::AutoTableCount(std::int32_t car) const {
-  CheckCar(car);
-  return impl_->tableCounts[car - 1];
-}
+std::int32_t DescriptionStore::AutoTableCount(std::int32_t car) const { return impl_->Read(car).tableCount; }
 
 std::int32_t& DescriptionStore::AutoRowCount(std::int32_t car, std::int32_t t) {
-  return impl_->tables[TableIndex(car, t)].rowCount;
+  return impl_->WriteTable(car, t).rowCount;
 }
 
 std::int32_t DescriptionStore::AutoRowCount(std::int32_t car, std::int32_t t) const {
-  return impl_->tables[TableIndex(car, t)].rowCount;
+  return impl_->ReadTable(car, t).rowCount;
 }
 
 std::int32_t DescriptionStore::AutoValueCount(std::int32_t car, std::int32_t t, std::int32_t r) const {

@@ -1,19 +1,21 @@
 #pragma once
-// The description store: for every car (1..256), table (1..3) and row (1..512) of its
-// EditCar.car, the row's typed values. A car pays only for the rows its file has: a
-// table's row slots are made when its rows are read, as many as it counts. Every access
-// is checked: a car number above 256, a fourth table or a 513th row raises the range
-// error; a row within the 512 that was never read has no values.
+// The description store: for every car (1..1024, as many as the car list holds), table
+// (1..3) and row (1..512) of its EditCar.car, the row's typed values. The store grows with
+// the cars written into it, and a car pays only for the rows its file has: a table's row
+// slots are made when its rows are read, as many as it counts. Every access is checked: a
+// car number above 1024, a fourth table or a 513th row raises the range error; a car or a
+// row within the limits that was never read has no tables or values.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "catalogue/car_list.h"
 #include "dataset/model.h"
 
 namespace tarvik {
 
-constexpr std::int32_t kStoreCars = 256;
+constexpr std::int32_t kStoreCars = kAddonCarCapacity;
 constexpr std::int32_t kStoreTables = 3;
 constexpr std::int32_t kStoreRows = 512;
 
@@ -53,6 +55,7 @@ class DescriptionStore {
  private:
   struct Slot;
   struct Table;
+  struct Car;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -9,10 +9,11 @@ namespace {
 // Counts heap allocations while a test asks for it, to show what the store costs.
 bool g_counting = false;
 long g_allocations = 0;
+std::size_t g_bytes = 0;
 }  // namespace
 
 void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
+  if (g_counting) ++g_allocations, g_bytes += size;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -29,10 +30,12 @@ class AllocationCount {
  public:
   AllocationCount() {
     g_allocations = 0;
+    g_bytes = 0;
     g_counting = true;
   }
   ~AllocationCount() { g_counting = false; }
   long Count() const { return g_allocations; }
+  std::size_t Bytes() const { return g_bytes; }
 };
 
 TEST(DescriptionStoreTest, IsAllocatedOnceAndEmptySlotsCostNoHeap) {
@@ -49,14 +52,31 @@ TEST(DescriptionStoreTest, IsAllocatedOnceAndEmptySlotsCostNoHeap) {
   AllocationCount count;
   store.AllocateRow(17, 2, 300, 3);
   const long first = count.Count();
-  EXPECT_LE(first, 2);  // the arena's first block (and its list of blocks)
+  EXPECT_LE(first, 3);  // room for the first 64 cars, the arena's first block and its list of blocks
   for (std::int32_t r = 1; r <= 100; ++r) store.AllocateRow(18, 1, r, 20);
   EXPECT_EQ(count.Count(), first);  // later rows share that block: no allocation per row
 }
 
+// The store grows with the cars read into it, and holds only the rows read: 1024 cars of
+// three rows each take a few hundred kilobytes, not the 25 MB that slots for every car,
+// table and row would.
+TEST(DescriptionStoreTest, GrowsWithTheCarsAndKeepsOnlyTheRowsRead) {
+  DescriptionStore store;
+  AllocationCount count;
+  for (std::int32_t car = 1; car <= 1024; ++car) {
+    store.AutoTableCount(car) = 1;
+    store.AutoRowCount(car, 1) = 3;
+    for (std::int32_t r = 1; r <= 3; ++r) store.AllocateRow(car, 1, r, 2);
+  }
+  EXPECT_LT(count.Bytes(), std::size_t{1} << 20);
+  EXPECT_EQ(store.AutoValueCount(1024, 1, 3), 2);
+  EXPECT_EQ(store.AutoValueCount(300, 1, 2), 2);
+  EXPECT_FALSE(store.HasValueList(1024, 2, 1));
+}
+
 TEST(DescriptionStoreTest, StartsEmptyEverywhere) {
   DescriptionStore store;
-  for (std::int32_t car : {1, 256}) {
+  for (std::int32_t car : {1, 256, 1024}) {
     EXPECT_EQ(store.AutoTableCount(car), 0);
     for (std::int32_t t : {1, 3}) {
       EXPECT_EQ(store.AutoRowCount(car, t), 0);
@@ -76,7 +96,7 @@ TEST(DescriptionStoreTest, EveryAccessOutsideTheCapacityIsTheRangeError) {
   struct Slot {
     std::int32_t car, t, r;
   };
-  for (Slot s : {Slot{0, 1, 1}, Slot{257, 1, 1}, Slot{1, 0, 1}, Slot{1, 4, 1}, Slot{1, 1, 0}, Slot{1, 1, 513},
+  for (Slot s : {Slot{0, 1, 1}, Slot{1025, 1, 1}, Slot{1, 0, 1}, Slot{1, 4, 1}, Slot{1, 1, 0}, Slot{1, 1, 513},
                  Slot{-1, 1, 1}}) {
     SCOPED_TRACE(::testing::Message() << "car " << s.car << ", table " << s.t << ", row " << s.r);
     EXPECT_THROW(store.AllocateRow(s.car, s.t, s.r, 1), RangeError);
@@ -84,9 +104,9 @@ TEST(DescriptionStoreTest, EveryAccessOutsideTheCapacityIsTheRangeError) {
     EXPECT_THROW(store.AutoValue(s.car, s.t, s.r, 0), RangeError);
   }
   EXPECT_THROW(store.AutoTableCount(0), RangeError);
-  EXPECT_THROW(store.AutoTableCount(257), RangeError);
-  EXPECT_THROW(view.AutoTableCount(257), RangeError);
-  EXPECT_THROW(store.AutoRowCount(257, 1), RangeError);
+  EXPECT_THROW(store.AutoTableCount(1025), RangeError);
+  EXPECT_THROW(view.AutoTableCount(1025), RangeError);
+  EXPECT_THROW(store.AutoRowCount(1025, 1), RangeError);
   EXPECT_THROW(store.AutoRowCount(1, 4), RangeError);
   EXPECT_THROW(view.AutoRowCount(1, 4), RangeError);
   EXPECT_THROW(store.AllocateRow(1, 1, 1, -1), RangeError);

@@ -2,10 +2,12 @@
 
 #include "cli/apply.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "catalogue/car_list.h"
 #include "catalogue/car_names.h"
+#include "catalogue/car_scan.h"
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
@@ -52,7 +54,11 @@ bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostrea
       else if (SameIgnoringCase(folder, name)) nearly.push_back(car);
     }
     const std::vector<std::int32_t>& found = exact.empty() ? nearly : exact;
-    if (found.empty()) {
+    if (found.empty() && std::find(cars.LeftOut.begin(), cars.LeftOut.end(), name) != cars.LeftOut.end()) {
+      err << kPrefix << "car folder \"" << name << "\" comes after the " << kAddonCarCapacity
+          << " the list holds, so it can't be registered" << kNothingWritten << "\n";
+      allFound = false;
+    } else if (found.empty()) {
       err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under " << QuotedPath("Autos\\")
           << kNothingWritten << "\n";
       allFound = false;
@@ -64,7 +70,15 @@ bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostrea
       err << "; give the name exactly" << kNothingWritten << "\n";
       allFound = false;
     } else {
-      for (std::int32_t car : found) cars.AddonCars[car].Selected = true;
+      for (std::int32_t car : found) {
+        const TAddonCar& c = cars.AddonCars[car];
+        if (c.Damaged()) {
+          err << kPrefix << "car \"" << c.FolderName << "\" can't be registered: " << c.Damage << kNothingWritten
+              << "\n";
+          allFound = false;
+        }
+        cars.AddonCars[car].Selected = true;
+      }
     }
   }
   return allFound;
@@ -89,6 +103,22 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     std::vector<std::string> folders;
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) folders.push_back(cars.AddonCars[car].FolderName);
     if (!TickNamed(cars, NamesOfCarFolders(fs, gameDir, folders, request.cars), err)) return 1;
+    // A damaged car can't be named, so the tick TarvikMan.ini holds of it stays.
+    bool anyDamaged = false;
+    for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) anyDamaged = anyDamaged || cars.AddonCars[car].Damaged();
+    if (anyDamaged) {
+      try {
+        CarList saved = cars;
+        for (std::int32_t car = 1; car <= saved.AddonCarCount; ++car) saved.AddonCars[car].Selected = false;
+        ReadINI(fs, gameDir, saved);
+        for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+          if (cars.AddonCars[car].Damaged()) cars.AddonCars[car].Selected = saved.AddonCars[car].Selected;
+        }
+      } catch (const std::exception& e) {
+        err << kPrefix << DescribeReadError(e, kSelectionFileName) << kNothingWritten << "\n";
+        return 1;
+      }
+    }
   } else {
     // The ticks the save writes back are the cars ticked now: say which lines go.
     try {
@@ -101,12 +131,17 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     }
   }
 
+  if (!cars.LeftOut.empty()) err << kPrefix << "warning: " << LeftOutCarsText(cars) << "; none of them is registered\n";
   if (loaded.stop.trailingBytes > 0) {
     err << kPrefix << "note: " << QuotedPath(kFrontEndFile) << " has " << loaded.stop.DescribeTrailing()
         << "; no table holds them, and the new file is written without them\n";
   }
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
-    if (cars.AddonCars[car].Selected && IsNeverRegistered(car)) {
+    const TAddonCar& c = cars.AddonCars[car];
+    if (c.Selected && c.Damaged()) {
+      err << kPrefix << "warning: car " << car << " (" << c.FolderName << ") is ticked, but it is not registered: "
+          << c.Damage << "; " << QuotedPath(kSelectionFileName) << " keeps the tick until the car is mended\n";
+    } else if (c.Selected && IsNeverRegistered(car)) {
       err << kPrefix << "note: car " << car << " (" << cars.AddonCars[car].FolderName
           << ") is ticked, but the cars at list positions 16 and 42 are never registered\n";
     }

@@ -13,6 +13,7 @@
 
 #include "support/files.h"
 #include "support/temp_folder.h"
+#include "catalogue/car_scan.h"
 #include "cli/commands.h"
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
@@ -240,10 +241,10 @@ TEST_F(ApplyTest, RefusesAndWritesNothing) {
          to[0] = 4;
          Patch(g / "Autos/Bora/EditCar.car", from, to);
        },
-       {"Alpha"},
+       {"Alpha", "Bora"},
        // the car file in one path form, as the player types it
-       {"tarvik-ds apply: damaged car file \"" + Shown(game_.string() + "\\Autos\\Bora\\EditCar.car") +
-            "\": unknown value tag 4 at offset ",
+       {"tarvik-ds apply: car \"Bora\" can't be registered: damaged car file \"" +
+            Shown(game_.string() + "\\Autos\\Bora\\EditCar.car") + "\": unknown value tag 4 at offset ",
         "FrontEnd.ds and TarvikMan.ini were left unchanged"}},
       {"unknown car", [](const stdfs::path&) {}, {"Alpha", "Nope"},
        {"no car folder \"Nope\" with an EditCar.car under \"" + Shown("Autos\\") +
@@ -306,6 +307,87 @@ TEST_F(ApplyTest, TicksTheSaveDropsAreNamed) {
                 "tarvik-ds apply: warning: \"TarvikMan.ini\" line 9 \"Zeta\" ticks no car: it stands outside a car "
                 "section: the empty line 8 ended the section; this save drops it"}));
   EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), AsBytes("Tarvik Manager INI file\r\n\r\nCars:\r\nCirrus\r\n"));
+}
+
+// A damaged car ticked in TarvikMan.ini: the apply registers the sound ticked cars, names the
+// damaged one on standard error and succeeds; the tick stays in the file, across an apply
+// with --cars too, which can't name the car.
+TEST_F(ApplyTest, ADamagedTickedCarIsNamedNotRegisteredAndItsTickIsKept) {
+  MakeGame(3);
+  std::vector<std::string> order;
+  ASSERT_TRUE(FindCarFolders(posix_, game_.string(), &order));
+  Bytes from = IntValueBytes(demo::CarInt(2, 2, 50, 2));
+  Bytes to = from;
+  to[0] = 4;
+  Patch(game_ / "Autos/Bora/EditCar.car", from, to);
+  // Cirrus alone, for the bytes the apply must write
+  ASSERT_EQ(Apply({"Cirrus"}).code, 0);
+  const Bytes cirrusAlone = FrontEnd();
+  std::string ini = "Tarvik Manager INI file\r\n\r\nCars:\r\n";
+  for (const std::string& name : order) {
+    if (name != "Alpha") ini += name + "\r\n";
+  }
+  Spit(game_ / "TarvikMan.ini", AsBytes(ini));
+
+  Result r = Apply({}, /*pick=*/false);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tCirrus\n");
+  const std::string bora = std::to_string(std::find(order.begin(), order.end(), "Bora") - order.begin() + 1);
+  EXPECT_EQ(r.err.rfind("tarvik-ds apply: warning: car " + bora + " (Bora) is ticked, but it is not registered: damaged car "
+                        "file \"" + Shown(game_.string() + "\\Autos\\Bora\\EditCar.car") + "\": unknown value tag 4 at offset ",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("; \"TarvikMan.ini\" keeps the tick until the car is mended\n")) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(FrontEnd(), cirrusAlone);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), AsBytes(ini));
+
+  // --cars: the named cars, and the damaged car's tick as the file had it
+  Result picked = Apply({"Alpha"});
+  ASSERT_EQ(picked.code, 0) << picked.err;
+  std::string kept = "Tarvik Manager INI file\r\n\r\nCars:\r\n";
+  for (const std::string& name : order) {
+    if (name != "Cirrus") kept += name + "\r\n";
+  }
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), AsBytes(kept));
+  EXPECT_EQ(picked.out, "1\tAlpha\n");
+}
+
+// More car folders than the list holds: list and apply work on the first 1024 and name the
+// others; --cars naming one of those refuses and writes nothing.
+TEST_F(ApplyTest, FoldersPastTheListsCapacityAreNamedAndNeverRegistered) {
+  MakeGame(1024);
+  for (int i = 1; i <= 3; ++i) {
+    const stdfs::path extra = game_ / "Autos" / ("Zz" + std::to_string(i));
+    stdfs::create_directory(extra);
+    stdfs::copy_file(game_ / "Autos/Alpha/EditCar.car", extra / "EditCar.car");
+  }
+  std::vector<std::string> order;
+  ASSERT_TRUE(FindCarFolders(posix_, game_.string(), &order));
+  ASSERT_EQ(order.size(), 1027u);
+  const std::string leftOut = "1027 car folders hold an EditCar.car, and the list holds 1024: the 3 after the 1024th "
+                              "are left out (\"" + order[1024] + "\", \"" + order[1025] + "\", \"" + order[1026] + "\")";
+
+  std::ostringstream listOut, listErr;
+  ASSERT_EQ(ListGame(posix_, game_.string(), false, listOut, listErr), 0) << listErr.str();
+  EXPECT_EQ(listErr.str(), "tarvik-ds list: warning: " + leftOut + "\n");
+  EXPECT_EQ(Lines(listOut.str()).size(), 1024u);
+
+  Result refused = Apply({"Alpha", order[1025]});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("tarvik-ds apply: car folder \"" + order[1025] +
+                             "\" comes after the 1024 the list holds, so it can't be registered; FrontEnd.ds and "
+                             "TarvikMan.ini were left unchanged\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(FrontEnd(), old_);
+  EXPECT_FALSE(stdfs::exists(game_ / "TarvikMan.ini"));
+
+  Result r = Apply({order[1023]});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "1\t" + order[1023] + "\n");
+  EXPECT_EQ(r.err, "tarvik-ds apply: warning: " + leftOut + "; none of them is registered\n");
 }
 
 // A name after --cars is the folder of that name, or else the one folder it names in

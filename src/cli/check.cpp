@@ -121,17 +121,22 @@ class Inspection : public LoadObserver {
   }
   void CarFoldersListed(const std::vector<std::string>& folders) override {
     carCount_ = static_cast<std::int32_t>(folders.size());
-    if (carCount_ > kStoreCars) {
-      report_.Problem(std::to_string(carCount_) + " car folders under " + QuotedPath("Autos\\") + " hold an " +
-                      kCarFileName + "; the tool starts with at most " + std::to_string(kStoreCars) + " (the " +
-                      std::to_string(kStoreCars + 1) + "th is " + Quote(folders[kStoreCars]) +
+    // The tool starts with the first ones and leaves the others out.
+    if (carCount_ > kAddonCarCapacity) {
+      report_.Warning(std::to_string(carCount_) + " car folders under " + QuotedPath("Autos\\") + " hold an " +
+                      kCarFileName + "; the tool lists the first " + std::to_string(kAddonCarCapacity) +
+                      " and leaves out the other " + std::to_string(carCount_ - kAddonCarCapacity) + " (the " +
+                      std::to_string(kAddonCarCapacity + 1) + "th is " + Quote(folders[kAddonCarCapacity]) +
                       "); move car folders out of " + QuotedPath("Autos\\") + " until at most " +
-                      std::to_string(kStoreCars) + " are left");
+                      std::to_string(kAddonCarCapacity) + " are left");
     }
   }
   void CarFileFailed(const std::string& carFile, const std::exception& e) override {
     report_.Problem(DescribeReadError(e, carFile));
+    ++damagedCars_;
   }
+  // The problems that are damaged car files, which the tool lists as damaged and starts.
+  int DamagedCars() const { return damagedCars_; }
 
  private:
   FileSystem& fs_;
@@ -139,6 +144,7 @@ class Inspection : public LoadObserver {
   bool frontEndRead_ = false;
   bool ticksRead_ = true;
   std::int32_t carCount_ = 0;
+  int damagedCars_ = 0;
 };
 
 }  // namespace
@@ -180,11 +186,24 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   } catch (const std::exception&) {
     // the car scan has said why Autos can't be listed
   }
+  // An update installed beside the old version, usually: said, never removed on a guess.
+  try {
+    for (const std::vector<std::int32_t>& group : DuplicateCars(fs, gameDir, cars)) {
+      report.Warning(DuplicateCarsText(cars, group) + ": the same car is listed " + std::to_string(group.size()) +
+                     " times; move the folders you don't want out of " + QuotedPath("Autos\\"));
+    }
+  } catch (const std::exception& e) {
+    report.Problem("comparing the car files: " + DescribeReadError(e, "Autos\\"));
+  }
   std::int32_t ticked = 0;
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     if (!cars.AddonCars[car].Selected) continue;
     ++ticked;
-    if (IsNeverRegistered(car)) {
+    if (cars.AddonCars[car].Damaged()) {
+      report.Warning("car " + std::to_string(car) + " (" + Quote(cars.AddonCars[car].FolderName) +
+                     ") is ticked, but its car file is damaged: it is not registered, and " +
+                     QuotedPath(kSelectionFileName) + " keeps the tick until the car is mended");
+    } else if (IsNeverRegistered(car)) {
       report.Warning("car " + std::to_string(car) + " (" + Quote(cars.AddonCars[car].FolderName) +
                      ") is ticked, but the cars at list positions 16 and 42 are never registered");
     }
@@ -224,7 +243,7 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
   }
 
   // Registration on a copy of the model, as "Apply changes" would run it now.
-  if (inspection.FrontEndWasRead() && carCount <= kStoreCars) {
+  if (inspection.FrontEndWasRead()) {
     try {
       DataSet trial = ds;
       AddTracksToDS(trial, cars, store);
@@ -240,6 +259,12 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
     out << "the tool would start, and nothing checked stops an apply";
   } else {
     out << report.Problems() << (report.Problems() == 1 ? " problem" : " problems");
+    // Damaged cars alone lock nobody out.
+    if (report.Problems() == inspection.DamagedCars()) {
+      out << " (damaged " << (report.Problems() == 1 ? "car" : "cars")
+          << ": the tool would start, list " << (report.Problems() == 1 ? "it" : "them")
+          << " as damaged and register the rest)";
+    }
   }
   if (report.Warnings() > 0) out << ", " << report.Warnings() << (report.Warnings() == 1 ? " warning" : " warnings");
   out << "\n";

@@ -85,13 +85,23 @@ TEST_F(CheckTest, ACarFileThatCannotBeReadIsAProblemAndTheNextCarsAreRead) {
   std::int32_t demoCar = 1;  // the demo's own number of the third car listed
   while (demo::DemoCarName(demoCar) != listed[2]) ++demoCar;
   BreakIntValue(game_ / "Autos" / listed[2] / "EditCar.car", demo::CarInt(demoCar, 2, 50, 2), 4);
+  // the damaged car ticked: its tick is kept, and said so
+  SpitText(game_ / "TarvikMan.ini", "Tarvik Manager INI file\r\n\r\nCars:\r\n" + listed[2] + "\r\n");
   FaultInjectingFileSystem faulty(disk_);
   faulty.FailOn(FileOp::OpenForReading, EIO, /*skip=*/1);
   Result r = Capture([&](std::ostream& out, std::ostream& err) { return CheckGame(faulty, game_.string(), out, err); });
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("problem: \"" + CarFile(listed[1]) + "\": I/O error 1005\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(CarFile(listed[2]) + "\": unknown value tag 4"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("3 cars, 0 ticked: 2 problems\n"), std::string::npos) << r.out;
+  // Damaged cars alone: the tool starts all the same.
+  EXPECT_NE(r.out.find("warning: car 3 (\"" + listed[2] + "\") is ticked, but its car file is damaged: it is not "
+                       "registered, and \"TarvikMan.ini\" keeps the tick until the car is mended\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("3 cars, 1 ticked: 2 problems (damaged cars: the tool would start, list them as damaged and "
+                       "register the rest), 1 warning\n"),
+            std::string::npos)
+      << r.out;
 }
 
 // Folders where a save can't make its new files: the system is asked, nothing is tried,
@@ -127,21 +137,71 @@ TEST_F(CheckTest, FoldersThatRefuseNewFilesAreProblemsAndNothingIsWritten) {
   }
 }
 
-TEST_F(CheckTest, MoreThan256CarsIsAProblemAndTheirFilesAreStillRead) {
-  MakeGame(258);
-  std::size_t at = BreakIntValue(game_ / "Autos/Car258/EditCar.car", demo::CarInt(258, 2, 50, 2), 4);
+// Two car folders with the same car file, byte for byte (an update beside the old one),
+// and a third that differs from them only in one byte: the two are named, nothing else.
+TEST_F(CheckTest, DuplicateCarsAreNamedAndNothingIsRemoved) {
+  MakeGame(3);
+  for (const char* copy : {"Alpha_v2", "Alpha_v3"}) {
+    stdfs::create_directory(game_ / "Autos" / copy);
+    stdfs::copy_file(game_ / "Autos/Alpha/EditCar.car", game_ / "Autos" / copy / "EditCar.car");
+  }
+  {  // one value one higher: still a sound car, but another
+    Bytes bytes = Slurp(game_ / "Autos/Alpha_v3/EditCar.car");
+    const Bytes value = IntValueBytes(demo::CarInt(1, 2, 50, 2));
+    auto at = std::search(bytes.begin(), bytes.end(), value.begin(), value.end());
+    ASSERT_NE(at, bytes.end());
+    ++at[1];
+    Spit(game_ / "Autos/Alpha_v3/EditCar.car", bytes);
+  }
+  std::vector<std::string> listed;
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
+  const bool alphaFirst = std::find(listed.begin(), listed.end(), "Alpha") <
+                          std::find(listed.begin(), listed.end(), "Alpha_v2");
+  const auto before = Snapshot();
   Result r = Check(game_);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("problem: 258 car folders under " + kAutosQ +
-                       " hold an EditCar.car; the tool starts with at most 256 (the 257th is \""),
+  EXPECT_EQ(r.code, 0) << r.out;
+  const std::string pair = alphaFirst ? "\"Alpha\" and \"Alpha_v2\"" : "\"Alpha_v2\" and \"Alpha\"";
+  EXPECT_NE(r.out.find("warning: " + pair + " have the same EditCar.car, byte for byte: the same car is listed 2 "
+                       "times; move the folders you don't want out of " + kAutosQ + "\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("\"); move car folders out of " + kAutosQ + " until at most 256 are left\n"), std::string::npos)
+  EXPECT_EQ(r.out.find("Alpha_v3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("5 cars, 0 ticked: the tool would start, and nothing checked stops an apply, 1 warning\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// More car folders than the list holds: a warning naming the first left out, with the
+// fix, and their car files are read all the same.
+TEST_F(CheckTest, MoreThan1024CarsIsAWarningAndTheirFilesAreStillRead) {
+  MakeGame(1024);
+  for (const char* extra : {"Zz1", "Zz2"}) {
+    stdfs::create_directory(game_ / "Autos" / extra);
+    stdfs::copy_file(game_ / "Autos/Car1000/EditCar.car", game_ / "Autos" / extra / "EditCar.car");
+  }
+  std::vector<std::string> listed;
+  ASSERT_TRUE(FindCarFolders(disk_, game_.string(), &listed));
+  ASSERT_EQ(listed.size(), 1026u);
+  const std::string last = listed[1025];
+  std::int32_t demoCar = 1000;  // the copies' own
+  for (std::int32_t i = 1; i <= 1024; ++i) {
+    if (demo::DemoCarName(i) == last) demoCar = i;
+  }
+  std::size_t at = BreakIntValue(game_ / "Autos" / last / "EditCar.car", demo::CarInt(demoCar, 2, 50, 2), 4);
+  Result r = Check(game_);
+  EXPECT_EQ(r.code, 1);  // the damaged car file
+  EXPECT_NE(r.out.find("warning: 1026 car folders under " + kAutosQ +
+                       " hold an EditCar.car; the tool lists the first 1024 and leaves out the other 2 (the 1025th is "
+                       "\"" + listed[1024] + "\")"),
+            std::string::npos)
+      << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("\"); move car folders out of " + kAutosQ + " until at most 1024 are left\n"), std::string::npos)
+      << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("1026 cars, 0 ticked: 1 problem"), std::string::npos) << r.out.substr(0, 2000);
   // Appended piece by piece: the one expression of + sets off a known false -Wrestrict of
   // GCC 12 at -O2 (MinGW-w64 x64).
   std::string unknownTag = "\"";
-  unknownTag += CarFile("Car258");
+  unknownTag += CarFile(last);
   unknownTag += "\": unknown value tag 4 at offset ";
   unknownTag += std::to_string(at);
   EXPECT_NE(r.out.find(unknownTag), std::string::npos) << r.out;

@@ -89,7 +89,7 @@ std::string ReadFrontEndProblem(FileSystem& fs, DataSet& ds, EarlyStop* stop) {
 std::vector<std::string> CarFileProblems(FileSystem& fs, const std::string& gameDir,
                                          const std::vector<std::string>& folders, DescriptionStore& store) {
   std::vector<std::string> problems;
-  ReadEveryCarFile(fs, gameDir, folders, store, [&](const std::string& carFile, const std::exception& e) {
+  ReadEveryCarFile(fs, gameDir, folders, store, [&](std::size_t, const std::string& carFile, const std::exception& e) {
     problems.push_back(DescribeReadError(e, carFile));
   });
   return problems;

@@ -175,6 +175,32 @@ TEST_F(InstallCommandTest, RemoveSaysWhatWentAndRefusesANameThatIsNoCar) {
   EXPECT_EQ(text.out, "removed " + Shown("Autos\\" + two) + "; its folder is in the trash\n");
 }
 
+// A damaged car in the game does not stop a remove of another: the front end is saved
+// without the removed car, the damaged one stays unregistered and keeps its tick; and the
+// damaged car itself can be removed.
+TEST_F(InstallCommandTest, RemoveWorksBesideADamagedCarAndOnIt) {
+  MakeGame(3);
+  const std::string damaged = demo::DemoCarName(3);
+  tarvik::testing::WriteFileText((game_ / "Autos" / damaged / "EditCar.car").string(), "NDHD");  // cut short
+  tarvik::testing::WriteFileText((game_ / "TarvikMan.ini").string(), std::string("Tarvik Manager INI file\r\n\r\nCars:\r\n" +
+                                                              demo::DemoCarName(1) + "\r\n" + damaged + "\r\n"));
+  const std::string two = demo::DemoCarName(2);
+  const Result r = Capture([&](std::ostream& out, std::ostream& err) {
+    return RemoveGameCars(disk_, game_.string(), {two}, false, out, err);
+  });
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(stdfs::exists(game_ / "Autos" / two));
+  const std::string ini = tarvik::testing::ReadFileText((game_ / "TarvikMan.ini").string());
+  EXPECT_NE(ini.find(damaged + "\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find(demo::DemoCarName(1) + "\r\n"), std::string::npos) << ini;
+
+  const Result gone = Capture([&](std::ostream& out, std::ostream& err) {
+    return RemoveGameCars(disk_, game_.string(), {damaged}, false, out, err);
+  });
+  ASSERT_EQ(gone.code, 0) << gone.err;
+  EXPECT_FALSE(stdfs::exists(game_ / "Autos" / damaged));
+}
+
 #ifndef _WIN32
 // A game folder on a disk the desktop's trash does not serve (tmpfs here): remove and
 // --replace put the folder into the tool's own folder in the game folder and say where, and
@@ -235,10 +261,10 @@ TEST_F(InstallCommandTest, OnADiskWithoutATrashRemovedFoldersGoIntoTheToolsOwnFo
 }
 #endif
 
-// The tool starts with at most 256 cars: an archive that would pass that puts none in and
+// The tool lists at most 1024 cars: an archive that would pass that puts none in and
 // says how to make room, while one that fits, or replaces a car, still goes in.
 TEST_F(InstallCommandTest, AnArchiveThatWouldPassTheToolsLimitPutsNoneIn) {
-  MakeGame(255);
+  MakeGame(1023);
   const std::string two = (root_ / "Two.zip").string();
   WriteArchive(two, "zip", {File("Xanadu/EditCar.car", CarBytes(5)), File("Quill/EditCar.car", CarBytes(6))});
   tarvik::testing::WriteFileText(game_ / "TarvikMan.lock", "");  // as any save leaves it
@@ -247,8 +273,8 @@ TEST_F(InstallCommandTest, AnArchiveThatWouldPassTheToolsLimitPutsNoneIn) {
   args.sources = {two};
   const Result r = Install(args);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "tarvik-ds install: \"" + two + "\": would make 257 cars in " + kAutosQ +
-                       ", more than the 256 the tool starts with (255 are there); move car folders out of " + kAutosQ +
+  EXPECT_EQ(r.err, "tarvik-ds install: \"" + two + "\": would make 1025 cars in " + kAutosQ +
+                       ", more than the 1024 the tool lists (1023 are there); move car folders out of " + kAutosQ +
                        " first; nothing of it was installed\n");
   EXPECT_TRUE(Snapshot() == before) << "nothing of it was installed";
 
@@ -256,7 +282,7 @@ TEST_F(InstallCommandTest, AnArchiveThatWouldPassTheToolsLimitPutsNoneIn) {
   WriteArchive(one, "zip", {File("Xanadu/EditCar.car", CarBytes(5))});
   args.sources = {one};
   ASSERT_EQ(Install(args).code, 0);
-  // 256 now: a replacement takes its old car's place, a new car does not fit.
+  // 1024 now: a replacement takes its old car's place, a new car does not fit.
   const std::string newer = (root_ / "Newer.zip").string();
   WriteArchive(newer, "zip", {File("Xanadu/EditCar.car", CarBytes(7))});
   args.sources = {newer};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/car_list.h"
+#include "catalogue/car_reader.h"
 #include "catalogue/car_scan.h"
 #include "catalogue/description_store.h"
 #include "catalogue/selection_file.h"
@@ -17,6 +18,7 @@
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
+#include "startup/game_folder.h"
 #include "util/errors.h"
 
 namespace tarvik::cli {
@@ -88,18 +90,22 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
     }
     for (const std::string& name : leftOut) err << kPrefix << "warning: " << LeftOutFolderText(name) << "\n";
     for (const std::string& name : carFileFolders) err << kPrefix << "warning: " << CarFileFolderText(name) << "\n";
+    // The list as the tool starts with it: past its capacity, folders are left out.
     if (folders.size() > static_cast<std::size_t>(kAddonCarCapacity)) {
-      err << kPrefix << folders.size() << " car folders under " << QuotedPath("Autos\\") << "; the tool's list holds at most "
-          << kAddonCarCapacity << "\n";
-      return 1;
+      cars.LeftOut.assign(folders.begin() + kAddonCarCapacity, folders.end());
+      folders.resize(kAddonCarCapacity);
     }
-    if (folders.size() > static_cast<std::size_t>(kStoreCars)) {
-      err << kPrefix << "warning: " << folders.size() << " car folders; the tool starts with at most " << kStoreCars
-          << " (tarvik-ds check says more)\n";
-    }
+    for (const std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = name;
+    if (!cars.LeftOut.empty()) err << kPrefix << "warning: " << LeftOutCarsText(cars) << "\n";
+    // A damaged car is listed as the tool lists it: marked, and never registered.
     DescriptionStore store;
-    for (std::string& problem : CarFileProblems(fs, gameDir, folders, store)) problems.push_back(std::move(problem));
-    for (std::string& name : folders) cars.AddonCars[++cars.AddonCarCount].FolderName = std::move(name);
+    ReadEveryCarFile(fs, gameDir, folders, store, [&](std::size_t i, const std::string& carFile, const std::exception& e) {
+      if (i < static_cast<std::size_t>(cars.AddonCarCount)) {
+        cars.AddonCars[static_cast<std::int32_t>(i) + 1].Damage = CarDamageText(carFile, e);
+      } else {
+        problems.push_back(DescribeReadError(e, carFile));
+      }
+    });
     for (const NestedCar& nested : FindNestedCars(fs, gameDir)) {
       err << kPrefix << "note: " << NestedCarText(nested) << "; it is not listed (tarvik-ds install GAMEDIR "
           << QuotedPath("Autos\\" + nested.folder) << " moves it up)\n";
@@ -121,7 +127,10 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
     const TAddonCar& c = cars.AddonCars[car];
     std::string reason;
-    if (!c.Selected) {
+    if (c.Damaged()) {
+      reason = c.Selected ? "its car file is damaged; TarvikMan.ini keeps the tick until the car is mended"
+                          : "its car file is damaged";
+    } else if (!c.Selected) {
       reason = "not ticked";
     } else if (IsNeverRegistered(car)) {
       reason = "position " + std::to_string(car);
@@ -132,6 +141,10 @@ int ListGame(FileSystem& fs, const std::string& dir, bool json, std::ostream& ou
     PrintJson(lines, out);
   } else {
     PrintText(lines, out);
+  }
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+    const TAddonCar& c = cars.AddonCars[car];
+    if (c.Damaged()) err << kPrefix << "warning: car " << car << " is damaged: " << c.Damage << "; it is listed but never registered\n";
   }
   for (const std::string& problem : problems) {
     err << kPrefix << "warning: " << problem << "; the tool does not start here, so no save registers the cars as listed\n";

@@ -131,19 +131,33 @@ TEST_F(ListTest, ADamagedGameIsWarnedOf) {
   const std::size_t tag = BreakIntValue(game_ / "Autos/Bora/EditCar.car", demo::CarInt(2, 2, 50, 2), 4);
   const Result r = List(false, game_);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, sound.out);
+  // the damaged car is listed, its reason its damage
+  std::string listed = sound.out;
+  const std::size_t bora = listed.find("Bora ");
+  ASSERT_NE(bora, std::string::npos);
+  const std::size_t reason = listed.find("not registered: not ticked\n", bora);
+  listed.replace(reason, 27, "not registered: its car file is damaged\n");
+  EXPECT_EQ(r.out, listed);
   const std::string tail = "; the tool does not start here, so no save registers the cars as listed\n";
   EXPECT_NE(r.err.find("tarvik-ds list: warning: " + kFrontEndQ + ": Range check error at offset " +
                        std::to_string(count)),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("tarvik-ds list: warning: damaged car file \"" +
-                       Shown((game_ / "Autos" / "Bora" / "EditCar.car").string())),
+  EXPECT_NE(r.err.find(" is damaged: damaged car file \"" + Shown((game_ / "Autos" / "Bora" / "EditCar.car").string())),
             std::string::npos)
       << r.err;
+  EXPECT_NE(r.err.find("; it is listed but never registered\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("unknown value tag 4 at offset " + std::to_string(tag)), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   EXPECT_TRUE(r.err.ends_with(tail)) << r.err;
+
+  // A tick of the damaged car stays in TarvikMan.ini, and the list says so.
+  SpitText(game_ / "TarvikMan.ini", IniWith({"Alpha", "Bora"}));
+  const Result kept = List(false, game_);
+  EXPECT_NE(kept.out.find("ticked      not registered: its car file is damaged; TarvikMan.ini keeps the tick until "
+                          "the car is mended\n"),
+            std::string::npos)
+      << kept.out;
 }
 
 TEST_F(ListTest, EmptyAndMissingThings) {

@@ -53,7 +53,9 @@ class OddEntriesTest : public DemoGameTest {
         // either, but a folder there stops the one-time back-up, which it says
         {"FrontEnd2/FrontEnd.bak", 0, 0, 0, 1},
         {"TarvikMan.ini", 1, 1, 1, 1},
-        {"Autos/Bora/EditCar.car", 1, 1, 1, 0},
+        // a car file that can't be read makes a damaged car: check names it, and apply and
+        // list go on with the other cars (Bora is not ticked)
+        {"Autos/Bora/EditCar.car", 1, 0, 0, 0},
     };
     for (const Expect& c : cases) {
       if (!carFileToo && std::string_view(c.file).starts_with("Autos/")) continue;

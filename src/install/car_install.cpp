@@ -629,8 +629,8 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     }
   }
 
-  // The tool starts with at most kStoreCars cars: more would lock the player out of all of
-  // them, so an archive that would pass the limit puts none in.
+  // The tool lists at most kAddonCarCapacity cars: the cars of an archive that would pass
+  // the limit would not show, so such an archive puts none in.
   {
     std::vector<std::string> folders;
     FindCarFolders(fs_, gameDir_, &folders);
@@ -638,10 +638,10 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     for (const std::string& folder : folders) listed.insert(FoldCase(folder));
     std::size_t adding = 0;  // a replaced car takes its old one's place, one already there its own
     for (const FoundCar& car : cars) adding += listed.count(FoldCase(car.name)) == 0 ? 1 : 0;
-    if (folders.size() + adding > static_cast<std::size_t>(kStoreCars)) {
+    if (folders.size() + adding > static_cast<std::size_t>(kAddonCarCapacity)) {
       throw InstallError(source, "",
                          "would make " + std::to_string(folders.size() + adding) + " cars in " + InAutos("") +
-                             ", more than the " + std::to_string(kStoreCars) + " the tool starts with (" +
+                             ", more than the " + std::to_string(kAddonCarCapacity) + " the tool lists (" +
                              std::to_string(folders.size()) + " are there); move car folders out of " + InAutos("") +
                              " first");
     }

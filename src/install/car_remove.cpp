@@ -131,7 +131,8 @@ std::vector<RemovedCar> CarInstaller::Remove(const std::vector<std::string>& typ
     if (going.count(car) != 0 && going[car]) continue;
     ++kept.AddonCarCount;
     kept.AddonCars[kept.AddonCarCount] = c;
-    ReadCarDescription(fs_, game.gameDir, c.FolderName, kept.AddonCarCount, *store);
+    // a damaged car stays damaged, and unregistered: its file is not read again
+    if (!c.Damaged()) ReadCarDescription(fs_, game.gameDir, c.FolderName, kept.AddonCarCount, *store);
   }
   if (!removed.empty()) SaveDSLocked(fs_, game.gameDir, game.ds, kept, *store, lock_);
   if (stayed) {

@@ -105,7 +105,9 @@ void ApplyRule(DataSet& ds, const DescriptionStore& store, std::int32_t car, std
 std::vector<std::int32_t> RegisteredCars(const CarList& cars) {
   std::vector<std::int32_t> registered;
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
-    if (cars.AddonCars[car].Selected && !IsNeverRegistered(car)) registered.push_back(car);
+    // a damaged car has no description to register, whatever its tick
+    const TAddonCar& c = cars.AddonCars[car];
+    if (c.Selected && !c.Damaged() && !IsNeverRegistered(car)) registered.push_back(car);
   }
   return registered;
 }

@@ -13,7 +13,7 @@
 namespace tarvik {
 
 // The car numbers that get entries, in ascending order: every selected car except the
-// ones at list positions 16 and 42. The k-th of them has registration number k.
+// damaged ones and the ones at list positions 16 and 42. The k-th of them has registration number k.
 std::vector<std::int32_t> RegisteredCars(const CarList& cars);
 
 // Registers the ticked cars: cuts every row of tables 6 to 10 that takes part back to its

@@ -485,15 +485,43 @@ TEST(AddTracksToDSTest, TooSmallFrontEndIsARangeError) {
   }
 }
 
-TEST(AddTracksToDSTest, RegisteredCarAbove256IsARangeError) {
+// 300 cars, all ticked: a car past 256 registers like any other. Positions 16 and 42 are
+// passed over, so car c > 42 is k = c - 2, and the written file reads back with the same
+// counts. The numbers are worked out by hand: car 257 is k 255, car 300 is k 298.
+TEST(AddTracksToDSTest, CarsPast256RegisterLikeAnyOther) {
   TestGame g;
-  g.AddCars(257);
-  g.Tick({255, 257});
-  EXPECT_THROW(AddTracksToDS(g.ds, g.cars, g.store), RangeError);
-  // car 257 unticked: the list may be longer than the store as long as it is not registered
-  g.cars.AddonCars[257].Selected = false;
-  EXPECT_NO_THROW(AddTracksToDS(g.ds, g.cars, g.store));
-  EXPECT_EQ(g.At(6, 4, 5).StrValue(), CarText(255, 2, 4, 2));
+  g.AddCars(300);
+  g.TickAll();
+  AddTracksToDS(g.ds, g.cars, g.store);
+  EXPECT_EQ(RegisteredCars(g.cars).size(), 298u);
+  DataSet back;
+  ASSERT_FALSE(ParseDS(SerializeDS(g.ds), back, "FrontEnd.ds").stopped);
+  struct Entry {
+    std::int32_t car, e6, to8, to9, lower, upper;
+  };
+  // e6 = 4 + k (table 6 and 7), to8 = 5 + k, to9 = 55 + k, table 10: 7 + 2k and 8 + 2k
+  for (const Entry e : {Entry{257, 259, 260, 310, 517, 518}, Entry{300, 302, 303, 353, 603, 604}}) {
+    SCOPED_TRACE("car " + std::to_string(e.car));
+    for (const DataSet* ds : {&g.ds, &back}) {
+      const auto at = [&](std::int32_t t, std::int32_t r, std::int32_t v) -> const TDSValue& { return ds->DSValues[t][r][v]; };
+      EXPECT_EQ(at(6, 2, e.e6).IntValue(), e.e6 - 1);
+      EXPECT_EQ(at(6, 4, e.e6).StrValue(), CarText(e.car, 2, 4, 2));
+      EXPECT_EQ(at(7, 3, e.e6).StrValue(), CarText(e.car, 1, 3, 2));
+      EXPECT_EQ(at(6, 12, e.e6).IntValue(), e.to8);
+      EXPECT_EQ(at(6, 13, e.e6).IntValue(), e.to9);
+      EXPECT_EQ(at(6, 14, e.e6).IntValue(), e.lower);
+      EXPECT_EQ(at(6, 15, e.e6).IntValue(), e.upper);
+      EXPECT_EQ(at(8, 3, e.to8 + 1).IntValue(), CarInt(e.car, 2, 50, 2));
+      EXPECT_EQ(at(9, 3, e.to9 + 1).IntValue(), CarInt(e.car, 2, 85, 2));
+      EXPECT_EQ(Bits(at(10, 3, e.lower + 1).FloatValue()), Bits(CarFloat(e.car, 2, 97, 2)));
+      EXPECT_EQ(Bits(at(10, 3, e.upper + 1).FloatValue()), Bits(CarFloat(e.car, 2, 94, 2)));
+    }
+  }
+  for (const DataSet* ds : {&g.ds, &back}) {
+    EXPECT_EQ(ds->DSRows[6][4].ValueCount, 4 + 298);
+    EXPECT_EQ(ds->DSRows[9][7].ValueCount, 56 + 298);
+    EXPECT_EQ(ds->DSRows[10][3].ValueCount, 9 + 2 * 298);
+  }
 }
 
 }  // namespace

@@ -64,10 +64,20 @@ void InspectCars(FileSystem& fs, const std::string& gameDir, CarList& cars, Desc
   }
   observer.CarFoldersListed(folders);
 
-  ReadEveryCarFile(fs, gameDir, folders, store,
-                   [&](const std::string& carFile, const std::exception& e) { observer.CarFileFailed(carFile, e); });
   cars.AddonCarCount = static_cast<std::int32_t>(std::min<std::size_t>(folders.size(), kAddonCarCapacity));
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].FolderName = folders[car - 1];
+  cars.LeftOut.assign(folders.begin() + cars.AddonCarCount, folders.end());
+  std::vector<CarFingerprint> prints;
+  ReadEveryCarFile(
+      fs, gameDir, folders, store,
+      [&](std::size_t index, const std::string& carFile, const std::exception& e) {
+        if (index < static_cast<std::size_t>(cars.AddonCarCount)) {
+          cars.AddonCars[static_cast<std::int32_t>(index) + 1].Damage = CarDamageText(carFile, e);
+        }
+        observer.CarFileFailed(carFile, e);
+      },
+      &prints);
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].Fingerprint = prints[car - 1];
 }
 
 // The current folder is no game folder, and the program's own folder is one.
@@ -197,8 +207,9 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 }
 
 void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
-                      DescriptionStore& store, const CarFileFailure& failed) {
+                      DescriptionStore& store, const CarFileFailure& failed, std::vector<CarFingerprint>* prints) {
   std::unique_ptr<DescriptionStore> spare;
+  if (prints) prints->assign(folders.size(), CarFingerprint{});
   for (std::size_t i = 0; i < folders.size(); ++i) {
     std::int32_t car = static_cast<std::int32_t>(i) + 1;
     DescriptionStore* into = &store;
@@ -208,11 +219,12 @@ void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vec
       car = 1;
     }
     try {
-      ReadCarDescription(fs, gameDir, folders[i], car, *into);
+      const CarFingerprint print = ReadCarDescription(fs, gameDir, folders[i], car, *into);
+      if (prints) (*prints)[i] = print;
     } catch (const std::exception& e) {
       std::string path;
       CarFilePath(gameDir, folders[i], &path);
-      failed(path, e);
+      failed(i, path, e);
     }
   }
 }

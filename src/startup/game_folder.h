@@ -111,7 +111,7 @@ class LoadObserver : public ScanObserver {
   // failed with e; the scan goes on with what it has.
   enum class Listing { kCarFolders, kNestedCars };
   virtual void ListingFailed(Listing listing, const std::exception& e) { (void)listing, (void)e; }
-  // Every car folder found, however many (the tool starts with at most kStoreCars).
+  // Every car folder found, however many (the tool lists at most kAddonCarCapacity).
   virtual void CarFoldersListed(const std::vector<std::string>& folders) { (void)folders; }
   // A car file that does not read, with the error; the scan goes on with the next car.
   virtual void CarFileFailed(const std::string& carFile, const std::exception& e) { (void)carFile, (void)e; }
@@ -126,10 +126,13 @@ LoadOutcome LoadGameFolder(FileSystem& fs, const GameFolderRequest& request, Gam
 
 // Reads every car folder's car file as the start-up does, going on after one that does not
 // read: the first kStoreCars into store, those past it (more than the tool starts with)
-// into a store of their own. failed gets each car file that does not read, with its error.
-using CarFileFailure = std::function<void(const std::string& carFile, const std::exception& e)>;
+// into a store of their own. failed gets each car file that does not read, with its index
+// in folders and its error.
+using CarFileFailure = std::function<void(std::size_t index, const std::string& carFile, const std::exception& e)>;
+// prints, when given, gets each car file's fingerprint (none for one that does not read).
 void ReadEveryCarFile(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& folders,
-                      DescriptionStore& store, const CarFileFailure& failed);
+                      DescriptionStore& store, const CarFileFailure& failed,
+                      std::vector<CarFingerprint>* prints = nullptr);
 
 // The texts of a load that failed.
 

@@ -198,10 +198,6 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
        LoadProblem::kError, "...game\\Autos",
        "reading the cars under \"" + Shown("Autos\\") + "\": \"%F\": File access denied; FrontEnd.ds and TarvikMan.ini were left "
        "unchanged", ""},
-      {"car file unreadable", [&] { faulty.FailOn(FileOp::OpenForReading, EIO); }, LoadStep::kScanCars,
-       LoadProblem::kError, "...Alpha\\EditCar.car",
-       "reading the cars under \"" + Shown("Autos\\") + "\" (car 1/1 (Alpha)): \"%F\": I/O error 1005; FrontEnd.ds and "
-       "TarvikMan.ini were left unchanged", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +222,19 @@ TEST_F(GameFolderTest, SaysWhichStepFailedForWhichFile) {
     }
     EXPECT_EQ(outcome.error != nullptr, c.problem == LoadProblem::kError || c.problem == LoadProblem::kDamaged);
   }
+}
+
+// A car file the system fails to read makes a damaged car, not a failed load: the car is
+// listed with the file and the cause, and the load goes on to the ticks.
+TEST_F(GameFolderTest, ACarFileThatFailsToReadMakesADamagedCar) {
+  FaultInjectingFileSystem faulty(disk_);
+  faulty.FailOn(FileOp::OpenForReading, EIO, /*skip=*/1);  // the front end reads; the car file does not
+  const LoadOutcome outcome = Load(faulty, {.folder = game_.string()});
+  ASSERT_TRUE(outcome.Loaded()) << outcome.text;
+  std::string damage;
+  for (std::int32_t car = 1; car <= cars_.AddonCarCount; ++car) damage += cars_.AddonCars[car].Damage;
+  EXPECT_TRUE(damage.starts_with("car file \"")) << damage;
+  EXPECT_NE(damage.find("EditCar.car\" cannot be read: I/O error 1005"), std::string::npos) << damage;
 }
 
 // The one-time back-up is made only of a front end that reads to its end, from the bytes

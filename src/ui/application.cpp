@@ -167,6 +167,7 @@ int ButtonDialog(Form* owner, const std::string& title, const std::string& text,
   for (int i = 0; i < count; ++i) {
     auto* button = new Button(box, buttons[static_cast<std::size_t>(i)]);
     button->SetCaption(buttons[static_cast<std::size_t>(i)]);
+    button->SetTabOrder(i);
     button->OnClick = [&box, &pressed, i](Control*) {
       pressed = i;
       box.Close();
@@ -208,6 +209,22 @@ bool Application::AskQuestion(Form* owner, const std::string& title, const std::
   const bool yes = CurrentDriver().ShowQuestionBox(owner, title, text);
   std::cerr << "[" << title << "] " << (yes ? "Yes" : "No") << std::endl;
   return yes;
+}
+
+DialogAnswer Application::YesNoCancelDialog(Form* owner, const std::string& title, const std::string& text) {
+  switch (ButtonDialog(owner, title, text, DialogIcon::diNone, {"Yes", "No", "Cancel"}, 0, 2)) {
+    case 0: return DialogAnswer::daYes;
+    case 1: return DialogAnswer::daNo;
+    default: return DialogAnswer::daCancel;
+  }
+}
+
+DialogAnswer Application::AskYesNoCancel(Form* owner, const std::string& title, const std::string& text) {
+  std::cerr << "[" << title << "] " << text << std::endl;
+  const DialogAnswer answer = CurrentDriver().AskQuestionBox(owner, title, text);
+  std::cerr << "[" << title << "] "
+            << (answer == DialogAnswer::daYes ? "Yes" : answer == DialogAnswer::daNo ? "No" : "Cancel") << std::endl;
+  return answer;
 }
 
 }  // namespace tarvik::ui

@@ -11,6 +11,8 @@ namespace tarvik::ui {
 class Form;
 
 enum class DialogIcon { diNone, diError };
+// The answer to a question box: its Yes, No or Cancel button (closing the box, or Esc, is Cancel).
+enum class DialogAnswer { daYes, daNo, daCancel };
 
 class Application {
  public:
@@ -54,6 +56,13 @@ class Application {
   static bool AskQuestion(Form* owner, const std::string& title, const std::string& text);
   // The layer's own question dialog, for a backend without a question box of its own.
   static bool QuestionDialog(Form* owner, const std::string& title, const std::string& text);
+  // A question box as the toolkit shows boxes: modal, with Yes, No and Cancel, placed as a
+  // message box; also written to standard error, with its title and the answer.
+  static DialogAnswer AskYesNoCancel(Form* owner, const std::string& title, const std::string& text);
+  // The layer's own question dialog: the message dialog with Yes, No and Cancel. Yes has
+  // the keyboard first; Tab moves between the buttons, Enter or Space presses the one that
+  // has it, and Esc or the close button is Cancel.
+  static DialogAnswer YesNoCancelDialog(Form* owner, const std::string& title, const std::string& text);
 };
 
 }  // namespace tarvik::ui

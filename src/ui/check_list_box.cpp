@@ -21,7 +21,7 @@ void CheckListBox::CheckIndex(int index) const {
 void CheckListBox::AddItem(const std::string& text) { AddItems({text}); }
 
 void CheckListBox::AddItems(const std::vector<std::string>& texts) {
-  for (const std::string& text : texts) items_.push_back({text, false, false});
+  for (const std::string& text : texts) items_.push_back({text, false, false, true, false});
   CurrentDriver().ListLayout(GetPeer());
   Invalidate();
 }
@@ -109,6 +109,44 @@ void CheckListBox::SetGreyed(int index, bool greyed) {
   Invalidate();
 }
 
+bool CheckListBox::ItemEnabled(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<std::size_t>(index)].enabled;
+}
+
+void CheckListBox::SetItemEnabled(int index, bool enabled) {
+  CheckIndex(index);
+  items_[static_cast<std::size_t>(index)].enabled = enabled;
+  Invalidate();
+}
+
+bool CheckListBox::ItemMarked(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<std::size_t>(index)].marked;
+}
+
+void CheckListBox::SetItemMarked(int index, bool marked) {
+  CheckIndex(index);
+  Entry& item = items_[static_cast<std::size_t>(index)];
+  if (item.marked == marked) return;
+  item.marked = marked;
+  Invalidate();
+}
+
+std::string CheckListBox::DisplayText(int index) const {
+  CheckIndex(index);
+  const Entry& item = items_[static_cast<std::size_t>(index)];
+  if (!item.marked) return item.text;
+  // before the last word, where the cut of a long text keeps it in view
+  const std::size_t space = item.text.find_last_of(' ');
+  const std::size_t at = space == std::string::npos ? 0 : space + 1;
+  return item.text.substr(0, at) + "*" + item.text.substr(at);
+}
+
+void CheckListBox::RefuseTick(int index) {
+  if (OnTickRefused) Guarded([this, index] { OnTickRefused(index); });
+}
+
 void CheckListBox::SetItemIndex(int index) {
   if (index != -1) CheckIndex(index);
   itemIndex_ = index;
@@ -151,9 +189,11 @@ void CheckListBox::ClickAt(int x, int y) {
   int index = ItemAtY(y);
   if (index < 0) return;
   SetItemIndex(index);
+  const bool enabled = ItemEnabled(index);
   // The tick box toggles on the press, before the click is reported.
-  if (x >= kEdge && x < kEdge + kCheckWidth) SetChecked(index, !Checked(index));
+  if (enabled && x >= kEdge && x < kEdge + kCheckWidth) SetChecked(index, !Checked(index));
   Guarded([this] { Click(); });
+  if (!enabled) RefuseTick(index);
 }
 
 void CheckListBox::PressKey(int key) {
@@ -163,6 +203,10 @@ void CheckListBox::PressKey(int key) {
   switch (key) {
     case kKeySpace:
       if (current < 0) return;
+      if (!ItemEnabled(current)) {
+        RefuseTick(current);
+        return;
+      }
       SetChecked(current, !Checked(current));
       Guarded([this] { Click(); });
       return;

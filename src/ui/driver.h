@@ -28,6 +28,7 @@ class Panel;
 class Picture;
 struct PictureData;
 enum class DialogIcon;
+enum class DialogAnswer;
 
 class Driver {
  public:
@@ -51,6 +52,8 @@ class Driver {
   virtual void ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) = 0;
   // A question box: Yes and No, No the default; true for Yes.
   virtual bool ShowQuestionBox(Form* owner, const std::string& title, const std::string& text) = 0;
+  // The same with Yes, No and Cancel, returning the answer.
+  virtual DialogAnswer AskQuestionBox(Form* owner, const std::string& title, const std::string& text) = 0;
 
   // ---- The toolkit's side of each kind of control ----
   virtual PeerPtr MakeFormPeer(Form* owner) = 0;

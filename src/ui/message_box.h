@@ -9,6 +9,7 @@ namespace tarvik {
 
 namespace ui {
 class Form;
+enum class DialogAnswer;
 }
 
 class MessageBoxes {
@@ -21,6 +22,8 @@ class MessageBoxes {
   // A question with the buttons Yes and No, No the default (Esc and closing the box answer
   // No too): true for Yes.
   virtual bool Ask(ui::Form* owner, const std::string& text, const std::string& title) = 0;
+  // A question with Yes, No and Cancel, no icon; closing the box is Cancel.
+  virtual ui::DialogAnswer AskYesNoCancel(ui::Form* owner, const std::string& text, const std::string& title) = 0;
 };
 
 // The message box on screen, as the toolkit behind the widget layer shows it.
@@ -29,6 +32,7 @@ class SystemMessageBoxes : public MessageBoxes {
   void Show(ui::Form* owner, const std::string& text, const std::string& title) override;
   void ShowError(ui::Form* owner, const std::string& text, const std::string& title) override;
   bool Ask(ui::Form* owner, const std::string& text, const std::string& title) override;
+  ui::DialogAnswer AskYesNoCancel(ui::Form* owner, const std::string& text, const std::string& title) override;
 };
 
 }  // namespace tarvik

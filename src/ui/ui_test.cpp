@@ -521,6 +521,37 @@ TEST_F(UiTest, AMessageDialogHasNoIconAndEscDismissesIt) {
   EXPECT_EQ(seen.text, "\"Autos\\\" not found");
 }
 
+// The question box answers with the key pressed on the real keyboard: Enter on Yes, which
+// has the keyboard first, Tab then Space for No, Esc for Cancel.
+TEST_F(UiTest, AQuestionDialogAnswersYesNoOrCancelFromTheKeyboard) {
+  struct Case {
+    std::vector<std::string> keys;
+    DialogAnswer answer;
+  };
+  for (const Case& c : {Case{{"Return"}, DialogAnswer::daYes}, Case{{"Tab", "space"}, DialogAnswer::daNo},
+                        Case{{"Escape"}, DialogAnswer::daCancel}}) {
+    SCOPED_TRACE(c.keys.front());
+    SeenDialog seen;
+    bool keysSent = true;
+    std::vector<std::string> buttons;
+    Application::After(0.3, [&] {
+      seen = Inspect("Tarvik Manager");
+      Form* box = Form::FindByCaption("Tarvik Manager");
+      for (Control* child : box->Children()) {
+        if (auto* b = dynamic_cast<Button*>(child)) buttons.push_back(b->Caption());
+      }
+      for (const std::string& key : c.keys) keysSent = guitest::KeyInForm(*box, key) && keysSent;
+    });
+    EXPECT_EQ(Application::YesNoCancelDialog(nullptr, "Tarvik Manager", "Apply the changes before closing?"), c.answer);
+    EXPECT_TRUE(keysSent);
+    EXPECT_TRUE(seen.found);
+    EXPECT_FALSE(seen.hasIcon);
+    EXPECT_EQ(seen.text, "Apply the changes before closing?");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(Form::FindByCaption("Tarvik Manager"), nullptr);
+  }
+}
+
 TEST_F(UiTest, TheOkButtonDismissesAMessageDialogWithTheRealPointer) {
   bool clicked = false;
   Application::After(0.3, [&] {

@@ -119,6 +119,18 @@ class CheckListBox : public Control {
   // A greyed item: drawn in grey text (but when current), ticked and clicked as any other.
   bool Greyed(int index) const;
   void SetGreyed(int index, bool greyed);
+  // An item that can't be ticked is drawn greyed, its tick box too. A click on it or Space
+  // makes it current but leaves its tick, and runs OnTickRefused with its index instead, so
+  // that the program can say why. Items are enabled when added.
+  bool ItemEnabled(int index) const;
+  void SetItemEnabled(int index, bool enabled);
+  std::function<void(int index)> OnTickRefused;
+  // A marked item shows a "*" before the last word of its text (the car's number), however
+  // the text is cut to fit: the program marks what waits to be saved.
+  bool ItemMarked(int index) const;
+  void SetItemMarked(int index, bool marked);
+  // The text as drawn: the item's text, with the mark when it has one.
+  std::string DisplayText(int index) const;
   // The current item, -1 when there is none.
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
@@ -170,7 +182,11 @@ class CheckListBox : public Control {
     std::string text;
     bool checked = false;
     bool greyed = false;
+    bool enabled = true;
+    bool marked = false;
   };
+  // A refused tick of a disabled item, told to OnTickRefused.
+  void RefuseTick(int index);
   std::vector<Entry> items_;
   int itemIndex_ = -1;
   int itemHeight_ = kLineHeight;

@@ -1,7 +1,9 @@
 // Damaged input never reaches the front-end file: the headless apply over a game folder
-// whose FrontEnd.ds or one car's EditCar.car is cut short or holds a foreign value tag
-// refuses with a message that names the file, and writes nothing (the one-time back-up of
-// the front-end file as it is aside).
+// whose FrontEnd.ds is cut short or holds a foreign value tag refuses with a message that
+// names the file, and writes nothing (the one-time back-up of the front-end file as it is
+// aside). A car whose EditCar.car is damaged so is passed over: the apply registers the
+// other ticked cars, byte for byte as if the damaged one were not ticked, names it, and
+// keeps its tick.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,44 @@ class BadGameTest : public ::testing::Test {
     EXPECT_TRUE(got == want) << SnapshotDifference(got, want);
   }
 
+  // Puts the game back with the second car's file holding bytes and both cars ticked, runs
+  // the apply and checks that it registered the first car alone, as the game does with
+  // only that car ticked, named the car file and the fault, and kept the second car's tick.
+  void ExpectPassedOver(const FileBytes& bytes, const std::string& fault) {
+    if (soleFirstCar_.empty()) {
+      testing::Restore(game_, good_);
+      std::ostringstream out, err;
+      ASSERT_EQ(cli::ApplyGame(posix_, cli::ApplyRequest{game_.string(), false, {}}, out, err), 0) << err.str();
+      soleFirstCar_ = testing::Snapshot(game_);
+    }
+    FolderSnapshot damaged = good_;
+    damaged[carFile_] = bytes;
+    const FileBytes bothTicked = testing::TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\n" + demo::DemoCarName(1) +
+                                                    "\r\n" + demo::DemoCarName(2) + "\r\n");
+    damaged["TarvikMan.ini"] = bothTicked;
+    testing::Restore(game_, damaged);
+    std::ostringstream out, err;
+    const int code = cli::ApplyGame(posix_, cli::ApplyRequest{game_.string(), false, {}}, out, err);
+    ++runs_;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out.str(), "1\t" + demo::DemoCarName(1) + "\n");
+    const std::string message = err.str();
+    EXPECT_NE(message.find(" (" + demo::DemoCarName(2) + ") is ticked, but it is not registered"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("EditCar.car\""), std::string::npos) << message;
+    EXPECT_NE(message.find(fault), std::string::npos) << message;
+    FolderSnapshot want = soleFirstCar_;
+    want[carFile_] = bytes;
+    FolderSnapshot got = testing::Snapshot(game_);
+    // both ticks, in list order (the file system's)
+    const FileBytes otherOrder = testing::TextBytes("Tarvik Manager INI file\r\n\r\nCars:\r\n" + demo::DemoCarName(2) +
+                                                    "\r\n" + demo::DemoCarName(1) + "\r\n");
+    want["TarvikMan.ini"] = got["TarvikMan.ini"] == otherOrder ? otherOrder : bothTicked;
+    EXPECT_TRUE(got == want) << SnapshotDifference(got, want);
+  }
+
+  FolderSnapshot soleFirstCar_;  // the game applied with the first car alone ticked
   testing::TempFolder root_{"tarvik-bad-game"};
   testing::stdfs::path game_ = root_.path() / "game";
   DiskFileSystem posix_;
@@ -138,11 +178,11 @@ TEST_F(BadGameTest, AFrontEndThatStopsEarlyIsRefusedAndNothingIsWritten) {
   RecordProperty("applies_refused", runs_);
 }
 
-TEST_F(BadGameTest, ADamagedCarFileIsRefusedAndNothingIsWritten) {
+TEST_F(BadGameTest, ADamagedCarIsPassedOverAndTheOthersAreRegistered) {
   const FileBytes& file = good_.at(carFile_);
   for (std::size_t len : CutLengths(file.size(), 60)) {
     SCOPED_TRACE("car file cut to " + std::to_string(len) + " bytes");
-    ExpectRefused(carFile_, FileBytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(len)), "cut short");
+    ExpectPassedOver(FileBytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(len)), "cut short");
   }
   const std::vector<std::size_t> tags = CarValueTags(file, 11);
   ASSERT_GE(tags.size(), 30u);
@@ -151,7 +191,7 @@ TEST_F(BadGameTest, ADamagedCarFileIsRefusedAndNothingIsWritten) {
       SCOPED_TRACE("car value tag at " + std::to_string(at) + " made " + std::to_string(tag));
       FileBytes bytes = file;
       bytes[at] = static_cast<std::uint8_t>(tag);
-      ExpectRefused(carFile_, bytes, "unknown value tag " + std::to_string(tag) + " at offset " + std::to_string(at));
+      ExpectPassedOver(bytes, "unknown value tag " + std::to_string(tag) + " at offset " + std::to_string(at));
     }
   }
   RecordProperty("applies_refused", runs_);

@@ -150,8 +150,9 @@ TEST_F(SaveFaultTest, EveryFailedStepOfASaveKeepsTheUsersFiles) {
 }
 
 // The same over the whole headless apply: the back-up, the reading of the front end, of
-// every car and of the ticks, and the save. A fault before the save writes nothing; a
-// failed back-up copy is passed over (the next start tries again).
+// every car and of the ticks, and the save. A fault before the save writes nothing, but for
+// a car file that can't be read, which makes a damaged car; a failed back-up copy is passed
+// over (the next start tries again).
 TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
   struct Mode {
     const char* name;
@@ -194,6 +195,21 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
         FolderSnapshot want = before_;
         if (static_cast<int>(i) > backupLinked) want[kBackup] = before_.at(kFrontEnd);
         if (static_cast<int>(i) > frontEndReplaced) want[kFrontEnd] = after.at(kFrontEnd);
+        const FolderSnapshot got = Snapshot(game_);
+        if (code == 0 && calls[i].path.find("EditCar.car") != std::string::npos) {
+          // A car file that can't be read makes a damaged car: listed, never registered, its
+          // tick kept; the apply goes on with the others, naming it when it is ticked.
+          // (with --cars, the file also keeps a tick it had of the damaged car)
+          if (!mode.request.pickCars) {
+            EXPECT_EQ(got.at("TarvikMan.ini"), after.at("TarvikMan.ini"));
+          }
+          if (ferr.str().find(f.text) == std::string::npos) {
+            EXPECT_EQ(got.at(kFrontEnd), after.at(kFrontEnd)) << "an unticked car failed to read";
+          } else {
+            EXPECT_NE(ferr.str().find("is ticked, but it is not registered"), std::string::npos) << ferr.str();
+          }
+          continue;
+        }
         if (inCopy) {
           EXPECT_EQ(code, 0) << ferr.str();
           want = after;
@@ -203,7 +219,6 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
           EXPECT_NE(ferr.str().find(f.text), std::string::npos) << ferr.str();
           EXPECT_EQ(fout.str(), "");  // no car is reported registered
         }
-        const FolderSnapshot got = Snapshot(game_);
         EXPECT_TRUE(got == want) << SnapshotDifference(got, want);
       }
     }

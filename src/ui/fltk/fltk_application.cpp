@@ -50,6 +50,10 @@ void FltkDriver::After(double seconds, std::function<void()> action) {
 
 // The toolkit's own message box can't show the error icon the program's boxes have, nor be
 // found and driven by tests as a form: the layer's dialog is this backend's message box.
+DialogAnswer FltkDriver::AskQuestionBox(Form* owner, const std::string& title, const std::string& text) {
+  return Application::YesNoCancelDialog(owner, title, text);
+}
+
 void FltkDriver::ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) {
   Application::MessageDialog(owner, title, text, icon);
 }

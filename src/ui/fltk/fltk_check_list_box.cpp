@@ -142,15 +142,16 @@ class CheckListWidget : public Fl_Group {
   ~CheckListWidget() override { Fl::remove_timeout(DeliverDrop, this); }
 };
 
-void DrawTickBox(int x, int y, bool checked) {
-  // Sunken twice, white inside: the classic three-dimensional tick box.
+void DrawTickBox(int x, int y, bool checked, bool enabled) {
+  // Sunken twice, white inside (the face colour when it can't be ticked): the classic
+  // three-dimensional tick box.
   const int one = Scaled(1), box = Box();
   DrawFrame(x, y, box, box, clBtnShadow, clBtnHighlight);
   DrawFrame(x + one, y + one, box - 2 * one, box - 2 * one, cl3DDkShadow, clBtnFace);
-  fl_color(FL_WHITE);
+  fl_color(enabled ? FL_WHITE : ToFl(clBtnFace));
   fl_rectf(x + 2 * one, y + 2 * one, box - 4 * one, box - 4 * one);
   if (!checked) return;
-  fl_color(FL_BLACK);
+  fl_color(enabled ? FL_BLACK : ToFl(clBtnShadow));
   // A tick 7 pixels wide and 3 thick, from (3,5) down to (5,7) and up to (9,3).
   if (one == 1) {
     for (int i = 0; i < 3; ++i) {
@@ -224,7 +225,8 @@ void CheckListPeer::Draw() {
   bool focused = Fl::focus() == w;
   for (int i = top, row = 0; i < owner->Count() && row * ih < innerH; ++i, ++row) {
     int iy = innerY + row * ih;
-    DrawTickBox(innerX + one, iy + (ih - Box()) / 2, owner->Checked(i));
+    const bool enabled = owner->ItemEnabled(i);
+    DrawTickBox(innerX + one, iy + (ih - Box()) / 2, owner->Checked(i), enabled);
     int textX = innerX + CheckWidth() + one;
     int textW = innerW - CheckWidth() - one;
     bool current = i == owner->ItemIndex();
@@ -232,8 +234,10 @@ void CheckListPeer::Draw() {
       fl_color(ToFl(clHighlight));
       fl_rectf(textX, iy, textW, ih);
     }
-    fl_color(ToFl(current ? clHighlightText : owner->Greyed(i) ? clGrayText : clWindowText));
-    DrawItemText(owner->Item(i), textX + 2 * one, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4 * one);
+    // An item that can't be ticked is greyed, and so is one greyed for what it is.
+    fl_color(ToFl(current ? (enabled ? clHighlightText : clBtnFace)
+                          : (!enabled ? clBtnShadow : owner->Greyed(i) ? clGrayText : clWindowText)));
+    DrawItemText(owner->DisplayText(i), textX + 2 * one, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4 * one);
     if (current && focused) {
       fl_color(ToFl(clHighlightText));
       fl_line_style(FL_DOT, one == 1 ? 0 : one);

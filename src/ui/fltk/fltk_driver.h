@@ -16,6 +16,7 @@ class FltkDriver final : public Driver {
   void After(double seconds, std::function<void()> action) override;
   void ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) override;
   bool ShowQuestionBox(Form* owner, const std::string& title, const std::string& text) override;
+  DialogAnswer AskQuestionBox(Form* owner, const std::string& title, const std::string& text) override;
   SystemMetrics& Metrics() override { return metrics_; }
   FolderChooser& Folders() override;
 

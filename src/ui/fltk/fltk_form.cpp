@@ -3,6 +3,7 @@
 
 // The window's "waiting for its first expose" state is among the toolkit's internals.
 #define FL_INTERNALS
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
 
@@ -66,7 +67,14 @@ class FormWindow : public Fl_Double_Window {
     }
     if (event == FL_KEYBOARD && dialogKeys &&
         (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-      owner_->Close();
+      // Enter presses the button that has the keyboard (a question's Yes, No or Cancel), as
+      // in the system's boxes; with none, it dismisses the box.
+      Fl_Widget* focus = Fl::focus();
+      if (focus != nullptr && focus->window() == this && dynamic_cast<Fl_Button*>(focus) != nullptr) {
+        focus->do_callback();
+      } else {
+        owner_->Close();
+      }
       return 1;
     }
     return Fl_Double_Window::handle(event);

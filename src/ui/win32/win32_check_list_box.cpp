@@ -150,7 +150,9 @@ void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item) {
   FillSolid(dc, r.left, r.top, r.right - r.left, ih, clWindow);
   // The classic three-dimensional tick box, as the system draws it.
   RECT box{r.left + 1, r.top + (ih - kBox) / 2, r.left + 1 + kBox, r.top + (ih - kBox) / 2 + kBox};
-  DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (list->Checked(i) ? DFCS_CHECKED : 0));
+  const bool enabled = list->ItemEnabled(i);
+  DrawFrameControl(dc, &box, DFC_BUTTON,
+                   DFCS_BUTTONCHECK | (list->Checked(i) ? DFCS_CHECKED : 0) | (enabled ? 0 : DFCS_INACTIVE));
   int textX = r.left + CheckListBox::kCheckWidth + 1;
   int textW = r.right - textX;
   bool current = i == list->ItemIndex();
@@ -158,8 +160,10 @@ void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item) {
   CurrentDriver().UseFont(false);
   SelectObject(dc, LayoutFont(false));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ToColorRef(current ? clHighlightText : list->Greyed(i) ? clGrayText : clWindowText));
-  DrawItemText(dc, list->Item(i), textX + 2, r.top + (ih - kLineHeight) / 2, textW - 4, ih);
+  // An item that can't be ticked is greyed, and so is one greyed for what it is.
+  SetTextColor(dc, ToColorRef(current ? (enabled ? clHighlightText : clBtnFace)
+                                      : (!enabled ? clBtnShadow : list->Greyed(i) ? clGrayText : clWindowText)));
+  DrawItemText(dc, list->DisplayText(i), textX + 2, r.top + (ih - kLineHeight) / 2, textW - 4, ih);
   if (current && GetFocus() == item.hwndItem) {
     RECT focus{textX, r.top, r.right, r.bottom};
     SetTextColor(dc, ToColorRef(clWindowText));

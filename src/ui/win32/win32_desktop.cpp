@@ -78,6 +78,16 @@ bool Win32Driver::ShowQuestionBox(Form* owner, const std::string& title, const s
                      flags) == IDYES;
 }
 
+DialogAnswer Win32Driver::AskQuestionBox(Form* owner, const std::string& title, const std::string& text) {
+  HWND window = owner ? reinterpret_cast<HWND>(owner->NativeWindowId()) : nullptr;
+  const UINT flags = MB_YESNOCANCEL | MB_SETFOREGROUND | (window ? 0u : static_cast<UINT>(MB_TASKMODAL));
+  switch (MessageBoxW(window, Wide(text).c_str(), Wide(title).c_str(), flags)) {
+    case IDYES: return DialogAnswer::daYes;
+    case IDNO: return DialogAnswer::daNo;
+    default: return DialogAnswer::daCancel;
+  }
+}
+
 FolderChooser& Win32Driver::Folders() { return NativeFolderChooser(); }
 
 // The caption bar at 96 DPI, the setting the windows are laid out for. The programs declare

@@ -74,6 +74,7 @@ class Win32Driver final : public Driver {
   SystemMetrics& Metrics() override { return metrics_; }
   void ShowMessageBox(Form* owner, const std::string& title, const std::string& text, DialogIcon icon) override;
   bool ShowQuestionBox(Form* owner, const std::string& title, const std::string& text) override;
+  DialogAnswer AskQuestionBox(Form* owner, const std::string& title, const std::string& text) override;
 
   // win32_picture.cpp: DIB sections.
   int PictureHeight(const PictureData& data) override;
