@@ -469,11 +469,12 @@ AnArchiveGivenAsTheArgumentIsInstalledAndAddCarsOpensWhereArchivesWerePickedLast
     || fail "remembered \"$(cat "$config/LastArchiveFolder.txt")\", not \"$more_w\""
   sleep 2
   stop_tool
+  # Its cars taken out again, so that the next archive's go in (and before the start, which
+  # would name Pack and Other, the same car, in its Warning box).
+  rm -rf game/Autos/Kestrel game/Autos/Nova game/Autos/Wren game/Autos/Pack game/TarvikMan.ini
   start_tool_in game "$work/game"
   main=$(main_window)
   [ -n "$main" ] || fail "no main window the second time"
-  # Its cars taken out again, so that the next archive's go in.
-  rm -rf game/Autos/Kestrel game/Autos/Nova game/Autos/Wren game/Autos/Pack game/TarvikMan.ini
   cp packs/Pack.zip more/Third.zip
   click_panel "$main" 423 30
   dialog=$(find_window "Add cars" "" 30)

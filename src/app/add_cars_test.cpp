@@ -125,6 +125,16 @@ class AddCarsTest : public testing::AppFixture {
     }
     return -1;
   }
+  // A zip of one car, Big, with 6 MB of noise that does not compress: an install long
+  // enough for the window to handle events during it. noise gets those bytes.
+  std::string WriteBig(std::string* noise) {
+    noise->assign(6 << 20, '\0');
+    std::mt19937 random(7);
+    for (char& c : *noise) c = static_cast<char>(random());
+    const std::string big = (root / "Big.zip").string();
+    WriteArchive(big, "zip", {File("Big/EditCar.car", CarBytes(11)), File("Big/track.dat", *noise)});
+    return big;
+  }
   // A zip of two cars: one at the top (it takes the archive's name), one nested.
   std::string WritePack() {
     const std::string pack = (root / "Sprint Pack.zip").string();
@@ -276,11 +286,8 @@ TEST_F(AddCarsTest, FilesDraggedOntoTheButtonsAreRefused) {
 TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsWaitAndAClosedWindowAsksFirst) {
   Start();
   form->Show();
-  std::string noise(6 << 20, '\0');
-  std::mt19937 random(7);
-  for (char& c : noise) c = static_cast<char>(random());
-  const std::string big = (root / "Big.zip").string();
-  WriteArchive(big, "zip", {File("Big/EditCar.car", CarBytes(11)), File("Big/track.dat", noise)});
+  std::string noise;
+  const std::string big = WriteBig(&noise);
   std::vector<std::string> captions;
   bool pressed = false;
   // The dark, smoothed pixels of the caption "Apply changes" as the display has it: a
@@ -341,11 +348,8 @@ TEST_F(AddCarsTest, ALongInstallShowsItsProgressAndTheButtonsWaitAndAClosedWindo
 TEST_F(AddCarsTest, StoppingAnInstallOnCloseLeavesNothingOfItAndCloses) {
   Start();
   form->Show();
-  std::string noise(6 << 20, '\0');
-  std::mt19937 random(8);
-  for (char& c : noise) c = static_cast<char>(random());
-  const std::string big = (root / "Big.zip").string();
-  WriteArchive(big, "zip", {File("Big/EditCar.car", CarBytes(11)), File("Big/track.dat", noise)});
+  std::string noise;
+  const std::string big = WriteBig(&noise);
   const std::string next = WritePack();
   const auto before = TreeOf(dir.string());
   messages->answers = {true};
