@@ -417,14 +417,18 @@ TEST_F(TarvikManRun, TwoWindowsOnOneGameAskBeforeOneReplacesTheOthersTicks) {
   pid = -1;
   stderrName = "stderr-second.txt";
   Start(game);
+  // The second program's main window, not its splash window of the same name (which may
+  // also be gone by the time it is clicked).
   std::string second;
-  for (int i = 0; i < 100 && second.empty(); ++i) {
+  for (int i = 0; i < 150 && second.empty(); ++i) {
     std::string ids;
     RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Tarvik Manager$"}, 10, &ids);
     for (const std::string& id : Words(ids)) {
-      if (id != first) second = id;
+      std::string geometry;
+      if (id == first || RunProgram({"xdotool", "getwindowgeometry", id}, 10, &geometry) != 0) continue;
+      if (geometry.find("Geometry: 544x443") != std::string::npos) second = id;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (second.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(second.empty()) << ReadFileText(stderrFile);
 

@@ -181,7 +181,7 @@ void TForm1::FormCreate(ui::Control* Sender) {
       // An archive named on the command line: installed once the window is up, as if picked
       // in "Add cars…".
       if (!state_.carsToInstall.empty()) {
-        ui::Application::After(0, [this] { InstallCars(std::exchange(state_.carsToInstall, {})); });
+        Later([this] { InstallCars(std::exchange(state_.carsToInstall, {})); });
       }
       return;
     case LoadProblem::kMissing:
@@ -228,7 +228,7 @@ void TForm1::TellStartUpWarnings() {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : "\n\n") + part;
   // Once the main window is up, over it.
-  ui::Application::After(0, [this, text] { state_.messages.Show(this, text, kWarningTitle); });
+  Later([this, text] { state_.messages.Show(this, text, kWarningTitle); });
 }
 
 std::string TForm1::NestedCarsText() {
@@ -265,8 +265,14 @@ std::string TForm1::UnusedTicksText() {
   return UnusedTicksMessage(lines);
 }
 
+void TForm1::Later(std::function<void()> action) {
+  ui::Application::After(0, [alive = std::weak_ptr<int>(alive_), action = std::move(action)] {
+    if (!alive.expired()) action();
+  });
+}
+
 void TForm1::RemoveKilledInstallsLater() {
-  ui::Application::After(0, [this] {
+  Later([this] {
     if (installing_) return;  // an install holds the lock, and cleans up itself
     try {
       SaveLock lock(state_.fs, state_.GameDir, std::chrono::milliseconds(0));

@@ -3,6 +3,8 @@
 // methods are the program's operations; they work on the AppState the window was made for.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -109,6 +111,11 @@ class TForm1 : public ui::Form {
   // under the save lock, as an install or a save would; left for later while another save
   // or install of the game holds the lock.
   void RemoveKilledInstallsLater();
+
+  // Runs action from the message loop once the window is up, unless the window has gone by
+  // then (a start-up that ended, a test's window).
+  void Later(std::function<void()> action);
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
   bool installing_ = false;
   bool stopInstall_ = false;       // the player said to stop the install and close
