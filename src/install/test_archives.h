@@ -122,25 +122,31 @@ inline void WriteArchive(const std::string& path, const std::string& format, con
   archive_write_free(a);
 }
 
+// The CRC-32 that zip and RAR headers carry.
+inline std::uint32_t ArchiveCrc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// v as n little-endian bytes.
+inline std::string LittleEndian(std::uint64_t v, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
 // A zip of stored files, byte by byte, as 7-Zip and Windows write them: names are the
 // bytes given, flagged as UTF-8 (bit 11) or not, when they are then in the DOS code page
 // (CP437) as older zip tools wrote them. A name ending in "/" is a folder.
 // declared gives a file a size in the headers other than its bytes' (a lying archive).
 inline std::string ZipArchive(const std::vector<std::pair<std::string, std::string>>& files, bool utf8Flag,
                               const std::map<std::string, std::uint32_t>& declared = {}) {
-  auto crc32 = [](const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-      crc ^= b;
-      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-  };
-  auto le = [](std::uint64_t v, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return out;
-  };
+  auto crc32 = ArchiveCrc32;
+  auto le = LittleEndian;
   const std::uint64_t flags = utf8Flag ? 0x0800 : 0;
   std::string zip;
   std::string central;
@@ -190,19 +196,8 @@ inline std::string EncryptedHeader7z() {
 // A RAR (version 4) archive of stored files, byte by byte: no library writes RAR. Names use
 // "\\" between folders, as WinRAR writes them.
 inline std::string RarArchive(const std::vector<std::pair<std::string, std::string>>& files) {
-  auto crc32 = [](const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-      crc ^= b;
-      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-  };
-  auto le = [](std::uint64_t v, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return out;
-  };
+  auto crc32 = ArchiveCrc32;
+  auto le = LittleEndian;
   // Each block: its CRC (low 16 bits of the CRC-32 of the rest of the header), then the rest.
   auto block = [&](const std::string& rest) { return le(crc32(rest) & 0xFFFF, 2) + rest; };
   std::string rar = std::string("Rar!\x1A\x07\x00", 7);
