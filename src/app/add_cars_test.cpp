@@ -218,7 +218,8 @@ TEST_F(AddCarsTest, CarsAddedThroughTheChooserComeTickedAndTheUnsavedTicksStay) 
   EXPECT_EQ(chooser->filesShown[0].title, "Add cars");
   EXPECT_EQ(chooser->filesShown[0].startFolder, dir.string());
   EXPECT_EQ(chooser->filesShown[0].filterName, "Car archives");
-  for (const char* pattern : {"*.zip", "*.7z", "*.rar", "*.tar.gz", "*.tar.xz", "*.tar.bz2"}) {
+  for (const char* pattern : {"*.zip", "*.7z", "*.rar", "*.tar", "*.tar.gz", "*.tgz", "*.tar.xz", "*.txz", "*.tar.bz2",
+                              "*.tbz2", "*.tbz"}) {
     EXPECT_NE(std::find(chooser->filesShown[0].patterns.begin(), chooser->filesShown[0].patterns.end(), pattern),
               chooser->filesShown[0].patterns.end())
         << pattern;

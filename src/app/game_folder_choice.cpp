@@ -1,6 +1,7 @@
 #include "app/game_folder_choice.h"
 
 #include "app/texts.h"
+#include "platform/safe_replace.h"
 #include "registration/save_ds.h"
 #include "util/errors.h"
 

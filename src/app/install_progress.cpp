@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/path_text.h"
+
 namespace tarvik::app {
 
 namespace {
@@ -19,10 +21,7 @@ std::string Amount(std::uint64_t bytes, const char* unit) {
 
 }  // namespace
 
-std::string SourceName(const std::string& source) {
-  const std::size_t slash = source.find_last_of("/\\");
-  return slash == std::string::npos || slash + 1 == source.size() ? source : source.substr(slash + 1);
-}
+std::string SourceName(const std::string& source) { return LastPathPart(source); }
 
 std::string ByteAmount(std::uint64_t bytes) {
   const char* unit = UnitOf(bytes);

@@ -15,6 +15,7 @@
 #include "app/pictures.h"
 #include "app/program.h"
 #include "platform/command_line.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "startup/model_blocks.h"
 #include "ui/application.h"

@@ -22,6 +22,7 @@
 #include "catalogue/selection_file.h"
 #include "install/car_install.h"
 #include "install/entry_names.h"
+#include "platform/path_text.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
@@ -446,7 +447,8 @@ TAboutForm& TForm1::AboutBox() {
 }
 
 void TForm1::AddCarsClick(ui::Control*) {
-  std::vector<std::string> patterns(std::begin(kCarArchivePatterns), std::end(kCarArchivePatterns));
+  std::vector<std::string> patterns;
+  for (const char* extension : kArchiveExtensions) patterns.push_back(std::string("*") + extension);
   // Where archives were picked last (downloads, mostly), kept beside the last game folder;
   // the game folder the first time, or when that folder is gone.
   std::string start = LastArchiveFolder(state_.fs, state_.configFolder, std::cerr);

@@ -11,6 +11,7 @@
 #include "catalogue/car_reader.h"
 #include "install/entry_names.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "registration/save_ds.h"
 #include "startup/error_text.h"
 #include "ui/application.h"

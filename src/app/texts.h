@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 namespace tarvik::app {
 
@@ -33,8 +34,6 @@ inline std::string GameNotStartedMessage(const std::string& game, const std::str
 inline std::string AddCarsCaption(const std::string& ellipsis) { return "Add cars" + ellipsis; }
 inline constexpr const char* kAddCarsTitle = "Add cars";
 inline constexpr const char* kCarArchivesFilter = "Car archives";
-inline constexpr const char* kCarArchivePatterns[] = {"*.zip", "*.7z",     "*.rar",     "*.tar",
-                                                     "*.tar.gz", "*.tgz", "*.tar.xz", "*.tar.bz2"};
 
 // Closing the main window while cars are being added.
 inline constexpr const char* kStopInstallQuestion =

@@ -4,6 +4,7 @@
 
 #include "catalogue/car_reader.h"
 #include "catalogue/selection_file.h"
+#include "platform/path_text.h"
 
 namespace tarvik {
 

@@ -5,6 +5,7 @@
 
 #include "dataset/grammar.h"
 #include "dataset/model.h"
+#include "platform/path_text.h"
 #include "util/errors.h"
 
 namespace tarvik {

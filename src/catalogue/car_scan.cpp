@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "catalogue/car_reader.h"
+#include "platform/path_text.h"
 #include "util/errors.h"
 
 namespace tarvik {

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 #include "util/errors.h"
 
 namespace tarvik {

@@ -12,6 +12,7 @@
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
 #include "cli/game_commands.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"

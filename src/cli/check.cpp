@@ -12,9 +12,11 @@
 #include "cli/commands.h"
 #include "cli/game_commands.h"
 #include "dataset/reader.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
+#include "startup/error_text.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
 #include "startup/game_folder.h"
@@ -48,7 +50,6 @@ class Report {
   int warnings_ = 0;
 };
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 // The error a failed step raised, in words, naming file when the error names none.
 std::string StepErrorText(const LoadOutcome& failed, const std::string& file) {

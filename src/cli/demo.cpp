@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "demo/demo_game.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "util/errors.h"
 

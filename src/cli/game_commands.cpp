@@ -8,6 +8,7 @@
 #include "catalogue/selection_file.h"
 #include "cli/help.h"
 #include "cli/text_format.h"
+#include "platform/path_text.h"
 #include "registration/save_ds.h"
 #include "startup/error_text.h"
 #include "startup/game_folder.h"

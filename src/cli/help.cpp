@@ -5,7 +5,9 @@
 #include <string>
 #include <ostream>
 
+#include "platform/command_line.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 #ifndef TARVIK_VERSION
 #error "TARVIK_VERSION comes from CMake's project version"

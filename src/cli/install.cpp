@@ -11,6 +11,7 @@
 #include "cli/game_commands.h"
 #include "cli/text_format.h"
 #include "install/car_install.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
@@ -21,7 +22,6 @@ namespace tarvik::cli {
 
 namespace {
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 // Where a car folder went out of "Autos\", as MoveCarAway answered.
 std::string WhereItWent(const std::string& keptAt, const std::string& trashRefused) {

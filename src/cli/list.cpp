@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/game_commands.h"
 #include "cli/text_format.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"

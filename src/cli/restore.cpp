@@ -11,6 +11,7 @@
 #include "cli/game_commands.h"
 #include "dataset/reader.h"
 #include "platform/platform.h"
+#include "platform/safe_replace.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
 #include "startup/game_folder.h"

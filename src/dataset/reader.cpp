@@ -3,6 +3,7 @@
 #include <array>
 
 #include "dataset/grammar.h"
+#include "platform/path_text.h"
 #include "util/errors.h"
 
 namespace tarvik {

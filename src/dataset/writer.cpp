@@ -9,6 +9,7 @@
 
 #include "dataset/codecs.h"
 #include "dataset/format.h"
+#include "platform/safe_replace.h"
 #include "util/side_thread.h"
 
 namespace tarvik {

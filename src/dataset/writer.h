@@ -7,6 +7,7 @@
 
 #include "dataset/model.h"
 #include "platform/file_system.h"
+#include "platform/safe_replace.h"
 
 namespace tarvik {
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "dataset/writer.h"
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 #include "util/errors.h"
 
 namespace tarvik::demo {

@@ -8,8 +8,10 @@
 #include "catalogue/car_reader.h"
 #include "catalogue/car_scan.h"
 #include "catalogue/description_store.h"
+#include "dataset/data_set.h"
 #include "install/entry_names.h"
 #include "install/entry_source.h"
+#include "platform/path_text.h"
 #include "startup/error_text.h"
 #include "util/errors.h"
 
@@ -19,11 +21,9 @@ namespace {
 
 constexpr std::size_t kUnpackBlock = 1u << 20;
 // The car reader's scratch buffer and one byte more: a larger car file shows as too large.
-constexpr std::size_t kCarFileKept = 1024000 + 1;
+constexpr std::size_t kCarFileKept = kDSBufferSize + 1;
 constexpr std::uint64_t kProgressEvery = 1u << 20;
 constexpr const char* kCarFileFolded = "editcar.car";
-
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 // A folder under "Autos\" (or "Autos\" itself, for no name) in quotes, in the path form of
 // the system's messages: "\"Autos/Kestrel\"" on Linux.
@@ -106,8 +106,7 @@ struct FoundCar {
 // The number of a part of a split archive, as 7-Zip and WinRAR name them ("Pack.7z.001",
 // "Pack.zip.002", "Pack.part1.rar"), or "" for another name.
 std::string SplitPart(const std::string& source) {
-  std::string name = FoldCase(source);
-  if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+  const std::string name = LastPathPart(FoldCase(source));
   const auto digits = [](std::string_view s) {
     return !s.empty() && s.size() <= 6 && s.find_first_not_of("0123456789") == std::string_view::npos;
   };
@@ -467,13 +466,9 @@ InstallError::InstallError(std::string source, std::string entry, std::string ca
       windowCause_(std::move(windowCause)) {}
 
 std::string ArchiveBaseName(const std::string& source) {
-  std::string name = source;
-  while (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.pop_back();
-  if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
-  static constexpr const char* kExtensions[] = {".tar.gz", ".tar.xz", ".tar.bz2", ".tgz", ".txz", ".tbz2", ".tbz",
-                                                ".zip",    ".7z",     ".rar",     ".tar"};
+  const std::string name = LastPathPart(source);
   // The extensions are ASCII: compared on the name's last bytes, in either letter case.
-  for (const char* ext : kExtensions) {
+  for (const char* ext : kArchiveExtensions) {
     const std::string_view e = ext;
     if (name.size() <= e.size()) continue;
     bool same = true;

@@ -167,8 +167,12 @@ class CarInstaller {
   SaveLock lock_;
 };
 
-// The archive name without its folder and extension (".zip", ".tar.gz", ...): the name of a
-// car at the archive's top.
+// The extensions of the archives cars are installed from, in any letter case.
+inline constexpr const char* kArchiveExtensions[] = {".zip", ".7z",     ".rar", ".tar",     ".tar.gz", ".tgz",
+                                                     ".tar.xz", ".txz", ".tar.bz2", ".tbz2", ".tbz"};
+
+// The archive name without its folder and extension (one of kArchiveExtensions): the name of
+// a car at the archive's top.
 std::string ArchiveBaseName(const std::string& source);
 
 }  // namespace tarvik

@@ -23,6 +23,7 @@
 #include "platform/disk_file_system.h"
 #include "platform/fault_injecting_file_system.h"
 #ifndef _WIN32
+#include "platform/path_text.h"
 #include "platform/shared_library.h"
 #endif
 #include "support/files.h"

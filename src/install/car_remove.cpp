@@ -9,6 +9,7 @@
 #include "catalogue/car_scan.h"
 #include "install/car_install.h"
 #include "install/entry_names.h"
+#include "platform/path_text.h"
 #include "registration/add_tracks.h"
 #include "registration/save_ds.h"
 #include "startup/error_text.h"
@@ -155,7 +156,7 @@ MovedAway MoveCarAway(FileSystem& fs, const std::string& gameDir, const std::str
     if (!fs.DirectoryExists(folder)) throw;  // gone, or never there: nothing to keep
     trashRefused = e.Hint().empty() ? e.what() : e.Hint();
   }
-  const std::string name = folder.substr(folder.find_last_of("\\/") + 1);
+  const std::string name = LastPathPart(folder);
   std::string kept;
   bool made = false;
   try {

@@ -2,6 +2,7 @@
 // The program's arguments as program text, the way each system hands them over.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvik {
@@ -11,5 +12,10 @@ namespace tarvik {
 // letter it lacks into '?' and so names no file; each is then given as program text (see
 // ArgumentAsProgramText in win32/win32_command_line.h), argc and argv being left unused.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// What a help text says of the folders named on the command line beyond a plain path on
+// this system: on Linux that Wine drive paths are looked up in the Wine prefix; on Windows
+// how cmd quotes a path with spaces. One sentence, starting with a space.
+std::string_view FolderArgumentsNote();
 
 }  // namespace tarvik

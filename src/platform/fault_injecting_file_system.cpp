@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
+#include "platform/path_text.h"
 #include "platform/posix/errno_codes.h"
+#include "platform/safe_replace.h"
 #include "util/errors.h"
 
 namespace tarvik {

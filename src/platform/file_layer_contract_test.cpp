@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/disk_file_system.h"
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 #include "support/temp_folder.h"
 #include "util/errors.h"
 #ifdef _WIN32

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -181,70 +180,12 @@ enum class FolderRefusal {
 // error's own, except that a missing folder is "File not found" on every system.
 InOutError FolderRefusedError(int code, const std::string& path, const std::string& folder, FolderRefusal why);
 
-// The folder part of a program path: "FrontEnd2" for "FrontEnd2\\FrontEnd.ds", "" for a name alone.
-std::string FolderOfPath(const std::string& path);
-
 // Work folders are named kWorkFolderPrefix and six letters and digits; a folder scan passes
 // over them.
 inline constexpr const char* kWorkFolderPrefix = ".tarvik-work-";
 bool IsWorkFolderName(const std::string& name);
 
 inline ReadingFileCloser::~ReadingFileCloser() { fs_.CloseReading(file_); }
-
-// Replaces the file at path with bytes so that it is always either the old file or the
-// new one: the bytes go to a new file in the same folder, which is flushed to disk and then
-// renamed over the old one. On any failure the old file is untouched, the new one removed,
-// and the error raised. A write-protected file refuses with "File access denied".
-void ReplaceFileContents(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes);
-
-// Receives the new file's bytes piece by piece.
-using ByteWriter = std::function<void(const std::uint8_t* data, std::size_t size)>;
-using ByteProducer = std::function<void(const ByteWriter&)>;
-
-// The same safe replace, with the bytes handed over by produce as it makes them, so a
-// large file never has to be held whole in memory. An error thrown by produce is a
-// failure like any other: the old file stays and the new one is removed.
-void ReplaceFileWith(FileSystem& fs, const std::string& path, const ByteProducer& produce);
-
-// The safe replace cut in two, for files that must change together: all of them are
-// written and flushed before any replaces its old one. Construction writes produce's bytes
-// to a new file beside path, flushes it to disk and closes it; the old file is untouched
-// and any failure is raised as ReplaceFileWith raises it. Commit then renames the new file
-// over the old one. A replace that is never committed, or whose Commit fails, removes its
-// new file.
-//
-// Constructed with kStartFlush, it only starts the flush and keeps the file open: Finish
-// then waits for the disk and closes it (Commit finishes first if it was not called). So
-// the disk writes several new files at once, and one wait covers most of them. A failed
-// Finish removes the new file and raises as the flush or close did.
-class PendingReplace {
- public:
-  enum Flush { kWaitForDisk, kStartFlush };
-  PendingReplace(FileSystem& fs, std::string path, const ByteProducer& produce, Flush flush = kWaitForDisk);
-  ~PendingReplace();
-  PendingReplace(const PendingReplace&) = delete;
-  PendingReplace& operator=(const PendingReplace&) = delete;
-
-  void Finish();
-  void Commit();
-  const std::string& Path() const { return path_; }
-
- private:
-  FileSystem& fs_;
-  std::string path_;
-  TempFile temp_;
-  bool pending_ = false;  // the new file is there and not yet renamed
-};
-
-// CopyFileFailIfExists built on the steps above: the bytes go to a new file beside to,
-// which is flushed and closed and then linked to its name, or renamed to it where the file
-// system has no hard links. Either way to appears whole or not at all, and an existing to
-// is never replaced. False on any failure, with the new file removed.
-bool CopyThroughNewFile(FileSystem& fs, const std::string& from, const std::string& to);
-
-// The same for bytes already in memory: a new file at to holding them, whole or not at
-// all, never replacing an existing to. False on any failure, with the new file removed.
-bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std::string& to);
 
 // A whole file through the piecewise read, for backends whose ReadWholeFile needs nothing
 // of its own; a file that grows while it is read is read to its new end.
@@ -257,33 +198,5 @@ bool EntryExists(FileSystem& fs, const std::string& path);
 
 // The hint of "File access denied" for a file marked read-only, which a save may not replace.
 inline constexpr const char* kReadOnlyHint = "the file is read-only";
-
-// Joins a folder and one name taken from a listing. A name that holds a path separator
-// cannot come from a valid game folder; returns false for it so callers can pass it over.
-bool JoinChild(const std::string& folder, const std::string& name, std::string* joined);
-
-// A program path as a message shows it: in the form the player types on this system, with
-// "/" between its parts on Linux and "\\" on Windows. Nothing else of it changes.
-std::string ShownPath(std::string_view path);
-
-// What a help text says of the folders named on the command line beyond a plain path on
-// this system: on Linux that Wine drive paths are looked up in the Wine prefix; on Windows
-// how cmd quotes a path with spaces. One sentence, starting with a space.
-std::string_view FolderArgumentsNote();
-
-// A folder name as UTF-8 text, for JSON and scripts: on Windows converted from the ANSI code
-// page the names are kept in; on Linux the name's bytes, each byte that is not part of valid
-// UTF-8 written as \xNN (Utf8WithByteEscapes), which NameFromArgument reads back.
-std::string NameAsUtf8(std::string_view name);
-
-// The last part of a path the system names (FileSystem::NativePath), in full, as UTF-8 text:
-// on Windows the long name behind a short (8.3) one, as Explorer shows it; on Linux
-// NameAsUtf8 of that part. Empty when the system cannot tell.
-std::string FullNameAsUtf8(const std::string& nativePath);
-
-// A folder name given on the command line, as the file layer names folders: each \xNN of
-// NameAsUtf8 back to its byte. (The command line arrives in the names' own form: bytes on
-// Linux, the ANSI code page on Windows.)
-std::string NameFromArgument(std::string_view argument);
 
 }  // namespace tarvik

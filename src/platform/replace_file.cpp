@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 #include "util/errors.h"
 #include "util/utf8.h"
 
@@ -130,14 +131,6 @@ bool WriteNewFile(FileSystem& fs, std::span<const std::uint8_t> bytes, const std
   }
 }
 
-std::string FolderOfPath(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  if (cut == std::string::npos) return {};
-  if (cut == 0) return path.substr(0, 1);                    // the root
-  if (cut == 2 && path[1] == ':') return path.substr(0, 3);  // a drive's root
-  return path.substr(0, cut);
-}
-
 InOutError FolderRefusedError(int code, const std::string& path, const std::string& folder, FolderRefusal why) {
   const std::string named = folder.empty() ? std::string("the current folder") : "the folder \"" + ShownPath(folder) + "\"";
   switch (why) {
@@ -163,17 +156,6 @@ bool IsWorkFolderName(const std::string& name) {
 bool EntryExists(FileSystem& fs, const std::string& path) {
   return fs.FileExists(path) || fs.DirectoryExists(path);
 }
-
-bool JoinChild(const std::string& folder, const std::string& name, std::string* joined) {
-  if (name.empty() || name.find_first_of("\\/") != std::string::npos) return false;
-  if (name == "." || name == "..") return false;
-  *joined = folder;
-  if (!joined->empty() && joined->back() != '\\' && joined->back() != '/') *joined += '\\';
-  *joined += name;
-  return true;
-}
-
-std::string NameFromArgument(std::string_view argument) { return BytesFromEscapes(argument); }
 
 std::vector<std::uint8_t> ReadWholeFileInPieces(FileSystem& fs, const std::string& path, Readable readable) {
   ReadingFile file = fs.OpenForReading(path, readable);

@@ -5,6 +5,8 @@
 #include "catalogue/car_reader.h"
 #include "catalogue/selection_file.h"
 #include "dataset/writer.h"
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 #include "registration/add_tracks.h"
 #include "registration/save_lock.h"
 

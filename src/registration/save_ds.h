@@ -8,6 +8,7 @@
 #include "catalogue/description_store.h"
 #include "dataset/model.h"
 #include "platform/file_system.h"
+#include "platform/safe_replace.h"
 #include "util/errors.h"
 
 namespace tarvik {

@@ -1,3 +1,4 @@
+#include "platform/path_text.h"
 #include "registration/save_ds.h"
 
 #include <gtest/gtest.h>

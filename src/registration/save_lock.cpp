@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/path_text.h"
 #include "util/errors.h"
 
 namespace tarvik {

@@ -1,6 +1,7 @@
 #include "startup/error_text.h"
 
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "util/errors.h"
 
 namespace tarvik {

@@ -21,6 +21,9 @@ std::string CauseText(const std::exception& e);
 // "\"FrontEnd2/FrontEnd.ds\"": a path in double quotes, as the player types it here.
 std::string QuotedPath(const std::string& path);
 
+// A name or other text in double quotes, as messages name it: "\"Kestrel\"".
+inline std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
 // " at offset 5000 (table 6, ...)" for an error that knows where in a file it was met, else "".
 std::string PlaceText(const std::exception& e);
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/car_reader.h"
 #include "catalogue/selection_file.h"
+#include "platform/safe_replace.h"
 #include "registration/save_ds.h"
 #include "startup/error_text.h"
 #include "util/errors.h"

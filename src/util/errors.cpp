@@ -34,12 +34,8 @@ std::string MessageWithHint(const std::exception& e) {
 }
 
 std::string ErrorKindName(const std::exception& e) {
-  if (dynamic_cast<const RangeError*>(&e)) return "ERangeError";
-  if (dynamic_cast<const IntOverflowError*>(&e)) return "EIntOverflow";
-  if (dynamic_cast<const InOutError*>(&e)) return "EInOutError";
-  if (dynamic_cast<const DamagedFileError*>(&e)) return "EDamagedFile";
-  if (dynamic_cast<const SaveBusyError*>(&e)) return "ESaveBusy";
-  return "Exception";
+  const auto* named = dynamic_cast<const NamedErrorKind*>(&e);
+  return named ? named->KindName() : "Exception";
 }
 
 std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {

@@ -35,14 +35,23 @@ class FileError {
   FilePlace place_;
 };
 
+// The class name an error of ours goes by in the "Application Error" box (ErrorKindName),
+// as the game's own platform names its exceptions.
+class NamedErrorKind {
+ public:
+  virtual ~NamedErrorKind() = default;
+  virtual const char* KindName() const = 0;
+};
+
 // The file part of e, or null for an error that concerns no file.
 inline const FileError* FileErrorOf(const std::exception& e) { return dynamic_cast<const FileError*>(&e); }
 
 // An access by number outside an array, or a count past a fixed capacity. The list
 // controls name the index in their own words ("List index out of bounds (3)"). A count
 // read from a file that is past a capacity names the file and where the count stands.
-class RangeError : public std::out_of_range, public FileError {
+class RangeError : public std::out_of_range, public FileError, public NamedErrorKind {
  public:
+  const char* KindName() const override { return "ERangeError"; }
   RangeError() : std::out_of_range("Range check error") {}
   explicit RangeError(const std::string& message) : std::out_of_range(message) {}
   RangeError(std::string path, FilePlace place)
@@ -50,8 +59,9 @@ class RangeError : public std::out_of_range, public FileError {
 };
 
 // Checked integer arithmetic that left the 32-bit range.
-class IntOverflowError : public std::runtime_error {
+class IntOverflowError : public std::runtime_error, public NamedErrorKind {
  public:
+  const char* KindName() const override { return "EIntOverflow"; }
   IntOverflowError() : std::runtime_error("Integer overflow") {}
 };
 
@@ -83,8 +93,9 @@ bool IsNotAFileError(const std::exception& e);
 // about it when the file layer knows more than the code says ("the game may still be
 // running"), or empty; Place() is where in the file a reader was, for a file that ends
 // inside one of its pieces.
-class InOutError : public std::runtime_error, public FileError {
+class InOutError : public std::runtime_error, public FileError, public NamedErrorKind {
  public:
+  const char* KindName() const override { return "EInOutError"; }
   explicit InOutError(int code, std::string path = {}, std::string hint = {})
       : std::runtime_error(IoErrorText(code)), FileError(std::move(path)), code_(code), hint_(std::move(hint)) {}
   // A new file at path that its folder would not take: the folder is the cause, not the file.
@@ -108,8 +119,9 @@ class InOutError : public std::runtime_error, public FileError {
 // A file whose bytes break the container format in a way the format cannot carry on from
 // (a negative text length, a text that cannot fit the buffer, a walk past the end). Its
 // message names the file and the offset itself, so it has no Place().
-class DamagedFileError : public std::runtime_error, public FileError {
+class DamagedFileError : public std::runtime_error, public FileError, public NamedErrorKind {
  public:
+  const char* KindName() const override { return "EDamagedFile"; }
   DamagedFileError(const std::string& what, std::string path, std::int64_t offset)
       : std::runtime_error(what), FileError(std::move(path)), offset_(offset) {}
   std::int64_t Offset() const { return offset_; }
@@ -120,8 +132,9 @@ class DamagedFileError : public std::runtime_error, public FileError {
 
 // Another save of the same game holds its save lock, and did not let go of it in the
 // while a save waits for it. Nothing has been written.
-class SaveBusyError : public std::runtime_error {
+class SaveBusyError : public std::runtime_error, public NamedErrorKind {
  public:
+  const char* KindName() const override { return "ESaveBusy"; }
   explicit SaveBusyError(std::string lockFile)
       : std::runtime_error("Another save of this game is running; nothing has been written"),
         lockFile_(std::move(lockFile)) {}

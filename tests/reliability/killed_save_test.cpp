@@ -30,6 +30,7 @@
 #include "dataset/reader.h"
 #include "demo/demo_game.h"
 #include "platform/disk_file_system.h"
+#include "platform/safe_replace.h"
 #include "tests/reliability/game_folder.h"
 
 #ifndef _WIN32

@@ -7,6 +7,7 @@
 
 #include "platform/fault_injecting_file_system.h"
 #include "platform/file_system_wrapper.h"
+#include "platform/safe_replace.h"
 
 namespace tarvik::testing {
 

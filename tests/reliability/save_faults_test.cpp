@@ -20,6 +20,7 @@
 #include "demo/demo_game.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/disk_file_system.h"
+#include "platform/path_text.h"
 #include "registration/save_ds.h"
 #include "tests/reliability/game_folder.h"
 #include "tests/reliability/recording_file_system.h"

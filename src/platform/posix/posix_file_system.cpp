@@ -14,8 +14,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/command_line.h"
+#include "platform/path_text.h"
 #include "platform/posix/errno_codes.h"
 #include "platform/posix/posix_trash.h"
+#include "platform/safe_replace.h"
 #include "util/errors.h"
 #include "util/utf8.h"
 

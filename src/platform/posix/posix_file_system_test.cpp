@@ -1,3 +1,4 @@
+#include "platform/path_text.h"
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "platform/fault_injecting_file_system.h"
+#include "platform/safe_replace.h"
 #include "support/environment.h"
 #include "support/temp_folder.h"
 #include "util/errors.h"

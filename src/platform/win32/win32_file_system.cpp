@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/win32_error_codes.h"
 #include "util/errors.h"

@@ -1,3 +1,5 @@
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 #include "platform/win32/win32_file_system.h"
 
 #include <gtest/gtest.h>
