@@ -118,18 +118,19 @@ class Comparison {
     const TDSRow& ra = a_.DSRows[t][r];
     const TDSRow& rb = b_.DSRows[t][r];
     const BuiltInDifference at{.table = t, .row = r};
-    if (Differ(at, "id", ra.Id, rb.Id) || Differ(at, "label", ra.Label(), rb.Label()) ||
+    const bool sameBlock = ra.Id == rb.Id && ra.VAiUByte == rb.VAiUByte && ra.Texts() == rb.Texts();
+    if (!sameBlock && (Differ(at, "id", ra.Id, rb.Id) || Differ(at, "label", ra.Label(), rb.Label()) ||
         Differ(at, "VAiU byte", ra.VAiUByte, rb.VAiUByte) || Differ(at, "VASM text", ra.VASMText(), rb.VASMText()) ||
         Differ(at, "VAST text", ra.VASTText(), rb.VASTText()) || Differ(at, "VAIC text", ra.VAICText(), rb.VAICText()) ||
-        Differ(at, "VASC text", ra.VASCText(), rb.VASCText())) {
+        Differ(at, "VASC text", ra.VASCText(), rb.VASCText()))) {
       return true;
     }
     const ValueList& va = a_.DSValues[t][r];
     const ValueList& vb = b_.DSValues[t][r];
+    // Rows read as they were written compare as bytes, without decoding their values.
+    if (ra.ValueCount == rb.ValueCount && va.KeptAsRead() && vb.KeptAsRead() && va == vb) return false;
     if (!builtIn) {
       if (Differ(at, "value count", ra.ValueCount, rb.ValueCount)) return true;
-      // Rows read as they were written compare as bytes, without decoding their values.
-      if (va.KeptAsRead() && vb.KeptAsRead() && va == vb) return false;
       for (std::int32_t v = 1; v <= ra.ValueCount; ++v) {
         if (!(va[v] == vb[v])) return DifferAt(t, r, v, &va[v], &vb[v]);
       }
