@@ -14,6 +14,7 @@
 #include "dataset/reader.h"
 #include "dataset/writer.h"
 #include "platform/disk_file_system.h"
+#include "registration/built_in_part.h"
 #include "startup/model_blocks.h"
 
 namespace {
@@ -138,6 +139,20 @@ void BM_ParseDS(benchmark::State& state) {
   TimeLoads(state, [](DataSet& ds) { return ParseDS(Data().bytes, ds, Data().file); });
 }
 
+// What each start-up adds for its back-up: the back-up (here the same bytes) read into a
+// model of its own, and its game's own part compared with the front end's, which was loaded
+// once before, as the start-up has it. Against BM_OpenDS, the front end's own load.
+void BM_BackUpCheck(benchmark::State& state) {
+  DiskFileSystem fs;
+  DataSet frontEnd;
+  OpenDS(fs, frontEnd, Data().file);
+  TimeLoads(state, [&](DataSet& backUp) {
+    EarlyStop stop = OpenDS(fs, backUp, Data().file);
+    if (FirstBuiltInDifference(backUp, frontEnd)) state.SkipWithError("the same file differs");
+    return stop;
+  });
+}
+
 void PlainWrite(benchmark::State& state, bool sync) {
   std::string out = Data().dir + "/plain.ds";
   for (auto _ : state) {
@@ -186,6 +201,7 @@ void BM_WriteDS(benchmark::State& state) {
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenDS)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseDS)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BackUpCheck)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainWriteFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SerializeDS)->Unit(benchmark::kMillisecond)->MinTime(2.0);

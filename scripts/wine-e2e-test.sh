@@ -563,6 +563,40 @@ CarSixteenIsGreyWithAHintAndTickingItSaysWhy)
   echo "car 16: the box once"
   ;;
 
+ABackUpOfAnotherVersionIsNamedInTheWarningBox)
+  # A patch of the game wrote a new front end after the back-up was made (here the label of
+  # table 2, and cars were registered before): the start-up's one Warning box says the
+  # back-up is from another version of the game, naming the first difference and the way to
+  # back up this version; the back-up is left as it is.
+  demo game 5
+  "$linux_ds" apply game --cars Alpha Bora >/dev/null
+  cp game/FrontEnd2/FrontEnd.bak old.bak
+  at=$(grep -obUa Tracks game/FrontEnd2/FrontEnd.ds | head -n 1 | cut -d: -f1)
+  [ -n "$at" ] || fail "no label \"Tracks\" in the demo front end"
+  printf z | dd of=game/FrontEnd2/FrontEnd.ds bs=1 seek=$((at + 5)) conv=notrunc status=none
+  start_main game
+  box=$(find_window Warning "" 30)
+  [ -n "$box" ] || fail "no Warning box at start-up; windows: $(windows_shown)"
+  # The box breaks its long lines: read it as one.
+  said=$(tr '\r\n' '  ' <"$work/stderr.txt" | tr -s ' ')
+  for text in 'is from another version of the game' \
+    'first at table 2, label: "Tracks" in the back-up, "Trackz" now (offset' \
+    'untick every car, press "Apply changes", then run "tarvik-ds restore --refresh-backup"'; do
+    grep -qF -- "$text" <<<"$said" || fail "the box did not say: $text"
+  done
+  key "$box" Return
+  gone=$((SECONDS + 10))
+  while [ -n "$(find_window Warning "" 0)" ]; do
+    [ "$SECONDS" -lt "$gone" ] || fail "the Warning box stays"
+    sleep 0.1
+  done
+  [ "$(grep -c '^\[Warning\]' "$work/stderr.txt")" = 1 ] || fail "more than one Warning box"
+  running || fail "tarvikman.exe ended after the Warning box"
+  cmp -s game/FrontEnd2/FrontEnd.bak old.bak || fail "the back-up was changed"
+  stop_tool
+  echo "a back-up of another version: the Warning box names it"
+  ;;
+
 AboutBoxUnderOpenboxMinimisesNothing)
   # Under openbox, as a player's desktop: the About box is a dialog without minimise and
   # maximise boxes (its styles), the frame openbox draws is left in about-openbox.png, and a

@@ -21,6 +21,7 @@
 #include "catalogue/car_scan.h"
 #include "cli/apply.h"
 #include "dataset/reader.h"
+#include "dataset/writer.h"
 #include "demo/demo_game.h"
 #include "support/byte_builder.h"
 #include "support/environment.h"
@@ -812,6 +813,59 @@ TEST_F(StartUpTest, DuplicateCarsAreNamedInTheWarningBox) {
               text.find("\"Bora_v2\" and \"Bora\" have the same EditCar.car, byte for byte\n") != std::string::npos)
       << text;
   EXPECT_TRUE(fs::exists(dir / "Autos/Bora_v2/EditCar.car"));
+}
+
+// A patch of the game wrote a new front end after the back-up was made: the Warning box
+// says the back-up is from another version, naming the first difference and how to back up
+// this version; the back-up is left as it is. The normal case, a back-up of this version
+// with cars registered since, gives no word.
+TEST_F(StartUpTest, ABackUpOfAnotherVersionOfTheGameIsNamedInTheWarningBox) {
+  const fs::path frontEnd = dir / "FrontEnd2/FrontEnd.ds", backUp = dir / "FrontEnd2/FrontEnd.bak";
+  DiskFileSystem layer;
+  auto apply = [&](std::vector<std::string> cars) {
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::ApplyGame(layer, cli::ApplyRequest{dir.string(), true, std::move(cars)}, out, err), 0) << err.str();
+  };
+  auto boxes = [&] {
+    state->Form1->Show();
+    ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 2);
+    ui::Application::WaitUntil([] { return false; }, 0.2);
+    return messages->shown;
+  };
+  WriteDemo(5);
+  apply({"Alpha", "Bora"});  // the back-up is made of the game as it was
+  StartUp(*state);
+  const std::vector<testing::ShownMessage> none = boxes();
+  EXPECT_TRUE(none.empty()) << none[0].text;
+
+  // The patch: one value of another table changed, then the player applied again.
+  DataSet ds;
+  ASSERT_FALSE(ParseDS(ReadBytes(frontEnd), ds, "FrontEnd.ds").stopped);
+  ds.DSValues[2][7][3] = TDSValue::Integer(123456);
+  WriteBytes(frontEnd, SerializeDS(ds));
+  apply({"Alpha", "Bora"});
+  const auto oldBackUp = ReadBytes(backUp);
+  MakeState();
+  StartUp(*state);
+  const std::vector<testing::ShownMessage> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Warning");
+  const std::string& text = shown[0].text;
+  const std::string start = "The back-up \"" + Shown("FrontEnd2\\FrontEnd.bak") +
+                            "\" is from another version of the game: the game's own part of \"" +
+                            Shown("FrontEnd2\\FrontEnd.ds") + "\" differs from it, first at table 2, row 7, value 3: ";
+  EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+  EXPECT_NE(text.find(" in the back-up, int 123456 now (offset "), std::string::npos) << text;
+  EXPECT_PRED2([](const std::string& t, const std::string& tail) { return t.ends_with(tail); }, text,
+               ").\n\nThe game was probably updated or repaired since Tarvik Manager first ran here, and putting the "
+               "back-up back would undo that. To back up this version instead, untick every car, press \"Apply "
+               "changes\", then run \"tarvik-ds restore --refresh-backup\" on this game folder.");
+  const auto bytes = ReadBytes(frontEnd);
+  const std::size_t at = std::stoul(text.substr(text.find("(offset ") + 8));
+  ASSERT_LT(at + 5, bytes.size());
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + at, bytes.begin() + at + 5),
+            (std::vector<std::uint8_t>{1, 0x40, 0xE2, 0x01, 0x00}));  // int 123456
+  EXPECT_EQ(ReadBytes(backUp), oldBackUp);
 }
 
 // ---- Pending ticks, and closing with them ----

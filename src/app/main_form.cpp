@@ -23,9 +23,11 @@
 #include "install/car_install.h"
 #include "install/entry_names.h"
 #include "platform/path_text.h"
+#include "registration/built_in_part.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
+#include "startup/backup_version.h"
 #include "startup/game_folder.h"
 #include "ui/application.h"
 #include "util/errors.h"
@@ -208,6 +210,15 @@ void TForm1::FormCreate(ui::Control* Sender) {
 void TForm1::TellStartUpWarnings() {
   // Everything the player should know of the collection, in one box: never one per car.
   std::vector<std::string> parts;
+  // The game updated or repaired since the back-up was made: said, the back-up left alone.
+  try {
+    state_.fs.SetCurrentDir(state_.GameDir);
+    if (const std::optional<BackUpMismatch> mismatch = CompareWithBackUp(state_.fs, state_.ds)) {
+      parts.push_back(BackUpVersionMessage(mismatch->Text(), FirstRegisteredEntries(state_.ds).has_value()));
+    }
+  } catch (const std::exception&) {
+    // only a hint: tarvik-ds check and restore read the back-up again and say what is wrong
+  }
   std::string damaged;
   for (std::int32_t i = 1; i <= state_.cars.AddonCarCount; ++i) {
     if (state_.cars.AddonCars[i].Damaged()) damaged += state_.cars.AddonCars[i].Damage + "\n";

@@ -106,6 +106,17 @@ inline std::string LeftOutCarsMessage(const std::string& leftOut) {
          "1024 are left.";
 }
 
+// The one-time back-up is of another version of the game than the front end now:
+// mismatch names the first difference ("\"FrontEnd2\\FrontEnd.bak\" is from another
+// version of the game: ..."); registered: whether cars are registered in the front end.
+inline std::string BackUpVersionMessage(const std::string& mismatch, bool registered) {
+  return "The back-up " + mismatch +
+         ".\n\nThe game was probably updated or repaired since Tarvik Manager first ran here, and putting the "
+         "back-up back would undo that. To back up this version instead, " +
+         (registered ? "untick every car, press \"Apply changes\", then run" : "run") +
+         " \"tarvik-ds restore --refresh-backup\" on this game folder.";
+}
+
 // Closing the main window with ticks not yet saved.
 inline constexpr const char* kApplyBeforeClosing = "Apply the changes before closing?";
 

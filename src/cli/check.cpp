@@ -1,6 +1,7 @@
 // tarvik-ds check GAMEDIR: every problem that would stop the tool, in one report.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "platform/path_text.h"
 #include "platform/platform.h"
 #include "registration/add_tracks.h"
+#include "registration/built_in_part.h"
 #include "registration/registration_rules.h"
 #include "startup/error_text.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
+#include "startup/backup_version.h"
 #include "startup/game_folder.h"
 #include "util/errors.h"
 
@@ -237,6 +240,12 @@ int CheckGame(FileSystem& fs, const std::string& dir, std::ostream& out, std::os
       if (stop.stopped) {
         report.Warning(QuotedPath(kFrontEndBackup) + " cannot be read to its end: " + stop.Describe() +
                        "; tarvik-ds restore would refuse it");
+      } else if (inspection.FrontEndWasRead()) {
+        // A game update or repair since the back-up was made: restoring would undo it.
+        if (const std::optional<BackUpMismatch> mismatch = CompareWithBackUp(fs, backup, ds)) {
+          report.Warning(mismatch->Text() + "; tarvik-ds restore refuses to put it back (--force does); to keep " +
+                         "this version, " + RefreshBackUpAdvice(FirstRegisteredEntries(ds).has_value()));
+        }
       }
     } catch (const std::exception& e) {
       report.Warning(DescribeReadError(e, kFrontEndBackup) + "; tarvik-ds restore would refuse it");

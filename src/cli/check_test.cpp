@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "catalogue/car_scan.h"
+#include "cli/apply.h"
 #include "cli/commands.h"
 #include "cli/game_test.h"
 #include "platform/fault_injecting_file_system.h"
@@ -343,6 +344,81 @@ TEST_F(CheckTest, OtherProblemsAndWarnings) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err.find("tarvik-ds check: cannot enter the game folder"), std::string::npos);
+}
+
+// ---- A game updated under the tool ----
+
+// The cars the player applied: registered in the front end, the back-up made first.
+int ApplyCars(FileSystem& fs, const stdfs::path& game, std::vector<std::string> cars) {
+  std::ostringstream out, err;
+  return ApplyGame(fs, ApplyRequest{game.string(), true, std::move(cars)}, out, err);
+}
+
+// The normal case: the back-up of the game as it is, cars registered since. Not a word.
+TEST_F(CheckTest, ABackUpOfThisVersionWithCarsRegisteredSinceGivesNoWord) {
+  MakeGame(24);
+  ASSERT_EQ(ApplyCars(disk_, game_, {"Alpha", "Bora", "Cirrus"}), 0);
+  ASSERT_NE(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), Slurp(game_ / "FrontEnd2/FrontEnd.ds"));
+  Result r = Check(game_);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "24 cars, 3 ticked: the tool would start, and nothing checked stops an apply\n");
+}
+
+// A patch of the game wrote a new front end after the back-up was made: check names the
+// first difference of the game's own part, with the offset in the front end, and says what
+// restore does about it. The tool still starts and applies: a warning.
+TEST_F(CheckTest, ABackUpOfAnotherVersionOfTheGameIsNamedWithItsFirstDifference) {
+  struct Case {
+    const char* name;
+    std::function<void(DataSet&)> update;
+    std::string where;  // "first at ...: "
+    std::string now;    // what the front end holds there now
+    std::int32_t value;  // the integer at the offset named, or 0 for a row count
+  } cases[] = {
+      {"a value of another table", [](DataSet& ds) { ds.DSValues[2][7][3] = TDSValue::Integer(123456); },
+       "table 2, row 7, value 3", "int 123456", 123456},
+      {"a built-in value of a car table", [](DataSet& ds) { ds.DSValues[9][2][56] = TDSValue::Integer(-5); },
+       "table 9, row 2, value 56", "int -5", -5},
+      {"a row more in a car table", [](DataSet& ds) { AppendRow(ds, 7, 4); }, "table 7, row count", "69", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stdfs::remove_all(game_);
+    MakeGame(5);
+    ASSERT_EQ(ApplyCars(disk_, game_, {"Alpha"}), 0);  // the back-up is made
+    UpdateDataSet(game_ / "FrontEnd2/FrontEnd.ds", c.update);
+    ASSERT_EQ(ApplyCars(disk_, game_, {"Alpha", "Bora"}), 0);  // and the player applied since
+    SpitText(game_ / "TarvikMan.ini", IniWith({"Alpha", "Bora"}));
+    const auto before = Snapshot();
+
+    Result r = Check(game_);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    const std::string start = "warning: " + kBackUpQ + " is from another version of the game: the game's own part of " +
+                              kFrontEndQ + " differs from it, first at " + c.where + ": ";
+    EXPECT_EQ(r.out.rfind(start, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" in the back-up, " + c.now + " now (offset "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" of " + kFrontEndQ + "); tarvik-ds restore refuses to put it back (--force does); to keep "
+                         "this version, apply with no car ticked, then run \"tarvik-ds restore --refresh-backup "
+                         "GAMEDIR\", which makes the current " + kFrontEndQ +
+                         " the back-up while no car is registered in it\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("5 cars, 2 ticked: the tool would start, and nothing checked stops an apply, 1 warning\n"),
+              std::string::npos)
+        << r.out;
+
+    // The offset points at the place in the front end.
+    const Bytes frontEnd = Slurp(game_ / "FrontEnd2/FrontEnd.ds");
+    const std::int64_t at = OffsetNamed(r.out);
+    ASSERT_GT(at, 0) << r.out;
+    ASSERT_LT(static_cast<std::size_t>(at) + 5, frontEnd.size());
+    if (c.value != 0) {
+      EXPECT_EQ(Bytes(frontEnd.begin() + at, frontEnd.begin() + at + 5), IntValueBytes(c.value));
+    } else {
+      EXPECT_EQ(std::string(frontEnd.begin() + at, frontEnd.begin() + at + 4), "NDTB");
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ int RunList(const Args& args, std::ostream& out, std::ostream& err);     // list
 int RunDiff(const Args& args, std::ostream& out, std::ostream& err);     // diff.cpp
 // The game-folder commands on a given file layer, for tests that fail chosen calls.
 int RestoreGame(FileSystem& fs, const std::string& gameDir, std::ostream& out, std::ostream& err);
+// restore's options: none, --force (a back-up of another version of the game is put back
+// all the same) or --refresh-backup (the current front end becomes the back-up).
+enum class RestoreMode { kRestore, kForce, kRefreshBackUp };
+int RestoreGame(FileSystem& fs, const std::string& gameDir, RestoreMode mode, std::ostream& out, std::ostream& err);
 int CheckGame(FileSystem& fs, const std::string& gameDir, std::ostream& out, std::ostream& err);
 int ListGame(FileSystem& fs, const std::string& gameDir, bool json, std::ostream& out, std::ostream& err);
 

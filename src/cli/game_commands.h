@@ -57,5 +57,8 @@ std::string ReadFrontEndProblem(FileSystem& fs, DataSet& ds, EarlyStop* stop);
 std::vector<std::string> CarFileProblems(FileSystem& fs, const std::string& gameDir,
                                          const std::vector<std::string>& folders, DescriptionStore& store);
 
+// How to make the current front end the back-up (restore --refresh-backup), and that it
+// runs only while no car is registered; registered: whether cars are registered now.
+std::string RefreshBackUpAdvice(bool registered);  // restore.cpp
 
 }  // namespace tarvik::cli

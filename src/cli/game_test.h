@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "dataset/reader.h"
+#include "dataset/writer.h"
 #include "demo/demo_game.h"
 #include "support/demo_game.h"
 #include "support/files.h"
@@ -78,6 +80,33 @@ inline std::size_t BreakLastRowTag(const stdfs::path& p) {
   std::copy_n("XYZ", 3, at);
   Spit(p, bytes);
   return static_cast<std::size_t>(at - bytes.begin()) + 4;
+}
+
+// A game update written over the data set at p, as the game's own patch would write it:
+// change edits the model read from the file, which is then written back whole.
+template <typename Change>
+void UpdateDataSet(const stdfs::path& p, Change change) {
+  DataSet ds;
+  if (ParseDS(Slurp(p), ds, p.string()).stopped) throw std::runtime_error("the test's data set " + p.string() + " stops early");
+  change(ds);
+  Spit(p, SerializeDS(ds));
+}
+
+// A row appended to table t of ds, holding the integers 1 to count.
+inline void AppendRow(DataSet& ds, std::int32_t t, std::int32_t count) {
+  const std::int32_t r = ++ds.DSTables[t].RowCount;
+  ds.DSRows[t].SetLength(r + 1);
+  ds.DSValues[t].SetLength(r + 1);
+  ds.DSRows[t][r].ValueCount = count;
+  ds.DSValues[t][r].SetLength(count + 1);
+  for (std::int32_t v = 1; v <= count; ++v) ds.DSValues[t][r][v] = TDSValue::Integer(v);
+}
+
+// The offset a message gives in "(offset N of ...)"; -1 for none.
+inline std::int64_t OffsetNamed(const std::string& message) {
+  const std::string mark = "(offset ";
+  const std::size_t at = message.find(mark);
+  return at == std::string::npos ? -1 : std::stoll(message.substr(at + mark.size()));
 }
 
 inline std::string IniWith(const std::vector<std::string>& names) {

@@ -36,20 +36,28 @@ constexpr CommandHelp kCommands[] = {
      "folders named after --cars), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints\n"
      "\"k<TAB>folder\" for each registered car. Refuses, writing nothing, on a damaged\n"
      "front end or car file.\n"},
-    {"restore", "tarvik-ds restore GAMEDIR", "put the back-up of the front end back and clear the ticks",
+    {"restore", "tarvik-ds restore GAMEDIR [--force | --refresh-backup]",
+     "put the back-up of the front end back and clear the ticks",
      "Puts FrontEnd2/FrontEnd.bak back as FrontEnd2/FrontEnd.ds, byte for byte, and rewrites\n"
      "TarvikMan.ini with no car ticked, both under the game's save lock. The back-up stays.\n"
      "Refuses, changing nothing, when there is no back-up, when it does not read as a data\n"
-     "set, or when another save of the game is running.\n"},
+     "set, or when another save of the game is running. Refuses too when the back-up is\n"
+     "from another version of the game (the game's own part of the front end, all but the\n"
+     "entries of registered cars, differs from it), naming the first difference: putting\n"
+     "it back would undo a game update. --force puts it back all the same.\n"
+     "--refresh-backup instead makes the current front end the back-up, under the save\n"
+     "lock; it refuses while cars are registered in the front end (apply with no car\n"
+     "ticked first) and when the front end does not read to its end.\n"},
     {"check", "tarvik-ds check GAMEDIR", "report every problem that would stop the tool, with file and offset",
      "Reads the front end and every car's EditCar.car and reports every problem found, each\n"
-     "with its file and offset: damaged files, more than 256 car folders, a front end too\n"
-     "small for the cars, a write-protected front end or TarvikMan.ini, a FrontEnd2 or game\n"
-     "folder where this user may not create the new files a save makes. Warns of ticked cars\n"
-     "that no longer exist, of ticked cars at list positions 16 and 42, which are never\n"
-     "registered, of a back-up restore would refuse, and of car folders whose names hold a\n"
-     "backslash, which the tool leaves out. Writes nothing. Exit 0 when nothing checked\n"
-     "stops the tool from starting or applying, 1 otherwise.\n"},
+     "with its file and offset: damaged files, a front end too small for the cars, a\n"
+     "write-protected front end or TarvikMan.ini, a FrontEnd2 or game folder where this user\n"
+     "may not create the new files a save makes. Warns of more car folders than the 1024 the\n"
+     "list holds, of ticked cars that no longer exist, of ticked cars at list positions 16\n"
+     "and 42, which are never registered, of a back-up restore would refuse or that is from\n"
+     "another version of the game, naming the first difference, and of car folders whose\n"
+     "names hold a backslash, which the tool leaves out. Writes nothing. Exit 0 when nothing\n"
+     "checked stops the tool from starting or applying, 1 otherwise.\n"},
     {"list", "tarvik-ds list GAMEDIR [--json]", "the cars in list order, ticked or not, and their registration",
      "One line per car in list order: its position, its folder, whether TarvikMan.ini ticks\n"
      "it, and its registration number k or why it has none. --json prints an array of\n"

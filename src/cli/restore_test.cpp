@@ -21,6 +21,19 @@ class RestoreTest : public DemoGameTest {
       return RestoreGame(fs ? *fs : disk_, game_.string(), out, err);
     });
   }
+  Result Restore(RestoreMode mode, FileSystem* fs = nullptr) {
+    return Capture([&](std::ostream& out, std::ostream& err) {
+      return RestoreGame(fs ? *fs : disk_, game_.string(), mode, out, err);
+    });
+  }
+  // The back-up of the game as first met, then a patch of the game that changes a built-in
+  // value of table 6. Returns what the patch wrote.
+  Bytes MakeUpdatedGame() {
+    MakeGame(3);
+    stdfs::copy_file(game_ / "FrontEnd2/FrontEnd.ds", game_ / "FrontEnd2/FrontEnd.bak");
+    UpdateDataSet(game_ / "FrontEnd2/FrontEnd.ds", [](DataSet& ds) { ds.DSValues[6][3][4] = TDSValue::Integer(777); });
+    return Slurp(game_ / "FrontEnd2/FrontEnd.ds");
+  }
   Result ApplyCars(std::vector<std::string> cars) {
     return Capture([&](std::ostream& out, std::ostream& err) {
       return ApplyGame(disk_, ApplyRequest{game_.string(), true, std::move(cars)}, out, err);
@@ -195,6 +208,170 @@ TEST_F(RestoreTest, AnotherSaveRunningIsReportedAndNothingIsChanged) {
             0u)
       << r.err;
   EXPECT_NE(r.err.find("TarvikMan.lock"), std::string::npos) << r.err;
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// ---- A game updated under the tool ----
+
+// Putting the old back-up back would undo the update: refused, naming the first difference
+// and both ways on, and not one byte changed. --force puts it back.
+TEST_F(RestoreTest, ABackUpOfAnotherVersionIsPutBackOnlyWithForce) {
+  MakeUpdatedGame();
+  const Bytes old = Slurp(game_ / "FrontEnd2/FrontEnd.bak");
+  ASSERT_EQ(ApplyCars({"Alpha", "Bora"}).code, 0);
+  const auto before = Snapshot();
+
+  Result r = Restore();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("tarvik-ds restore: " + kBackUpQ + " is from another version of the game: the game's own part "
+                        "of " + kFrontEndQ + " differs from it, first at table 6, row 3, value 4: ", 0),
+            0u)
+      << r.err;
+  EXPECT_NE(r.err.find(" in the back-up, int 777 now (offset "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("; putting it back would undo the game's update; nothing was changed. \"--force\" puts it back "
+                       "all the same; to keep this version, apply with no car ticked, then run \"tarvik-ds restore "
+                       "--refresh-backup GAMEDIR\""),
+            std::string::npos)
+      << r.err;
+  const Bytes frontEnd = Slurp(game_ / "FrontEnd2/FrontEnd.ds");
+  const std::int64_t at = OffsetNamed(r.err);
+  ASSERT_GT(at, 0) << r.err;
+  EXPECT_EQ(Bytes(frontEnd.begin() + at, frontEnd.begin() + at + 5), IntValueBytes(777));
+  EXPECT_EQ(Snapshot(), before);
+
+  Result forced = Restore(RestoreMode::kForce);
+  ASSERT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(forced.err, "");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), old);
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), old);
+  const std::string none = IniWith({});
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), Bytes(none.begin(), none.end()));
+}
+
+// With no car registered the refusal says only to refresh; a front end that can't be read
+// is what restore mends, and is put back without comparing.
+TEST_F(RestoreTest, TheRefusalFitsTheFrontEndAndADamagedFrontEndIsRestored) {
+  const Bytes updated = MakeUpdatedGame();
+  Result r = Restore();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("; to keep this version, run \"tarvik-ds restore --refresh-backup GAMEDIR\""), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), updated);
+
+  const Bytes old = Slurp(game_ / "FrontEnd2/FrontEnd.bak");
+  stdfs::resize_file(game_ / "FrontEnd2/FrontEnd.ds", 2000);
+  Result mended = Restore();
+  ASSERT_EQ(mended.code, 0) << mended.err;
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), old);
+}
+
+// The player's way on after an update: the back-up replaced by the front end on purpose,
+// refused while cars are registered in it, done once none is, under the save lock.
+TEST_F(RestoreTest, RefreshBackupReplacesTheBackUpOnlyWhileNoCarIsRegistered) {
+  MakeUpdatedGame();
+  const Bytes old = Slurp(game_ / "FrontEnd2/FrontEnd.bak");
+  ASSERT_EQ(ApplyCars({"Alpha", "Cirrus"}).code, 0);
+  auto before = Snapshot();
+
+  Result refused = Restore(RestoreMode::kRefreshBackUp);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "tarvik-ds restore: cars are registered in " + kFrontEndQ +
+                " (table 6, row 1 holds 6 values, and the game's own are 4), so it is not the game's own front end and "
+                "can't become the back-up; nothing was changed; apply with no car ticked first (untick every car and "
+                "press \"Apply changes\", or run \"tarvik-ds apply GAMEDIR --cars\"), then run this again\n");
+  EXPECT_EQ(Snapshot(), before);
+
+  // Another save holding the lock: it waits, then says so.
+  {
+    DiskFileSystem other;
+    SaveLock running(other, game_.string());
+    Result busy = Restore(RestoreMode::kRefreshBackUp);
+    EXPECT_EQ(busy.code, 1);
+    EXPECT_NE(busy.err.find("Another save of this game is running"), std::string::npos) << busy.err;
+    EXPECT_EQ(Snapshot(), before);
+  }
+
+  ASSERT_EQ(ApplyCars({}).code, 0);
+  const Bytes current = Slurp(game_ / "FrontEnd2/FrontEnd.ds");
+  const Bytes ticks = Slurp(game_ / "TarvikMan.ini");
+  ASSERT_NE(current, old);
+
+  // A back-up that can't be written stays as it was.
+  FaultInjectingFileSystem faulty(disk_);
+  faulty.FailOn(FileOp::Write, ENOSPC);
+  Result full = Restore(RestoreMode::kRefreshBackUp, &faulty);
+  EXPECT_EQ(full.code, 1);
+  EXPECT_EQ(full.err, "tarvik-ds restore: writing " + kBackUpQ + ": Disk full; nothing was changed\n");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), old);
+
+  Result done = Restore(RestoreMode::kRefreshBackUp);
+  ASSERT_EQ(done.code, 0) << done.err;
+  EXPECT_EQ(done.err, "");
+  EXPECT_EQ(done.out, "backed up " + kFrontEndQ + " as " + kBackUpQ + " (" + std::to_string(current.size()) +
+                          " bytes), in the place of the old back-up\n");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), current);
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), current);
+  EXPECT_EQ(Slurp(game_ / "TarvikMan.ini"), ticks);
+  for (const auto& e : stdfs::recursive_directory_iterator(game_)) {
+    EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path() << " left behind";
+  }
+
+  // Now the back-up is of this version: restore puts it back without a word of versions,
+  // and a second refresh finds nothing to do.
+  ASSERT_EQ(ApplyCars({"Bora"}).code, 0);
+  Result restored = Restore();
+  ASSERT_EQ(restored.code, 0) << restored.err;
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.ds"), current);
+  before = Snapshot();
+  Result again = Restore(RestoreMode::kRefreshBackUp);
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, kBackUpQ + " already holds " + kFrontEndQ + " byte for byte; nothing was changed\n");
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// Refresh never makes a damaged front end the back-up, and makes a missing back-up.
+TEST_F(RestoreTest, RefreshBackupRefusesADamagedFrontEndAndMakesAMissingBackUp) {
+  MakeGame(3);
+  stdfs::copy_file(game_ / "FrontEnd2/FrontEnd.ds", game_ / "FrontEnd2/FrontEnd.bak");
+  const Bytes old = Slurp(game_ / "FrontEnd2/FrontEnd.bak");
+  const std::size_t at = BreakIntValue(game_ / "FrontEnd2/FrontEnd.ds", -demo::FrontEndCode(6, 2, 1), 3);
+  Result stops = Restore(RestoreMode::kRefreshBackUp);
+  EXPECT_EQ(stops.code, 1);
+  EXPECT_EQ(stops.err, "tarvik-ds restore: " + kFrontEndQ + " cannot be read to its end: unknown value tag 3 at offset " +
+                           std::to_string(at) +
+                           " (table 6, row 2, value 1); a damaged front end never becomes the back-up; nothing was "
+                           "changed\n");
+  stdfs::resize_file(game_ / "FrontEnd2/FrontEnd.ds", 3000);
+  Result cut = Restore(RestoreMode::kRefreshBackUp);
+  EXPECT_EQ(cut.code, 1);
+  EXPECT_NE(cut.err.find("Read beyond end of file at offset 3000"), std::string::npos) << cut.err;
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), old);
+
+  stdfs::remove(game_ / "FrontEnd2/FrontEnd.bak");
+  Spit(game_ / "FrontEnd2/FrontEnd.ds", old);
+  Result made = Restore(RestoreMode::kRefreshBackUp);
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.out, "backed up " + kFrontEndQ + " as " + kBackUpQ + " (" + std::to_string(old.size()) + " bytes)\n");
+  EXPECT_EQ(Slurp(game_ / "FrontEnd2/FrontEnd.bak"), old);
+}
+
+TEST_F(RestoreTest, ForceAndRefreshBackupAreOneOrTheOther) {
+  MakeGame(1);
+  const auto before = Snapshot();
+  Result both = Capture([&](std::ostream& out, std::ostream& err) {
+    return RunRestore({game_.string(), "--force", "--refresh-backup"}, out, err);
+  });
+  EXPECT_EQ(both.code, 2);
+  EXPECT_EQ(both.err, "tarvik-ds restore: \"--force\" restores the back-up and \"--refresh-backup\" replaces it: give "
+                      "one of them\nusage: tarvik-ds restore GAMEDIR [--force | --refresh-backup]\n");
+  Result unknown = Capture([&](std::ostream& out, std::ostream& err) {
+    return RunRestore({game_.string(), "--refresh"}, out, err);
+  });
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_EQ(unknown.err.rfind("tarvik-ds restore: unknown option \"--refresh\"\n", 0), 0u) << unknown.err;
   EXPECT_EQ(Snapshot(), before);
 }
 
