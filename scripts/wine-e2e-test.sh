@@ -878,10 +878,12 @@ RemoveAndReplaceFromTheWindowAsTarvikDsDoes)
   "$make_packs" packs
   export XDG_DATA_HOME="$work/xdg"
   mkdir -p "$XDG_DATA_HOME"
+  # Kestrel and Wren are other cars than the pack's (and than the game's: no duplicates).
+  demo more 8
   for g in game twin; do
     demo "$g" 6
-    cp -r "$g/Autos/Alpha" "$g/Autos/Kestrel"
-    cp -r "$g/Autos/Delta" "$g/Autos/Wren"
+    cp -r more/Autos/Gale "$g/Autos/Kestrel"
+    cp -r more/Autos/Hydra "$g/Autos/Wren"
     wine_run "$tarvik_ds" apply "$g" --cars Alpha Bora Kestrel >/dev/null 2>&1 || fail "tarvik-ds.exe apply failed ($g)"
   done
   cp game/Autos/Bora/EditCar.car bora.car
@@ -922,7 +924,7 @@ RemoveAndReplaceFromTheWindowAsTarvikDsDoes)
   await_change game/TarvikMan.ini before.ini
   sleep 0.5
   [ ! -e game/Autos/Bora ] || fail "the folder of Bora is still in Autos"
-  trashed=$(ls -d "$XDG_DATA_HOME"/Trash/files/Bora* "game/TarvikMan removed/Bora" 2>/dev/null | head -1)
+  trashed=$( (ls -d "$XDG_DATA_HOME"/Trash/files/Bora* "game/TarvikMan removed/Bora" 2>/dev/null || true) | head -1)
   [ -n "$trashed" ] || fail "the folder of Bora is neither in the trash nor in \"TarvikMan removed\""
   cmp "$trashed/EditCar.car" bora.car || fail "the removed folder's car file changed"
   wine_run "$tarvik_ds" remove twin Bora >/dev/null 2>&1 || fail "tarvik-ds.exe remove failed"
