@@ -2,7 +2,9 @@
 // window on screen, beside the same time for a bare FLTK window program (and for the same
 // window showing one line of text), in the same run and on the same private X server. "On
 // screen" is the moment the X server maps the window. With --openbox the server has a window
-// manager, as a player's desktop has.
+// manager, as a player's desktop has. --cars N,M,... times the program (and an earlier build,
+// see EarlierTool) at those collection sizes instead of 256, each with its peak memory up to
+// the main window.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +61,15 @@ std::string GameFolder() {
   return dir;
 }
 
+// The game folders of the sizes given with --cars.
+std::vector<int>& Sizes() {
+  static std::vector<int> sizes;
+  return sizes;
+}
+std::string GameFolderOf(int cars) {
+  return cars == 256 ? GameFolder() : DemoFolder("cars" + std::to_string(cars), cars);
+}
+
 // The same game without add-on cars: what the windows cost without the car scan.
 std::string EmptyGameFolder() {
   static std::string dir = DemoFolder("cars0", 0);
@@ -71,9 +83,10 @@ bool& WindowManager() {
 }
 
 // Starts program (with one argument, if given) in folder on the private server and returns
-// the seconds until a window named `name` of 544 x 443 is mapped; then ends the program.
+// the seconds until a window named `name` of 544 x 443 is mapped; then ends the program. Its
+// peak resident memory until then goes to *peakKb when asked for.
 double TimeToWindow(const std::string& program, const std::string& argument, const std::string& folder,
-                    const std::string& name) {
+                    const std::string& name, long* peakKb = nullptr) {
   XServer& x = Server();
   while (XPending(x.d)) {
     XEvent e;
@@ -116,7 +129,9 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
     }
   }
   ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
+  rusage usage{};
+  ::wait4(pid, nullptr, 0, &usage);
+  if (peakKb) *peakKb = usage.ru_maxrss;
   if (seconds < 0) throw std::runtime_error(program + ": no main window within 30 seconds");
   return seconds;
 }
@@ -157,6 +172,49 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// --cars: the program and the earlier build at each size, taking turns with the bare window,
+// rounds times; the earlier build only where it starts (it may stop at a smaller limit).
+struct SizeFigures {
+  std::vector<double> bare, tool, earlier;
+  std::vector<long> toolKb, earlierKb;
+};
+void TimeSizes(int rounds) {
+  std::vector<SizeFigures> figures(Sizes().size());
+  std::vector<std::string> folders;
+  for (int cars : Sizes()) folders.push_back(GameFolderOf(cars));
+  std::vector<bool> earlierStarts(Sizes().size(), !EarlierTool().empty());
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 0; i < Sizes().size(); ++i) {
+      SizeFigures& f = figures[i];
+      f.bare.push_back(TimeToWindow(BinaryDir() + "/bare_window", "", folders[i], "Bare FLTK window"));
+      long kb = 0;
+      f.tool.push_back(TimeToWindow(BinaryDir() + "/../tarvikman", "", folders[i], "Tarvik Manager", &kb));
+      f.toolKb.push_back(kb);
+      if (earlierStarts[i]) {
+        try {
+          f.earlier.push_back(TimeToWindow(EarlierTool(), "", folders[i], "Tarvik Manager", &kb));
+          f.earlierKb.push_back(kb);
+        } catch (const std::exception&) {
+          earlierStarts[i] = false;  // no main window at this size
+        }
+      }
+    }
+  }
+  std::printf("median start to main window, and peak memory to it, over %d runs each:\n", rounds);
+  std::printf("  %6s %10s %12s %10s %14s %12s\n", "cars", "bare ms", "tarvikman ms", "peak MB", "earlier ms", "earlier MB");
+  for (std::size_t i = 0; i < Sizes().size(); ++i) {
+    const SizeFigures& f = figures[i];
+    auto maxKb = [](const std::vector<long>& v) { return v.empty() ? 0L : *std::max_element(v.begin(), v.end()); };
+    std::printf("  %6d %10.1f %12.1f %10.1f", Sizes()[i], Median(f.bare) * 1000, Median(f.tool) * 1000,
+                static_cast<double>(maxKb(f.toolKb)) / 1024);
+    if (f.earlier.size() == f.tool.size()) {
+      std::printf(" %14.1f %12.1f\n", Median(f.earlier) * 1000, static_cast<double>(maxKb(f.earlierKb)) / 1024);
+    } else {
+      std::printf(" %14s %12s\n", EarlierTool().empty() ? "-" : "no window", "-");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +223,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string(argv[i]) == "--openbox") {
       WindowManager() = true;
+    } else if (std::string(argv[i]) == "--cars" && i + 1 < argc) {
+      for (std::string list = argv[++i]; !list.empty();) {
+        Sizes().push_back(std::stoi(list));
+        const std::size_t comma = list.find(',');
+        list = comma == std::string::npos ? "" : list.substr(comma + 1);
+      }
     } else {
       args.push_back(argv[i]);
     }
@@ -184,7 +248,11 @@ int main(int argc, char** argv) {
     }
     ::usleep(500000);  // up before the first window
   }
-  benchmark::RunSpecifiedBenchmarks();
+  if (!Sizes().empty()) {
+    TimeSizes(10);
+  } else {
+    benchmark::RunSpecifiedBenchmarks();
+  }
   benchmark::Shutdown();
   if (!toolTimes.empty()) {
     double bare = Median(bareTimes), text = Median(textTimes), empty = Median(emptyTimes), tool = Median(toolTimes);

@@ -59,7 +59,11 @@ class InsideAutosOnly : public tarvik::DiskFileSystem {
   // Inside "Autos\" (or "Autos\" itself, where that is the parent named), as the system
   // resolves the path: a name that climbs out is caught whatever its spelling.
   const std::string& Checked(const std::string& path, bool autosItself = false) {
-    const std::string native = stdfs::weakly_canonical(NativePath(path)).string();
+    std::error_code error;
+    std::string native = stdfs::weakly_canonical(NativePath(path), error).string();
+    // A path the system can't resolve (a name longer than it holds) is held against "Autos\"
+    // as it is spelled; the call itself then fails as it would on any disk.
+    if (error) native = stdfs::path(NativePath(path)).lexically_normal().string();
     const bool inside = native.size() > autos_.size() + 1 && native.starts_with(autos_) && native[autos_.size()] == '/';
     if (!inside && !(autosItself && native == autos_)) Finding("a write outside Autos: " + native);
     return path;

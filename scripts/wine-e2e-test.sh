@@ -977,6 +977,149 @@ RemoveAndReplaceFromTheWindowAsTarvikDsDoes)
   echo "the pack: Y replaced the ticked Kestrel and saved the front end as tarvik-ds.exe does; N kept Wren"
   ;;
 
+ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
+  # The close button's question with ticks waiting for "Apply changes": Esc is Cancel (the
+  # window stays), N closes and saves nothing, Y saves as tarvik-ds.exe apply would and closes.
+  # Then a long install (an 800 MB pack given as the argument): the buttons look disabled and a
+  # press does nothing; a close asks whether to stop; a second close meanwhile, with the box up,
+  # ends nothing; No goes on with the install; Yes, the next time, stops it and leaves nothing of
+  # it.
+  # A box of the tool's titled $1 that is not its main window.
+  box_titled() {
+    local end=$((SECONDS + 30)) id
+    while [ "$SECONDS" -lt "$end" ]; do
+      for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        [ "$id" != "${main:-}" ] && echo "$id" && return 0
+      done
+      sleep 0.1
+    done
+  }
+  # Waits until the program's standard error has $1 as a whole line $2 times (default 1).
+  await_line() {
+    local end=$((SECONDS + 30))
+    until [ "$(tr -d '\r' <"$work/stderr.txt" | grep -cxF -- "$1")" -ge "${2:-1}" ]; do
+      [ "$SECONDS" -lt "$end" ] || fail "no \"$1\" within 30 s; windows: $(windows_shown)"
+      sleep 0.1
+    done
+  }
+  close_main() { xdotool mousemove --window "$main" 5 5 windowfocus "$main" sleep 0.2 key alt+F4 sleep 0.3; }
+  question='[Tarvik Manager] Apply the changes before closing?'
+  demo game 5
+  demo twin 5
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  start_main game
+  click_panel "$main" 15 $((18 + 2 + 13 + 6))  # the second car's tick
+  close_main
+  box=$(box_titled "Tarvik Manager")
+  [ -n "$box" ] || fail "no question on closing with a tick pending; windows: $(windows_shown)"
+  await_line "$question"
+  key "$box" Escape
+  await_line "[Tarvik Manager] Cancel"
+  sleep 0.5
+  running || fail "Cancel closed the window"
+  [ ! -e game/TarvikMan.ini ] || fail "Cancel saved the ticks"
+  close_main
+  box=$(box_titled "Tarvik Manager")
+  [ -n "$box" ] || fail "no question the second time"
+  key "$box" n
+  wait_exit 20
+  [ "$exit_status" = 0 ] || fail "No ended the program with $exit_status"
+  [ ! -e game/TarvikMan.ini ] || fail "No saved the ticks"
+  cmp game/FrontEnd2/FrontEnd.ds before.ds || fail "No changed the front end"
+  start_main game "the third start"
+  click_panel "$main" 15 $((18 + 2 + 13 + 6))
+  close_main
+  box=$(box_titled "Tarvik Manager")
+  [ -n "$box" ] || fail "no question the third time"
+  key "$box" y
+  wait_exit 20
+  [ "$exit_status" = 0 ] || fail "Yes ended the program with $exit_status"
+  wine_run "$tarvik_ds" apply twin --cars "$(car_names twin | sed -n 2p)" >/dev/null 2>&1 || fail "tarvik-ds.exe apply failed"
+  for f in FrontEnd2/FrontEnd.ds TarvikMan.ini; do
+    cmp "game/$f" "twin/$f" || fail "Yes saved $f otherwise than tarvik-ds.exe apply"
+  done
+  echo "the close question: Esc kept the window, N closed saving nothing, Y saved and closed"
+
+  make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
+  [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
+  "$make_packs" packs --big 800
+  big_w=$(wine_run winepath -w "$work/packs/Big.tar" 2>/dev/null | tr -d '\r')
+  rm -rf game
+  demo game 3
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  work_folders() { find game/Autos -maxdepth 1 -name '.tarvik-work-*' | wc -l; }
+  # The share of dark pixels in the caption "Apply changes" (its words, right of the picture):
+  # a disabled caption has none.
+  dark_caption() {
+    shot "$main" "$1"
+    convert "$work/$1.png" -crop 78x16+$((2 + 315 + 88))+$((16 + 296 + 12)) +repage -colorspace gray \
+      -threshold 35% -format '%[fx:1-mean]' info:
+  }
+  start_tool_in game "$work/game" "$big_w"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window with the big pack as the argument; windows: $(windows_shown)"
+  end=$((SECONDS + 30))
+  until [ "$(work_folders)" -gt 0 ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the install did not start"
+    sleep 0.05
+  done
+  click_panel "$main" "${select_all[@]}"
+  close_main
+  box=$(box_titled Warning)
+  [ -n "$box" ] || fail "no question on closing during the install; windows: $(windows_shown)"
+  await_line '[Warning] Cars are still being added.'
+  # The install waits for the answer; the button below the box shows how it looked.
+  waiting=$(dark_caption installing)
+  # The main window waits for the box: a second close does nothing, the box stays.
+  close_main
+  sleep 0.5
+  running || fail "a close with the box up ended the program"
+  [ -n "$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null)" ] || fail "a close with the box up took the box away"
+  key "$box" Return
+  await_line '[Warning] No'
+  end=$((SECONDS + 60))
+  until [ -d game/Autos/Big ] && [ "$(work_folders)" = 0 ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the install did not end after No: $(ls -a game/Autos | tr '\n' ' ')"
+    running || fail "No to stopping ended the program"
+    sleep 0.1
+  done
+  sleep 1
+  ready=$(dark_caption ready)
+  awk -v w="$waiting" -v r="$ready" 'BEGIN { exit !(w < 0.01 && r > 0.05) }' \
+    || fail "\"Apply changes\" did not look disabled during the install (dark share $waiting, then $ready)"
+  click_panel "$main" "${apply_changes[@]}"
+  await_change game/TarvikMan.ini
+  sleep 0.5
+  [ "$(tr -d '\r' <game/TarvikMan.ini | sed '1,/^Cars:/d' | tr '\n' ' ')" = "Big " ] \
+    || fail "Select all pressed during the install was not ignored: $(cat game/TarvikMan.ini)"
+  close_main
+  wait_exit 20
+  echo "during the install: the buttons waited, a close asked, a second close did nothing, No went on"
+
+  rm -rf game
+  demo game 3
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  start_tool_in game "$work/game" "$big_w"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window the second time"
+  end=$((SECONDS + 30))
+  until [ "$(work_folders)" -gt 0 ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the install did not start the second time"
+    sleep 0.05
+  done
+  close_main
+  box=$(box_titled Warning)
+  [ -n "$box" ] || fail "no question on closing during the second install"
+  key "$box" y
+  wait_exit 30
+  [ "$exit_status" = 0 ] || fail "Yes to stopping ended the program with $exit_status"
+  [ ! -e game/Autos/Big ] || fail "the stopped install left its car"
+  [ "$(work_folders)" = 0 ] || fail "the stopped install left its work folder"
+  [ ! -e game/TarvikMan.ini ] || fail "the stopped install saved ticks"
+  cmp game/FrontEnd2/FrontEnd.ds before.ds || fail "the stopped install changed the front end"
+  echo "Yes stopped the install and left nothing of it"
+  ;;
+
 ScreenshotsOfTheWindows)
   # A game without its front end: the error box over the splash, which stays up under it.
   mkdir broken

@@ -207,6 +207,68 @@ TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAn
   EXPECT_TRUE(Running());
 }
 
+// Under a window manager, closing the window (Alt+F4, which openbox turns into the close
+// request) with a tick not yet applied asks first: Esc is Cancel and the window stays, No
+// closes saving nothing, and Yes saves what tarvik-ds apply writes for that car, then closes.
+TEST_F(TarvikManRun, ClosingWithATickPendingUnderAWindowManagerAsksFirst) {
+  ui::guitest::WindowManager wm;
+  ASSERT_TRUE(wm.Running());
+  Demo(game, 5);
+  const fs::path twin = root / "twin";
+  Demo(twin, 5);
+  const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
+  auto close = [](const std::string& window) {
+    return RunProgram({"xdotool", "windowactivate", "--sync", window, "sleep", "0.2", "key", "alt+F4", "sleep", "0.2"},
+                      10) == 0;
+  };
+  auto tickSecondAndClose = [&](const std::string& window) {
+    ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
+    ASSERT_TRUE(ClickPanel(window, kSecondTick[0], kSecondTick[1]));
+    ASSERT_TRUE(close(window));
+  };
+
+  // openbox may give the window a few pixels less height than it asked for.
+  auto mainWindow = [&] { return FindWindow("Tarvik Manager", "", "544x4[0-9][0-9]"); };
+  Start(game);
+  const std::string window = mainWindow();
+  tickSecondAndClose(window);
+  std::string box = MessageBox("Tarvik Manager");
+  ASSERT_FALSE(box.empty()) << ReadFileText(stderrFile);
+  ASSERT_TRUE(Key(box, "Escape"));
+  ASSERT_TRUE(MessageBox("Tarvik Manager", 1).empty()) << "the question is still up";
+  EXPECT_TRUE(Running()) << "Cancel closed the window";
+  EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
+
+  ASSERT_TRUE(close(window));
+  box = MessageBox("Tarvik Manager");
+  ASSERT_FALSE(box.empty()) << "no question the second time";
+  ASSERT_TRUE(Key(box, "Tab"));  // from Yes to No
+  ASSERT_TRUE(Key(box, "space"));
+  EXPECT_EQ(WaitForExit(10), 0);
+  EXPECT_FALSE(fs::exists(game / "TarvikMan.ini")) << "No saved the ticks";
+  EXPECT_EQ(ReadFileText(game / "FrontEnd2/FrontEnd.ds"), before);
+  const std::string log = ReadFileText(stderrFile);
+  for (const char* line : {"[Tarvik Manager] Apply the changes before closing?\n[Tarvik Manager] Cancel\n",
+                           "[Tarvik Manager] Apply the changes before closing?\n[Tarvik Manager] No\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+  }
+
+  stderrName = "stderr-yes.txt";
+  Start(game);
+  tickSecondAndClose(mainWindow());
+  box = MessageBox("Tarvik Manager");
+  ASSERT_FALSE(box.empty()) << "no question the third time";
+  ASSERT_TRUE(Key(box, "Return"));  // Yes has the keyboard
+  EXPECT_EQ(WaitForExit(10), 0);
+  const std::vector<std::string> ticks = Words(ReadFileText(game / "TarvikMan.ini"));
+  ASSERT_EQ(ticks.size(), 5u + 1u) << "the header words and one car";
+  std::string out;
+  ASSERT_EQ(RunProgram({kBinaryDir + "/tarvik-ds", "apply", twin.string(), "--cars", ticks.back()}, 60, &out), 0) << out;
+  EXPECT_TRUE(ReadFileText(game / "FrontEnd2/FrontEnd.ds") == ReadFileText(twin / "FrontEnd2/FrontEnd.ds"))
+      << "Yes saved another front end than tarvik-ds apply";
+  EXPECT_EQ(ReadFileText(game / "TarvikMan.ini"), ReadFileText(twin / "TarvikMan.ini"));
+}
+
 TEST_F(TarvikManRun, ApplyAndRunAppliesEndsAndStartsTheGameInItsFolder) {
   Demo(game, 5);
   // The stand-in game notes where it was started; the shell's "open" runs it with sh.

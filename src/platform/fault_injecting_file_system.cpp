@@ -29,27 +29,27 @@ int FaultInjectingFileSystem::Tick(FileOp op) {
 
 void FaultInjectingFileSystem::SetCurrentDir(const std::string& path) {
   if (int err = Tick(FileOp::SetCurrentDir)) ThrowIoErrno(err, path);
-  inner_.SetCurrentDir(path);
+  Target().SetCurrentDir(path);
 }
 
 std::vector<DirEntry> FaultInjectingFileSystem::ListDirectory(const std::string& path) {
   if (int err = Tick(FileOp::ListDirectory)) ThrowIoErrno(err, path);
-  return inner_.ListDirectory(path);
+  return Target().ListDirectory(path);
 }
 
 std::vector<std::uint8_t> FaultInjectingFileSystem::ReadWholeFile(const std::string& path) {
   if (int err = Tick(FileOp::ReadWholeFile)) ThrowIoErrno(err, path);
-  return inner_.ReadWholeFile(path);
+  return Target().ReadWholeFile(path);
 }
 
 ReadingFile FaultInjectingFileSystem::OpenForReading(const std::string& path, Readable readable) {
   if (int err = Tick(FileOp::OpenForReading)) ThrowIoErrno(err, path);
-  return inner_.OpenForReading(path, readable);
+  return Target().OpenForReading(path, readable);
 }
 
 std::size_t FaultInjectingFileSystem::ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) {
   if (int err = Tick(FileOp::ReadSome)) ThrowIoErrno(err, file.path);
-  return inner_.ReadSome(file, data, size);
+  return Target().ReadSome(file, data, size);
 }
 
 bool FaultInjectingFileSystem::CopyFileFailIfExists(const std::string& from, const std::string& to) {
@@ -60,37 +60,37 @@ bool FaultInjectingFileSystem::CopyFileFailIfExists(const std::string& from, con
 
 TempFile FaultInjectingFileSystem::CreateTempBeside(const std::string& target) {
   if (int err = Tick(FileOp::CreateTemp)) ThrowCreateErrno(err, target, FolderOfPath(target));
-  return inner_.CreateTempBeside(target);
+  return Target().CreateTempBeside(target);
 }
 
 void FaultInjectingFileSystem::Write(TempFile& file, const std::uint8_t* data, std::size_t size) {
   if (int err = Tick(FileOp::Write)) {
     // A disk that fills up part-way: half the bytes land before the error.
-    inner_.Write(file, data, size / 2);
+    Target().Write(file, data, size / 2);
     ThrowIoErrno(err, file.target);
   }
-  inner_.Write(file, data, size);
+  Target().Write(file, data, size);
 }
 
 void FaultInjectingFileSystem::Flush(TempFile& file) {
   if (int err = Tick(FileOp::Flush)) ThrowIoErrno(err, file.target);
-  inner_.Flush(file);
+  Target().Flush(file);
 }
 
 void FaultInjectingFileSystem::Close(TempFile& file) {
   int err = Tick(FileOp::Close);
-  inner_.Close(file);  // the handle is gone either way, as with a real failing close
+  Target().Close(file);  // the handle is gone either way, as with a real failing close
   if (err) ThrowIoErrno(err, file.target);
 }
 
 void FaultInjectingFileSystem::MakeDirectory(const std::string& path) {
   if (int err = Tick(FileOp::MakeDirectory)) ThrowCreateErrno(err, path, FolderOfPath(path));
-  inner_.MakeDirectory(path);
+  Target().MakeDirectory(path);
 }
 
 void FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
-  inner_.Rename(from, to);
+  Target().Rename(from, to);
 }
 
 bool FaultInjectingFileSystem::LinkNoReplace(const std::string& from, const std::string& to) {
@@ -98,12 +98,12 @@ bool FaultInjectingFileSystem::LinkNoReplace(const std::string& from, const std:
     if (ErrnoMeansNoHardLinks(err)) return false;
     ThrowIoErrno(err, to);
   }
-  return inner_.LinkNoReplace(from, to);
+  return Target().LinkNoReplace(from, to);
 }
 
 void FaultInjectingFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (int err = Tick(FileOp::Rename)) ThrowIoErrno(err, to);
-  inner_.RenameNoReplace(from, to);
+  Target().RenameNoReplace(from, to);
 }
 
 bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedFile& lock) {
@@ -111,7 +111,7 @@ bool FaultInjectingFileSystem::TryLockExclusive(const std::string& path, LockedF
     if (err == EWOULDBLOCK || err == EAGAIN) return false;
     ThrowCreateErrno(err, path, FolderOfPath(path));  // the lock file is made when it is not there
   }
-  return inner_.TryLockExclusive(path, lock);
+  return Target().TryLockExclusive(path, lock);
 }
 
 }  // namespace tarvik
@@ -120,32 +120,32 @@ namespace tarvik {
 
 std::uint64_t FaultInjectingFileSystem::SeekReading(ReadingFile& file, std::int64_t offset, int whence) {
   if (int err = Tick(FileOp::Seek)) ThrowIoErrno(err, file.path);
-  return inner_.SeekReading(file, offset, whence);
+  return Target().SeekReading(file, offset, whence);
 }
 
 std::string FaultInjectingFileSystem::CreateWorkFolder(const std::string& parent) {
   if (int err = Tick(FileOp::CreateWorkFolder)) ThrowCreateErrno(err, parent, parent);
-  return inner_.CreateWorkFolder(parent);
+  return Target().CreateWorkFolder(parent);
 }
 
 TempFile FaultInjectingFileSystem::CreateNewFile(const std::string& path) {
   if (int err = Tick(FileOp::CreateNewFile)) ThrowCreateErrno(err, path, FolderOfPath(path));
-  return inner_.CreateNewFile(path);
+  return Target().CreateNewFile(path);
 }
 
 void FaultInjectingFileSystem::FlushFolder(const std::string& path) {
   if (int err = Tick(FileOp::FlushFolder)) ThrowIoErrno(err, path);
-  inner_.FlushFolder(path);
+  Target().FlushFolder(path);
 }
 
 bool FaultInjectingFileSystem::MayCreateFilesIn(const std::string& folder) {
   if (Tick(FileOp::MayCreate)) return false;
-  return inner_.MayCreateFilesIn(folder);
+  return Target().MayCreateFilesIn(folder);
 }
 
 void FaultInjectingFileSystem::MoveToTrash(const std::string& path) {
   if (int err = Tick(FileOp::Trash)) ThrowIoErrno(err, path);
-  inner_.MoveToTrash(path);
+  Target().MoveToTrash(path);
 }
 
 }  // namespace tarvik

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace tarvik {
 
@@ -37,27 +37,22 @@ enum class FileOp : std::size_t {
   kCount
 };
 
-class FaultInjectingFileSystem : public FileSystem {
+class FaultInjectingFileSystem : public FileSystemWrapper {
  public:
-  explicit FaultInjectingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultInjectingFileSystem(FileSystem& inner) : FileSystemWrapper(inner) {}
 
   // The (skip + 1)-th call of op from now on fails with errno err; later calls pass.
   void FailOn(FileOp op, int err, int skip = 0);
   void Clear();
   int Calls(FileOp op) const { return calls_[Index(op)]; }
 
-  std::string GetCurrentDir() override { return inner_.GetCurrentDir(); }
   void SetCurrentDir(const std::string& path) override;
-  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-  bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
-  bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
   bool MayCreateFilesIn(const std::string& folder) override;
   void MakeDirectory(const std::string& path) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override;
   ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override;
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override;
-  void CloseReading(ReadingFile& file) noexcept override { inner_.CloseReading(file); }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override;
   TempFile CreateTempBeside(const std::string& target) override;
   void Write(TempFile& file, const std::uint8_t* data, std::size_t size) override;
@@ -69,17 +64,9 @@ class FaultInjectingFileSystem : public FileSystem {
   std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) override;
   std::string CreateWorkFolder(const std::string& parent) override;
   TempFile CreateNewFile(const std::string& path) override;
-  void StartFlush(TempFile& file) override { inner_.StartFlush(file); }
   void FlushFolder(const std::string& path) override;
-  void RemoveTree(const std::string& path) noexcept override { inner_.RemoveTree(path); }
-  void RemoveLeftoverWorkFolders(const std::string& parent) noexcept override { inner_.RemoveLeftoverWorkFolders(parent); }
   void MoveToTrash(const std::string& path) override;
-  std::string NameFromUtf8(const std::string& utf8) override { return inner_.NameFromUtf8(utf8); }
-  void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
-  void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override;
-  void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
-  std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
 
  private:
   static std::size_t Index(FileOp op) { return static_cast<std::size_t>(op); }
@@ -90,7 +77,6 @@ class FaultInjectingFileSystem : public FileSystem {
     int err = 0;
     int skip = 0;
   };
-  FileSystem& inner_;
   std::array<Fault, static_cast<std::size_t>(FileOp::kCount)> faults_{};
   std::array<int, static_cast<std::size_t>(FileOp::kCount)> calls_{};
 };

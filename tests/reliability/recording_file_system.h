@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/fault_injecting_file_system.h"
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace tarvik::testing {
 
@@ -43,47 +43,42 @@ inline const char* FileOpName(FileOp op) {
   return "?";
 }
 
-class RecordingFileSystem : public FileSystem {
+class RecordingFileSystem : public FileSystemWrapper {
  public:
-  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit RecordingFileSystem(FileSystem& inner) : FileSystemWrapper(inner) {}
   const std::vector<RecordedCall>& Calls() const { return calls_; }
   // Files opened for reading through this layer and not closed yet.
   int OpenFiles() const { return opened_ - closed_; }
 
-  std::string GetCurrentDir() override { return inner_.GetCurrentDir(); }
   void SetCurrentDir(const std::string& path) override {
     Note(FileOp::SetCurrentDir, path);
-    inner_.SetCurrentDir(path);
+    Target().SetCurrentDir(path);
   }
-  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-  bool DirectoryExists(const std::string& path) override { return inner_.DirectoryExists(path); }
-  bool IsWriteProtected(const std::string& path) override { return inner_.IsWriteProtected(path); }
-  bool MayCreateFilesIn(const std::string& folder) override { return inner_.MayCreateFilesIn(folder); }
   void MakeDirectory(const std::string& path) override {
     Note(FileOp::MakeDirectory, path);
-    inner_.MakeDirectory(path);
+    Target().MakeDirectory(path);
   }
   std::vector<DirEntry> ListDirectory(const std::string& path) override {
     Note(FileOp::ListDirectory, path);
-    return inner_.ListDirectory(path);
+    return Target().ListDirectory(path);
   }
   std::vector<std::uint8_t> ReadWholeFile(const std::string& path) override {
     Note(FileOp::ReadWholeFile, path);
-    return inner_.ReadWholeFile(path);
+    return Target().ReadWholeFile(path);
   }
   ReadingFile OpenForReading(const std::string& path, Readable readable = Readable::kRegularFile) override {
     Note(FileOp::OpenForReading, path);
-    ReadingFile file = inner_.OpenForReading(path, readable);
+    ReadingFile file = Target().OpenForReading(path, readable);
     ++opened_;
     return file;
   }
   std::size_t ReadSome(ReadingFile& file, std::uint8_t* data, std::size_t size) override {
     Note(FileOp::ReadSome, file.path);
-    return inner_.ReadSome(file, data, size);
+    return Target().ReadSome(file, data, size);
   }
   void CloseReading(ReadingFile& file) noexcept override {
     if (file.open) ++closed_;
-    inner_.CloseReading(file);
+    Target().CloseReading(file);
   }
   bool CopyFileFailIfExists(const std::string& from, const std::string& to) override {
     Note(FileOp::CopyFile, to);
@@ -91,64 +86,57 @@ class RecordingFileSystem : public FileSystem {
   }
   TempFile CreateTempBeside(const std::string& target) override {
     Note(FileOp::CreateTemp, target);
-    return inner_.CreateTempBeside(target);
+    return Target().CreateTempBeside(target);
   }
   void Write(TempFile& file, const std::uint8_t* data, std::size_t size) override {
     Note(FileOp::Write, file.path);
-    inner_.Write(file, data, size);
+    Target().Write(file, data, size);
   }
   void Flush(TempFile& file) override {
     Note(FileOp::Flush, file.path);
-    inner_.Flush(file);
+    Target().Flush(file);
   }
   void Close(TempFile& file) override {
     Note(FileOp::Close, file.path);
-    inner_.Close(file);
+    Target().Close(file);
   }
   void Rename(const std::string& from, const std::string& to) override {
     Note(FileOp::Rename, to);
-    inner_.Rename(from, to);
+    Target().Rename(from, to);
   }
   bool LinkNoReplace(const std::string& from, const std::string& to) override {
     Note(FileOp::Link, to);
-    return inner_.LinkNoReplace(from, to);
+    return Target().LinkNoReplace(from, to);
   }
   void RenameNoReplace(const std::string& from, const std::string& to) override {
     Note(FileOp::Rename, to);
-    inner_.RenameNoReplace(from, to);
+    Target().RenameNoReplace(from, to);
   }
-  void Remove(const std::string& path) noexcept override { inner_.Remove(path); }
-  void RemoveLeftoverTemps(const std::string& target) noexcept override { inner_.RemoveLeftoverTemps(target); }
   bool TryLockExclusive(const std::string& path, LockedFile& lock) override {
     Note(FileOp::Lock, path);
-    return inner_.TryLockExclusive(path, lock);
+    return Target().TryLockExclusive(path, lock);
   }
-  void Unlock(LockedFile& lock) noexcept override { inner_.Unlock(lock); }
-  std::string NativePath(const std::string& path) override { return inner_.NativePath(path); }
   std::uint64_t SeekReading(ReadingFile& file, std::int64_t offset, int whence) override {
     Note(FileOp::Seek, file.path);
-    return inner_.SeekReading(file, offset, whence);
+    return Target().SeekReading(file, offset, whence);
   }
   std::string CreateWorkFolder(const std::string& parent) override {
     Note(FileOp::CreateWorkFolder, parent);
-    return inner_.CreateWorkFolder(parent);
+    return Target().CreateWorkFolder(parent);
   }
   TempFile CreateNewFile(const std::string& path) override {
     Note(FileOp::CreateNewFile, path);
-    return inner_.CreateNewFile(path);
+    return Target().CreateNewFile(path);
   }
-  void StartFlush(TempFile& file) override { inner_.StartFlush(file); }
   void FlushFolder(const std::string& path) override {
     Note(FileOp::FlushFolder, path);
-    inner_.FlushFolder(path);
+    Target().FlushFolder(path);
   }
-  void RemoveTree(const std::string& path) noexcept override { inner_.RemoveTree(path); }
-  void RemoveLeftoverWorkFolders(const std::string& parent) noexcept override { inner_.RemoveLeftoverWorkFolders(parent); }
   void MoveToTrash(const std::string& path) override {
     Note(FileOp::Trash, path);
-    inner_.MoveToTrash(path);
+    Target().MoveToTrash(path);
   }
-  std::string NameFromUtf8(const std::string& utf8) override { return inner_.NameFromUtf8(utf8); }
+  std::string NameFromUtf8(const std::string& utf8) override { return Target().NameFromUtf8(utf8); }
 
  private:
   void Note(FileOp op, const std::string& path) {
@@ -157,7 +145,6 @@ class RecordingFileSystem : public FileSystem {
     calls_.push_back({op, path, nth});
   }
 
-  FileSystem& inner_;
   std::vector<RecordedCall> calls_;
   int opened_ = 0;
   int closed_ = 0;

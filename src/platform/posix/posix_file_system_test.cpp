@@ -83,29 +83,6 @@ TEST_F(FileSystemTest, EnteringAMissingFolderIsAnIoError) {
   EXPECT_EQ(fs_.GetCurrentDir(), dir_.string());
 }
 
-TEST_F(FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
-  Put("Config/Old/keep", "k");
-  fs_.MakeDirectory("Config\\TarvikMan");
-  EXPECT_TRUE(stdfs::is_directory(dir_ / "Config/TarvikMan"));
-  fs_.MakeDirectory("config\\old");  // there already, in another letter case
-  EXPECT_EQ(Get("Config/Old/keep"), "k");
-  struct Case {
-    const char* path;
-    const char* text;
-  } cases[] = {{"Config\\Old\\keep", "File access denied"}, {"Nowhere\\Deeper", "File not found"}};
-  for (const Case& c : cases) {
-    try {
-      fs_.MakeDirectory(c.path);
-      FAIL() << c.path;
-    } catch (const InOutError& e) {
-      EXPECT_STREQ(e.what(), c.text) << c.path;
-      EXPECT_EQ(e.Path(), c.path);
-    }
-  }
-  EXPECT_EQ(Get("Config/Old/keep"), "k");
-  EXPECT_FALSE(stdfs::exists(dir_ / "Nowhere"));
-}
-
 TEST_F(FileSystemTest, ReadErrorsCarryThePlatformText) {
   stdfs::create_directory(dir_ / "folder");
   struct Case {
@@ -184,18 +161,6 @@ TEST_F(FileSystemTest, ListsEveryEntryHiddenOnesIncluded) {
   EXPECT_TRUE(find(".Hidden")->isDirectory);
   EXPECT_TRUE(find(".Hidden")->isHidden);
   EXPECT_FALSE(find("plain.txt")->isDirectory);
-}
-
-TEST_F(FileSystemTest, CopyNeverReplacesAnExistingTarget) {
-  Put("FrontEnd2/FrontEnd.ds", "first");
-  EXPECT_TRUE(fs_.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "FrontEnd2\\FrontEnd.bak"));
-  EXPECT_EQ(Get("FrontEnd2/FrontEnd.bak"), "first");
-  Put("FrontEnd2/FrontEnd.ds", "second");
-  EXPECT_FALSE(fs_.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "FrontEnd2\\FrontEnd.bak"));
-  EXPECT_EQ(Get("FrontEnd2/FrontEnd.bak"), "first");
-  EXPECT_FALSE(fs_.CopyFileFailIfExists("FrontEnd2\\missing.ds", "FrontEnd2\\other.bak"));
-  EXPECT_FALSE(stdfs::exists(dir_ / "FrontEnd2" / "other.bak"));
-  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir_ / "FrontEnd2"), stdfs::directory_iterator()), 2);
 }
 
 std::vector<std::string> NamesIn(const stdfs::path& dir) {

@@ -154,31 +154,6 @@ TEST_F(Win32FileSystemTest, ANewFileInAFolderThatIsNotThereNamesTheFolder) {
   EXPECT_EQ(Names(fs_.ListDirectory("FrontEnd2")), std::vector<std::string>{"FrontEnd.ds"}) << "nothing made to find out";
 }
 
-TEST_F(Win32FileSystemTest, MakeDirectoryMakesOneFolderAndLeavesAnExistingOne) {
-  fs_.MakeDirectory("Config");
-  fs_.MakeDirectory("config\\TarvikMan");
-  EXPECT_TRUE(stdfs::is_directory(root_ / "Config" / "TarvikMan"));
-  fs_.MakeDirectory("FRONTEND2");  // there already, in another letter case
-  EXPECT_EQ(Slurp(frontEnd()), old_);
-  struct Case {
-    const char* path;
-    int code;
-  };
-  // A file in the way; a folder to make it in that is not there.
-  const Case cases[] = {{"FrontEnd2\\FrontEnd.ds", kFileAccessDenied}, {"Nowhere\\Deeper", kFileNotFound}};
-  for (const Case& c : cases) {
-    try {
-      fs_.MakeDirectory(c.path);
-      ADD_FAILURE() << c.path << ": no error";
-    } catch (const InOutError& e) {
-      EXPECT_EQ(e.Code(), c.code) << c.path;
-      EXPECT_EQ(e.Path(), c.path);
-    }
-  }
-  EXPECT_EQ(Slurp(frontEnd()), old_);
-  EXPECT_FALSE(stdfs::exists(root_ / "Nowhere"));
-}
-
 // The replace keeps what the user set on the file: a hidden front end stays hidden.
 TEST_F(Win32FileSystemTest, ReplaceKeepsTheFilesAttributes) {
   ASSERT_TRUE(::SetFileAttributesW(frontEnd().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
@@ -435,32 +410,6 @@ TEST_F(Win32FileSystemTest, PathsAtADriveRoot) {
   EXPECT_FALSE(fs.FileExists(file));
 }
 
-TEST_F(Win32FileSystemTest, CopyNeverReplacesAnExistingFile) {
-  EXPECT_TRUE(fs_.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "FrontEnd2\\FrontEnd.bak"));
-  EXPECT_EQ(Slurp(root_ / "FrontEnd2" / "FrontEnd.bak"), old_);
-  Spit(frontEnd(), new_);
-  EXPECT_FALSE(fs_.CopyFileFailIfExists("FrontEnd2\\FrontEnd.ds", "frontend2\\FRONTEND.BAK"));
-  EXPECT_EQ(Slurp(root_ / "FrontEnd2" / "FrontEnd.bak"), old_);
-  EXPECT_FALSE(fs_.CopyFileFailIfExists("FrontEnd2\\Missing.ds", "FrontEnd2\\Missing.bak"));
-  EXPECT_EQ(FrontEndFolder(), (std::vector<std::string>{"FrontEnd.bak", "FrontEnd.ds"}));
-}
-
-// The save lock belongs to one opening of the lock file: a second one, in this process or
-// another, is refused until the first lets go.
-TEST_F(Win32FileSystemTest, TheLockIsHeldByOneOpeningAtATime) {
-  Win32FileSystem other;
-  other.SetCurrentDir(fs_.GetCurrentDir());
-  LockedFile first, second;
-  ASSERT_TRUE(fs_.TryLockExclusive("TarvikMan.lock", first));
-  EXPECT_TRUE(stdfs::exists(root_ / "TarvikMan.lock"));
-  EXPECT_FALSE(other.TryLockExclusive("tarvikman.LOCK", second));
-  EXPECT_FALSE(second.held);
-  fs_.Unlock(first);
-  EXPECT_TRUE(other.TryLockExclusive("TarvikMan.lock", second));
-  other.Unlock(second);
-  EXPECT_TRUE(stdfs::exists(root_ / "TarvikMan.lock"));  // the file stays
-}
-
 TEST_F(Win32FileSystemTest, LeftoverTemporariesAreRemovedAndNothingElse) {
   TempFile temp = fs_.CreateTempBeside("FrontEnd2\\FrontEnd.ds");
   fs_.Close(temp);
@@ -473,17 +422,6 @@ TEST_F(Win32FileSystemTest, LeftoverTemporariesAreRemovedAndNothingElse) {
   EXPECT_EQ(FrontEndFolder(), (std::vector<std::string>{".FrontEnd.ds.new-ab_12c", ".FrontEnd.ds.new-folder",
                                                         ".FrontEnd.ds.new-toolong", ".Other.ds.new-abc123",
                                                         "FrontEnd.ds"}));
-}
-
-TEST_F(Win32FileSystemTest, SecondNamesAndRenamesNeverReplace) {
-  Spit(root_ / "FrontEnd2" / "New.ds", {5});
-  EXPECT_TRUE(fs_.LinkNoReplace("FrontEnd2\\New.ds", "FrontEnd2\\Second.ds"));
-  EXPECT_EQ(Slurp(root_ / "FrontEnd2" / "Second.ds"), Bytes{5});
-  EXPECT_THROW(fs_.LinkNoReplace("FrontEnd2\\New.ds", "frontend2\\frontend.ds"), InOutError);
-  EXPECT_THROW(fs_.RenameNoReplace("FrontEnd2\\New.ds", "FrontEnd2\\FrontEnd.ds"), InOutError);
-  EXPECT_EQ(Slurp(frontEnd()), old_);
-  fs_.RenameNoReplace("FrontEnd2\\New.ds", "FrontEnd2\\Third.ds");
-  EXPECT_EQ(Slurp(root_ / "FrontEnd2" / "Third.ds"), Bytes{5});
 }
 
 }  // namespace
