@@ -898,6 +898,119 @@ CarsDroppedOrPickedWithAddCarsComeTickedAndApplyAsTarvikDsInstallTick)
   done
   ;;
 
+RemoveAndReplaceFromTheWindowAsTarvikDsDoes)
+  # Removing: the Delete key on a car made current by typing its letter, then the system's
+  # question box; Y moves its folder to the desktop's trash (Wine's Recycle Bin is the
+  # desktop's trash: this case's own) or, where that refuses it, into "TarvikMan removed",
+  # and the front end and TarvikMan.ini are what tarvik-ds.exe remove writes into a twin. The
+  # context menu, opened with Shift+F10 and with the right button, asks about the current car;
+  # N changes nothing. Replacing: a pack given as the argument, two of its car names taken
+  # (Kestrel ticked and applied, Wren not); Y replaces Kestrel and registers the new one at
+  # once, as tarvik-ds.exe install --replace does; N leaves the old Wren.
+  make_packs="$(dirname "$linux_ds")/tests/make_test_packs"
+  [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
+  "$make_packs" packs
+  export XDG_DATA_HOME="$work/xdg"
+  mkdir -p "$XDG_DATA_HOME"
+  # Kestrel and Wren are other cars than the pack's (and than the game's: no duplicates).
+  demo more 8
+  for g in game twin; do
+    demo "$g" 6
+    cp -r more/Autos/Gale "$g/Autos/Kestrel"
+    cp -r more/Autos/Hydra "$g/Autos/Wren"
+    wine_run "$tarvik_ds" apply "$g" --cars Alpha Bora Kestrel >/dev/null 2>&1 || fail "tarvik-ds.exe apply failed ($g)"
+  done
+  cp game/Autos/Bora/EditCar.car bora.car
+  cp game/Autos/Wren/EditCar.car wren.car
+  # The question box shares the main window's name: the window of that name that is not $1.
+  question_box() {
+    local end=$((SECONDS + 30)) id
+    while [ "$SECONDS" -lt "$end" ]; do
+      for id in $(xdotool search --onlyvisible --name '^Tarvik Manager$' 2>/dev/null); do
+        [ "$id" = "$1" ] || { echo "$id"; return 0; }
+      done
+      sleep 0.2
+    done
+  }
+  # Waits until standard error has line $1.
+  await_line() {
+    local end=$((SECONDS + 30))
+    until grep -qxF "$1" <(tr -d '\r' <"$work/stderr.txt"); do
+      [ "$SECONDS" -lt "$end" ] || fail "no \"$1\" within 30 s; windows: $(windows_shown)"
+      running || fail "tarvikman.exe ended"
+      sleep 0.1
+    done
+  }
+  # Answers the question $2 over main window $1 with key $3.
+  answer() {
+    await_line "[Tarvik Manager] $2"
+    local box
+    box=$(question_box "$1")
+    [ -n "$box" ] || fail "no question box for: $2"
+    key "$box" "$3"
+  }
+
+  start_main game
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  cp game/TarvikMan.ini before.ini
+  xdotool mousemove --window "$main" 5 5 windowfocus --sync "$main" sleep 0.2 key b sleep 0.2 key Delete
+  answer "$main" 'Move the car folder "Bora" to the trash?' y
+  await_change game/TarvikMan.ini before.ini
+  sleep 0.5
+  [ ! -e game/Autos/Bora ] || fail "the folder of Bora is still in Autos"
+  trashed=$( (ls -d "$XDG_DATA_HOME"/Trash/files/Bora* "game/TarvikMan removed/Bora" 2>/dev/null || true) | head -1)
+  [ -n "$trashed" ] || fail "the folder of Bora is neither in the trash nor in \"TarvikMan removed\""
+  cmp "$trashed/EditCar.car" bora.car || fail "the removed folder's car file changed"
+  wine_run "$tarvik_ds" remove twin Bora >/dev/null 2>&1 || fail "tarvik-ds.exe remove failed"
+  for f in FrontEnd2/FrontEnd.ds TarvikMan.ini; do
+    cmp "game/$f" "twin/$f" || fail "$f differs from what tarvik-ds.exe remove wrote"
+  done
+  echo "Delete and Y: Bora in $trashed, saved as tarvik-ds.exe remove saves"
+
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  cp game/TarvikMan.ini before.ini
+  # Cirrus current (the list has the keyboard), then the menu from the keyboard.
+  xdotool mousemove --window "$main" 5 5 windowfocus --sync "$main" sleep 0.2 key c sleep 0.2 key shift+F10 sleep 0.5 \
+    key Down sleep 0.2 key Return
+  answer "$main" 'Move the car folder "Cirrus" to the trash?' n
+  await_line "[Tarvik Manager] No"
+  # The right button on the first car, Alpha.
+  xdotool mousemove --window "$main" $((2 + 7 + 120)) $((16 + 18 + 2 + 6)) sleep 0.1 click 3 sleep 0.5 \
+    key Down sleep 0.2 key Return
+  answer "$main" 'Move the car folder "Alpha" to the trash?' n
+  sleep 0.5
+  [ -d game/Autos/Cirrus ] && [ -d game/Autos/Alpha ] || fail "No removed a car"
+  cmp game/FrontEnd2/FrontEnd.ds before.ds || fail "No changed the front end"
+  cmp game/TarvikMan.ini before.ini || fail "No changed TarvikMan.ini"
+  stop_tool
+  echo "Shift+F10 and the right button: the menu asks about the current car; N changes nothing"
+
+  cp game/TarvikMan.ini before.ini
+  cp game/FrontEnd2/FrontEnd.ds before.ds
+  zip_w=$(wine_run winepath -w "$work/packs/Pack.zip" 2>/dev/null | tr -d '\r')
+  start_tool_in game "$work/game" "$zip_w"
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window with the pack as the argument; windows: $(windows_shown)"
+  answer "$main" 'A car named "Kestrel" is already in Autos. Replace it? The old folder goes to the trash.' y
+  answer "$main" 'A car named "Wren" is already in Autos. Replace it? The old folder goes to the trash.' n
+  end=$((SECONDS + 30))
+  until [ -d game/Autos/Pack ] && [ -d game/Autos/Nova ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the pack's new cars are not in the game: $(ls game/Autos | tr '\n' ' ')"
+    running || fail "tarvikman.exe ended"
+    sleep 0.1
+  done
+  await_change game/FrontEnd2/FrontEnd.ds before.ds
+  sleep 1
+  stop_tool
+  cmp game/Autos/Wren/EditCar.car wren.car || fail "No replaced Wren"
+  cmp game/TarvikMan.ini before.ini || fail "replacing changed TarvikMan.ini"
+  wine_run "$tarvik_ds" install twin packs/Pack.zip --replace >/dev/null 2>&1 || fail "tarvik-ds.exe install --replace failed"
+  cmp game/Autos/Kestrel/EditCar.car twin/Autos/Kestrel/EditCar.car || fail "Y did not put the new Kestrel in place"
+  cmp game/FrontEnd2/FrontEnd.ds twin/FrontEnd2/FrontEnd.ds ||
+    fail "the front end differs from what tarvik-ds.exe install --replace wrote for the ticked Kestrel"
+  echo "the pack: Y replaced the ticked Kestrel and saved the front end as tarvik-ds.exe does; N kept Wren"
+  ;;
+
 ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
   # The close button's question with ticks waiting for "Apply changes": Esc is Cancel (the
   # window stays), N closes and saves nothing, Y saves as tarvik-ds.exe apply would and closes.

@@ -19,10 +19,12 @@
 #include "app/program.h"
 #include "app/texts.h"
 #include "cli/apply.h"
+#include "cli/commands.h"
 #include "dataset/writer.h"
 #include "demo/demo_game.h"
 #include "install/car_install.h"
 #include "install/test_archives.h"
+#include "platform/fault_injecting_file_system.h"
 #include "support/environment.h"
 #include "support/files.h"
 #include "ui/application.h"
@@ -507,8 +509,9 @@ TEST_F(AddCarsTest, ARefusedArchiveIsABoxNamingArchiveEntryAndCauseAndTheOthersS
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
 }
 
-// A car whose name is taken is refused, and the list keeps its cars and ticks as they are.
-TEST_F(AddCarsTest, ANameAlreadyInAutosIsRefusedAndTheListStaysAsItWas) {
+// A car whose name is taken asks; No leaves the old car, and the list keeps its cars and
+// ticks as they are.
+TEST_F(AddCarsTest, ANameAlreadyInAutosAsksAndNoLeavesTheGameAndTheListAsTheyWere) {
   Start();
   const std::string taken = Folders()[1];
   const std::string pack = (root / "again.zip").string();
@@ -518,14 +521,272 @@ TEST_F(AddCarsTest, ANameAlreadyInAutosIsRefusedAndTheListStaysAsItWas) {
   form->CLBCarsClick(nullptr);
   form->CLBCars->DropFiles({pack});
   ASSERT_EQ(messages->shown.size(), 1u);
-  // In the window's words: no option of the command line, which the window doesn't have.
-  EXPECT_EQ(messages->shown[0].text, "Can't add the cars of \"" + pack + "\", entry \"" + taken + "\": \"" +
-                                         Shown("Autos\\" + taken) +
-                                         "\" is there already, another car of that name; move or rename its folder "
-                                         "first to add this one.\n\nNothing of it was installed.");
+  EXPECT_TRUE(messages->shown[0].question);
+  EXPECT_EQ(messages->shown[0].owner, form);
+  EXPECT_EQ(messages->shown[0].title, "Tarvik Manager");
+  EXPECT_EQ(messages->shown[0].text,
+            "A car named \"" + taken + "\" is already in Autos. Replace it? The old folder goes to the trash.");
   ExpectSameGame(TreeOf(dir.string()), before);
   EXPECT_EQ(form->CLBCars->Count(), 6);
   EXPECT_EQ(Ticked(), std::vector<std::string>{Folders()[4]});
+  EXPECT_TRUE(form->CLBCars->ItemMarked(4));
+}
+
+// Removing and replacing cars from the window, as tarvik-ds remove and install --replace do.
+// Each game starts with cars ticked and applied, and with ticks the player set and did not
+// save; the desktop's trash is this test program's own.
+class RemoveCarsTest : public AddCarsTest {
+ protected:
+  void SetUp() override {
+    AddCarsTest::SetUp();
+    for (int i = 1; i <= 6; ++i) n[i] = demo::DemoCarName(i);
+    fs::remove_all(TrashHome() + "/Trash");
+  }
+  void TearDown() override {
+    fs::remove_all(TrashHome() + "/Trash");
+    AddCarsTest::TearDown();
+  }
+  // "Apply changes" with these cars ticked, as tarvik-ds apply does it.
+  static void ApplyTicks(const fs::path& game, const std::vector<std::string>& cars) {
+    DiskFileSystem layer;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::ApplyGame(layer, cli::ApplyRequest{game.string(), true, cars}, out, err), 0) << err.str();
+  }
+  // A twin of the game: the demo game with these cars applied, then changed by change.
+  std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> Twin(
+      const std::vector<std::string>& ticks, const std::function<void(DiskFileSystem&, const std::string&)>& change) {
+    const fs::path twin = root / "twin";
+    fs::remove_all(twin);
+    DiskFileSystem layer;
+    demo::WriteDemoGame(layer, twin.string(), 6);
+    ApplyTicks(twin, ticks);
+    change(layer, twin.string());
+    return {ReadBytes(twin / "FrontEnd2/FrontEnd.ds"), ReadBytes(twin / "TarvikMan.ini")};
+  }
+  // The player's own ticks, not saved: one applied car unticked, one other ticked.
+  void SetUnsavedTicks(const std::string& untick, const std::string& tick) {
+    form->CLBCars->SetChecked(IndexOf(untick), false);
+    form->CLBCars->SetChecked(IndexOf(tick), true);
+    form->CLBCarsClick(nullptr);
+  }
+  // Each car's tick and pending mark, in the list's order: "name", "name ticked", "name
+  // ticked*", ...
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> items;
+    for (int k = 0; k < form->CLBCars->Count(); ++k) {
+      items.push_back(state->cars.AddonCars[k + 1].FolderName + (form->CLBCars->Checked(k) ? " ticked" : "") +
+                      (form->CLBCars->ItemMarked(k) ? "*" : ""));
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+  }
+  void ShowForm() {
+    form->Show();
+    ASSERT_TRUE(ui::Application::WaitUntil([&] { return form->IsOnScreen(); }, 3));
+  }
+  // The middle of an item's text in the form's client area (the list lies at 7, 18 of the
+  // panel, which lies at 2, 16).
+  int ItemX() const { return 2 + 7 + 120; }
+  int ItemY(int index) const { return 16 + 18 + ui::CheckListBox::kEdge + 13 * index + 6; }
+  std::string Trashed(const std::string& name) const { return TrashHome() + "/Trash/files/" + name; }
+
+  std::string n[7];
+};
+
+// The real Delete key on a car the player had made current with the pointer: the question,
+// then the folder in the trash, the front end and TarvikMan.ini as tarvik-ds remove leaves
+// them, and the player's unsaved ticks of other cars still unsaved and marked.
+TEST_F(RemoveCarsTest, TheDeleteKeyTrashesTheCarAndSavesAsTarvikDsRemoveKeepingTheOtherUnsavedTicks) {
+  ApplyTicks(dir, {n[1], n[2], n[3]});
+  const std::string carFile = tarvik::testing::ReadFileText((dir / "Autos" / n[2] / "EditCar.car").string());
+  Start();
+  SetUnsavedTicks(n[1], n[5]);
+  ShowForm();
+  const int index = IndexOf(n[2]);
+  ASSERT_TRUE(ui::guitest::ClickInForm(*form, ItemX(), ItemY(index)));
+  ASSERT_EQ(form->CLBCars->ItemIndex(), index);
+  messages->answers = {true};
+  ASSERT_TRUE(ui::guitest::KeyInForm(*form, "Delete"));
+
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].question);
+  EXPECT_EQ(messages->shown[0].owner, form);
+  EXPECT_EQ(messages->shown[0].text, "Move the car folder \"" + n[2] + "\" to the trash?");
+  EXPECT_FALSE(fs::exists(dir / "Autos" / n[2]));
+  EXPECT_EQ(tarvik::testing::ReadFileText(Trashed(n[2]) + "/EditCar.car"), carFile);
+  const auto [frontEnd, ticks] = Twin({n[1], n[2], n[3]}, [&](DiskFileSystem& layer, const std::string& twin) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RemoveGameCars(layer, twin, {n[2]}, false, out, err), 0) << err.str();
+  });
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_EQ(ReadBytes(dir / "TarvikMan.ini"), ticks);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{n[1] + "*", n[3] + " ticked", n[4], n[5] + " ticked*", n[6]}));
+  EXPECT_EQ(form->CLBCars->ItemIndex(), std::min(index, 4)) << "the next car is current, for the next Delete";
+
+  // This window's own save came after the remove: "Apply changes" asks nothing.
+  form->SaveChanges->Click();
+  EXPECT_EQ(messages->shown.size(), 1u) << messages->shown.back().text;
+  const auto [appliedFrontEnd, appliedTicks] = Twin({n[3], n[5]}, [&](DiskFileSystem& layer, const std::string& twin) {
+    CarInstaller(layer, twin).Remove({n[2]});
+    ApplyTicks(twin, {n[3], n[5]});
+  });
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), appliedFrontEnd);
+  EXPECT_EQ(ReadBytes(dir / "TarvikMan.ini"), appliedTicks);
+}
+
+// No leaves every file byte for byte, and the list, its ticks and marks as they were.
+TEST_F(RemoveCarsTest, NoToTheQuestionChangesNothing) {
+  ApplyTicks(dir, {n[1], n[2]});
+  Start();
+  SetUnsavedTicks(n[1], n[5]);
+  const auto before = TreeOf(dir.string());
+  const std::vector<std::string> shown = Shown();
+  form->CLBCars->SetItemIndex(IndexOf(n[2]));
+  form->CLBCars->PressKey(ui::CheckListBox::kKeyDelete);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "Move the car folder \"" + n[2] + "\" to the trash?");
+  ExpectSameGame(TreeOf(dir.string()), before);
+  EXPECT_EQ(Shown(), shown);
+  EXPECT_FALSE(fs::exists(TrashHome() + "/Trash/files"));
+}
+
+// The list's context menu, opened with the real pointer's right button on a damaged car (how
+// a player gets rid of a broken download): "Move to trash…" chosen with the keys removes it,
+// and TarvikMan.ini's kept tick of it goes with it. The menu key and Shift+F10 open the menu
+// at the current car.
+TEST_F(RemoveCarsTest, TheContextMenuRemovesADamagedCarAndOpensFromTheKeyboardToo) {
+  tarvik::testing::WriteFileText((dir / "Autos" / n[4] / "EditCar.car").string(), "NDHD");  // cut short
+  tarvik::testing::WriteFileText((dir / "TarvikMan.ini").string(),
+                                 "Tarvik Manager INI file\r\n\r\nCars:\r\n" + n[1] + "\r\n" + n[4] + "\r\n");
+  Start();
+  EXPECT_EQ(form->CarsMenu.Items().size(), 1u);
+  EXPECT_EQ(form->CarsMenu.Items()[0].caption, "Move to trash\u2026");
+  ShowForm();
+  ui::Application::WaitUntil([&] { return !messages->shown.empty(); }, 3);  // the start-up's Warning box
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const std::string id = std::to_string(form->NativeWindowId());
+
+  // From the keyboard, each answered No: the question names the current car.
+  const int first = IndexOf(n[1]);
+  ASSERT_TRUE(ui::guitest::ClickInForm(*form, ItemX(), ItemY(first)));
+  for (const char* key : {"Menu", "shift+F10"}) {
+    ASSERT_TRUE(ui::guitest::Xdotool(
+        {"windowfocus", id, "sleep", "0.1", "key", key, "sleep", "0.5", "key", "Down", "sleep", "0.1", "key", "Return"}))
+        << key;
+    ASSERT_EQ(messages->shown.size(), 2u) << key;
+    EXPECT_EQ(messages->shown.back().text, "Move the car folder \"" + n[1] + "\" to the trash?") << key;
+    messages->shown.pop_back();
+  }
+  EXPECT_TRUE(fs::exists(dir / "Autos" / n[1]));
+
+  // A right click on the damaged car makes it current and opens the menu at the pointer.
+  const int damaged = IndexOf(n[4]);
+  messages->answers = {true};
+  messages->asked = 0;
+  ASSERT_TRUE(ui::guitest::Xdotool({"mousemove", "--window", id, std::to_string(ItemX()), std::to_string(ItemY(damaged)),
+                                    "sleep", "0.1", "click", "3", "sleep", "0.5", "key", "Down", "sleep", "0.1", "key",
+                                    "Return"}));
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[1].text, "Move the car folder \"" + n[4] + "\" to the trash?");
+  EXPECT_EQ(tarvik::testing::ReadFileText(Trashed(n[4]) + "/EditCar.car"), "NDHD");
+  EXPECT_FALSE(fs::exists(dir / "Autos" / n[4]));
+  const std::string ini = tarvik::testing::ReadFileText((dir / "TarvikMan.ini").string());
+  EXPECT_EQ(ini.find(n[4]), std::string::npos) << ini;
+  EXPECT_NE(ini.find(n[1] + "\r\n"), std::string::npos) << ini;
+  EXPECT_EQ(form->CLBCars->Count(), 5);
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(form->CLBCars->ItemEnabled(k)) << k;
+}
+
+// Where the desktop's trash refuses the folder, it goes into the game folder's "TarvikMan
+// removed", and a box says where; where that fails too, an error box names the car and both
+// causes, and nothing changed.
+TEST_F(RemoveCarsTest, ATrashThatRefusesKeepsTheFolderInTheGameFolderAndAFailureChangesNothing) {
+  ApplyTicks(dir, {n[2], n[3]});
+  FaultInjectingFileSystem faulty(*fs);
+  state = std::make_unique<AppState>(AppServices{faulty, *messages, *shell, *metrics, *chooser});
+  statePtr = state.get();
+  Start();
+  SetUnsavedTicks(n[2], n[6]);
+  faulty.FailOn(FileOp::Trash, EIO);
+  faulty.FailOn(FileOp::Rename, EACCES);
+  const auto before = TreeOf(dir.string());
+  const std::vector<std::string> shown = Shown();
+  messages->answers = {true, true};
+  form->CLBCars->SetItemIndex(IndexOf(n[3]));
+  form->CLBCars->PressKey(ui::CheckListBox::kKeyDelete);
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[1].title, "Error");
+  EXPECT_EQ(messages->shown[1].text.rfind("Can't remove the car \"" + n[3] + "\": ", 0), 0u) << messages->shown[1].text;
+  EXPECT_NE(messages->shown[1].text.find("the desktop's trash refused it ("), std::string::npos) << messages->shown[1].text;
+  EXPECT_NE(messages->shown[1].text.find("\"TarvikMan removed\" failed too"), std::string::npos) << messages->shown[1].text;
+  ExpectSameGame(TreeOf(dir.string()), before);
+  EXPECT_EQ(Shown(), shown);
+
+  faulty.Clear();
+  faulty.FailOn(FileOp::Trash, EIO);
+  form->CLBCars->PressKey(ui::CheckListBox::kKeyDelete);
+  ASSERT_EQ(messages->shown.size(), 4u);
+  EXPECT_EQ(messages->shown[3].text.rfind("The desktop's trash refused the car folder \"" + n[3] + "\" (", 0), 0u)
+      << messages->shown[3].text;
+  EXPECT_NE(messages->shown[3].text.find("), so it was moved into \"" + tarvik::testing::Shown("TarvikMan removed\\" + n[3]) +
+                                         "\" in the game folder, where you can take it back."),
+            std::string::npos)
+      << messages->shown[3].text;
+  EXPECT_TRUE(fs::exists(dir / "TarvikMan removed" / n[3] / "EditCar.car"));
+  const auto [frontEnd, ticks] = Twin({n[2], n[3]}, [&](DiskFileSystem& layer, const std::string& twin) {
+    CarInstaller(layer, twin).Remove({n[3]});
+  });
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_EQ(ReadBytes(dir / "TarvikMan.ini"), ticks);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{n[1], n[2] + "*", n[4], n[5], n[6] + " ticked*"}));
+}
+
+// An archive with two taken names and a new car: Yes replaces the first (ticked and applied,
+// so the front end is saved for the new car at once, as install --replace does), No leaves
+// the second as it was, and the new car goes in either way. The player's unsaved tick stays.
+TEST_F(RemoveCarsTest, ReplaceAsksPerTakenCarYesReplacesNoSkipsAndTheOtherCarsGoIn) {
+  ApplyTicks(dir, {n[2], n[5]});
+  const std::string oldSecond = tarvik::testing::ReadFileText((dir / "Autos" / n[2] / "EditCar.car").string());
+  const std::string oldThird = tarvik::testing::ReadFileText((dir / "Autos" / n[3] / "EditCar.car").string());
+  const std::vector<std::uint8_t> applied = ReadBytes(dir / "FrontEnd2/FrontEnd.ds");
+  Start();
+  form->CLBCars->SetChecked(IndexOf(n[6]), true);
+  form->CLBCarsClick(nullptr);
+  const std::string pack = (root / "Update.zip").string();
+  WriteArchive(pack, "zip", {File(n[2] + "/EditCar.car", CarBytes(20)), File(n[2] + "/new.dds", "new"),
+                             File(n[3] + "/EditCar.car", CarBytes(21)), File("Wren/EditCar.car", CarBytes(9))});
+  messages->answers = {true, false};
+  form->CLBCars->DropFiles({pack});
+
+  ASSERT_EQ(messages->shown.size(), 2u) << messages->shown.back().text;
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(messages->shown[i].question);
+    EXPECT_EQ(messages->shown[i].text, "A car named \"" + n[2 + i] +
+                                           "\" is already in Autos. Replace it? The old folder goes to the trash.");
+  }
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos" / n[2] / "EditCar.car").string()), CarBytes(20));
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos" / n[2] / "new.dds").string()), "new");
+  EXPECT_EQ(tarvik::testing::ReadFileText(Trashed(n[2]) + "/EditCar.car"), oldSecond);
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos" / n[3] / "EditCar.car").string()), oldThird);
+  EXPECT_EQ(tarvik::testing::ReadFileText((dir / "Autos/Wren/EditCar.car").string()), CarBytes(9));
+  // The twin: the same cars put in by install --replace, and its save for the ticked one.
+  const std::string taken = (root / "Taken.zip").string();
+  WriteArchive(taken, "zip", {File(n[2] + "/EditCar.car", CarBytes(20)), File(n[2] + "/new.dds", "new"),
+                              File("Wren/EditCar.car", CarBytes(9))});
+  const auto [frontEnd, ticks] = Twin({n[2], n[5]}, [&](DiskFileSystem& layer, const std::string& twin) {
+    CarInstaller installer(layer, twin);
+    InstallObserver quiet;
+    InstallOptions replace;
+    replace.replace = true;
+    installer.Install(taken, replace, quiet);
+    EXPECT_EQ(installer.SaveIfTicked({n[2]}), std::vector<std::string>{n[2]});
+  });
+  EXPECT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), applied) << "the front end describes the new car";
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
+  EXPECT_EQ(ReadBytes(dir / "TarvikMan.ini"), ticks);
+  // The new and the replaced cars come ticked; the one applied before shows no mark.
+  EXPECT_EQ(Shown(), (std::vector<std::string>{n[1], n[2] + " ticked", n[3], n[4], n[5] + " ticked", n[6] + " ticked*",
+                                               "Wren ticked*"}));
 }
 
 // Cars one folder too deep are named once, in one box over the main window, with the fix;

@@ -101,6 +101,9 @@ TForm1::TForm1(AppState& state) : ui::Form("Form1"), state_(state) {
   AddCars->OnClick = [this](ui::Control* sender) { AddCarsClick(sender); };
   CLBCars->OnDropFiles = [this](const std::vector<std::string>& paths) { InstallCars(paths); };
   CLBCars->OnTickRefused = [this](int index) { TellDamagedCar(index); };
+  CarsMenu.AddItem(MoveToTrashCaption(ui::Ellipsis()), [this](ui::Control*) { RemoveCar(CLBCars->ItemIndex()); });
+  CLBCars->ContextMenu = &CarsMenu;
+  CLBCars->OnDeleteKey = [this](int index) { RemoveCar(index); };
   // While cars are being installed the window stays painted, and so takes events: the
   // buttons wait for the install, and closing the window waits for its end.
   for (ui::Button* b : {SaveChanges, BitBtn2, BitBtn1, SAll, SNone, AddCars}) {
@@ -478,8 +481,14 @@ namespace {
 // events handled.
 class WindowProgress : public InstallObserver {
  public:
-  WindowProgress(ui::Label& label, const bool& stop) : label_(label), stop_(stop) {}
+  using AskReplace = std::function<bool(const std::string& name)>;
+  WindowProgress(ui::Label& label, const bool& stop, AskReplace askReplace = {})
+      : label_(label), stop_(stop), askReplace_(std::move(askReplace)) {}
   bool StopWanted() override { return stop_; }
+  TakenName NameTaken(const std::string& existing) override {
+    if (!askReplace_) return TakenName::kRefuse;
+    return askReplace_(existing) ? TakenName::kReplace : TakenName::kSkip;
+  }
   void Show(const std::string& source) { Say("Adding cars from " + SourceName(source) + " ..."); }
   void Progress(const InstallProgress& p) override { Say(InstallProgressText(p)); }
   void Say(const std::string& text) {
@@ -491,6 +500,15 @@ class WindowProgress : public InstallObserver {
  private:
   ui::Label& label_;
   const bool& stop_;
+  AskReplace askReplace_;
+};
+
+// A scan with nothing to show: a few folders' worth after a remove.
+class QuietScan : public ScanObserver {
+ public:
+  void AutosMissing(const std::string&) override {}
+  void ShowProgress(bool) override {}
+  void Progress(const std::string&) override {}
 };
 
 // The scan after an install, shown in the same label.
@@ -515,8 +533,11 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
   // The buttons wait for the install, and look it.
   const std::vector<ui::Button*> waiting{SaveChanges, BitBtn2, BitBtn1, SAll, SNone, AddCars};
   for (ui::Button* b : waiting) b->SetEnabled(false);
-  WindowProgress progress(*LInstall, stopInstall_);
+  WindowProgress progress(*LInstall, stopInstall_, [this](const std::string& name) {
+    return state_.messages.Ask(this, ReplaceCarQuestion(name), kApplicationTitle);
+  });
   std::vector<std::string> placed;
+  std::vector<std::string> replaced;
   // However it ends, the window is itself again, and a close asked for meanwhile is done.
   struct Done {
     TForm1& form;
@@ -543,13 +564,32 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
       progress.Show(source);
       try {
         const InstallResult result = installer.Install(source, InstallOptions{}, progress);
-        for (const PlacedCar& car : result.cars) placed.push_back(car.name);
+        for (const PlacedCar& car : result.cars) {
+          placed.push_back(car.name);
+          if (!car.replaced) continue;
+          replaced.push_back(car.name);
+          if (!car.replacedKeptAt.empty()) {
+            state_.messages.Show(this, RemovedElsewhereMessage(car.replacedFolder, car.replacedKeptAt, car.trashRefused),
+                                 kApplicationTitle);
+          }
+        }
       } catch (const InstallStopped&) {
         break;  // the player closed the window and said to stop
       } catch (const InstallError& e) {
         state_.messages.Show(this, InstallRefusedMessage(e.Source(), e.Entry(), e.WindowCause()), kErrorTitle);
       } catch (const std::exception& e) {
         state_.messages.Show(this, InstallRefusedMessage(source, "", MessageWithHint(e)), kErrorTitle);
+      }
+    }
+    // A replaced car that TarvikMan.ini ticks: the front end describes the old one until it
+    // is saved again, so it is saved now, with the ticks TarvikMan.ini has; the list's own
+    // unsaved ticks stay unsaved.
+    if (!replaced.empty()) {
+      const bool ticksCurrent = TicksFileNow() == ticksSeen_;
+      try {
+        if (!installer.SaveIfTicked(replaced).empty() && ticksCurrent) ticksSeen_ = TicksFileNow();
+      } catch (const std::exception& e) {
+        state_.messages.Show(this, ReplacedNotSavedMessage(MessageWithHint(e)), kErrorTitle);
       }
     }
   }
@@ -570,6 +610,52 @@ void TForm1::InstallCars(const std::vector<std::string>& sources) {
         TellNeverRegistered(k + 1);
       }
     }
+  }
+}
+
+void TForm1::RemoveCar(int index) {
+  if (installing_ || index < 0 || index >= CLBCars->Count()) return;
+  const std::string name = state_.cars.AddonCars[index + 1].FolderName;
+  if (!state_.messages.Ask(this, RemoveCarQuestion(name), kApplicationTitle)) return;
+  // The ticks as the list has them, but the removed car's; a damaged car's kept tick too.
+  std::vector<std::string> ticked;
+  for (int k = 0; k < CLBCars->Count(); ++k) {
+    const TAddonCar& car = state_.cars.AddonCars[k + 1];
+    if (k != index && (CLBCars->Checked(k) || (car.Damaged() && car.Selected))) ticked.push_back(car.FolderName);
+  }
+  const bool ticksCurrent = TicksFileNow() == ticksSeen_;
+  std::vector<RemovedCar> removed;
+  std::string failure;
+  try {
+    CarInstaller installer(state_.fs, state_.GameDir);
+    removed = installer.Remove({name});
+  } catch (const std::exception& e) {
+    failure = MessageWithHint(e);
+  }
+  // The folder may have gone though the save after it failed: the list shows what is there.
+  bool gone = !removed.empty();
+  if (!gone) {
+    try {
+      gone = !state_.fs.DirectoryExists(state_.GameDir + "\\" + kAutosFolder + "\\" + name);
+    } catch (const std::exception&) {
+    }
+  }
+  if (gone) {
+    // TarvikMan.ini no longer ticks it; its other lines are as this window saw them, unless
+    // another window had saved them meanwhile, which the next save still asks about.
+    savedTicks_.erase(name);
+    if (ticksCurrent) ticksSeen_ = TicksFileNow();
+    const int top = CLBCars->TopIndex();
+    QuietScan scan;
+    RefillCarList(ticked, scan);
+    CLBCars->SetTopIndex(top);
+    if (CLBCars->Count() > 0) CLBCars->SetItemIndex(std::min(index, CLBCars->Count() - 1));
+  }
+  if (!failure.empty()) {
+    state_.messages.Show(this, RemoveFailedMessage(name, failure), kErrorTitle);
+  } else if (!removed.front().keptAt.empty()) {
+    state_.messages.Show(this, RemovedElsewhereMessage(name, removed.front().keptAt, removed.front().trashRefused),
+                         kApplicationTitle);
   }
 }
 

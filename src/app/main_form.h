@@ -35,6 +35,7 @@ class TForm1 : public ui::Form {
   ui::Button* AddCars;         // "Add cars…", where the panel was empty above "Select all"
   ui::Label* LInstall;        // an install's progress, below it
   ui::Label* LNeverRegistered;  // why items 16 and 42 are grey, above "Select all"
+  ui::PopupMenu CarsMenu;       // the list's context menu: "Move to trash…"
 
   // The creation handler; with no sender (from the program entry) also the start-up.
   void FormCreate(ui::Control* Sender);
@@ -61,10 +62,20 @@ class TForm1 : public ui::Form {
   // (remembered in the user's configuration folder), then InstallCars with what was picked.
   void AddCarsClick(ui::Control* Sender);
   // Installs the cars of each archive or folder (files dropped onto the list too), showing
-  // the progress, and a message box for each one refused. When any car was placed, the list
+  // the progress, and a message box for each one refused. A car whose name a folder in
+  // "Autos\" has asks whether to replace that folder (which goes to the trash) or to leave the
+  // car out; the archive's other cars go in either way, and a replaced car that
+  // TarvikMan.ini ticks is registered as the new one at once. When any car was placed, the list
   // is filled again from a new scan: the ticks in the list are kept by folder name and the
   // new cars come ticked. Nothing is saved: "Apply changes" does that, as for any tick.
   void InstallCars(const std::vector<std::string>& sources);
+  // The Delete key on a car, or "Move to trash…" in the list's context menu: asks, and on Yes
+  // moves the car's folder out of "Autos\" (to the trash, or where the trash refuses it, into
+  // the game folder's "TarvikMan removed") and saves the front end without it, under the save
+  // lock, as tarvik-ds remove does: TarvikMan.ini then no longer ticks it. The unsaved ticks
+  // of the other cars stay as they are, and unsaved; the list is filled again. A failure is
+  // an error box, with the folder where it was.
+  void RemoveCar(int index);
   // Scans "Autos\" anew and fills the list again, ticking the cars whose folder names (in
   // any letter case) are in ticked.
   void RefillCarList(const std::vector<std::string>& ticked, ScanObserver& observer);

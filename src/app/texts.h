@@ -45,6 +45,34 @@ inline std::string InstallRefusedMessage(const std::string& source, const std::s
          ".\n\nNothing of it was installed.";
 }
 
+// An archive's car whose name a folder in "Autos\" has: Yes puts it in that folder's place.
+inline std::string ReplaceCarQuestion(const std::string& name) {
+  return "A car named \"" + name + "\" is already in Autos. Replace it? The old folder goes to the trash.";
+}
+
+// Replaced cars that TarvikMan.ini ticks are registered at once; a save that failed leaves
+// the front end describing the old cars.
+inline std::string ReplacedNotSavedMessage(const std::string& cause) {
+  return "The cars are in place, but saving \"" + ShownPath("FrontEnd2\\FrontEnd.ds") +
+         "\" for the replaced ticked cars failed: " + cause +
+         ".\n\nThe front end describes the old cars until the next \"Apply changes\".";
+}
+
+// Removing a car from the list: the Delete key, or the list's context menu.
+// "Move to trash" and the ellipsis of the windows' text (ui::Ellipsis()).
+inline std::string MoveToTrashCaption(const std::string& ellipsis) { return "Move to trash" + ellipsis; }
+inline std::string RemoveCarQuestion(const std::string& name) {
+  return "Move the car folder \"" + name + "\" to the trash?";
+}
+// Where the folder went when the desktop's trash refused it.
+inline std::string RemovedElsewhereMessage(const std::string& name, const std::string& keptAt, const std::string& why) {
+  return "The desktop's trash refused the car folder \"" + name + "\" (" + why + "), so it was moved into \"" +
+         ShownPath(keptAt) + "\" in the game folder, where you can take it back.";
+}
+inline std::string RemoveFailedMessage(const std::string& name, const std::string& cause) {
+  return "Can't remove the car \"" + name + "\": " + cause + ".";
+}
+
 // Cars unpacked one folder too deep, found at start-up: each "\"Autos\\Pack\" holds no
 // EditCar.car, but ..." line, then the fix.
 inline std::string NestedCarsMessage(const std::string& lines) {

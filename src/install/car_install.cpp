@@ -98,6 +98,7 @@ struct FoundCar {
   std::string name;                 // under "Autos\"
   std::string existing;             // a folder of that name already there, as it is spelt
   bool alreadyInstalled = false;    // that folder holds this car's files byte for byte
+  bool skipped = false;             // its name was taken, and it is left out
   std::vector<const UnpackedFile*> owned;
   int files = 0;
   std::uint64_t bytes = 0;
@@ -612,15 +613,27 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
         car.alreadyInstalled = true;
         continue;
       }
-      if (!options.replace) {
-        throw InstallError(source, entry,
-                           InAutos(old->second) +
+      car.existing = old->second;
+    }
+  }
+  // Only once every name has passed: a player asked about one car is never refused the
+  // archive for the next.
+  for (FoundCar& car : cars) {
+    if (car.existing.empty() || car.alreadyInstalled || options.replace) continue;
+    switch (observer.NameTaken(car.existing)) {
+      case TakenName::kReplace:
+        break;
+      case TakenName::kSkip:
+        car.skipped = true;
+        result.skipped.push_back(car.name);
+        break;
+      case TakenName::kRefuse:
+        throw InstallError(source, JoinParts(car.folder, car.folder.size()),
+                           InAutos(car.existing) +
                                " is there already (--replace puts the new car in its place and the old one in the trash)",
-                           InAutos(old->second) +
+                           InAutos(car.existing) +
                                " is there already, another car of that name; move or rename its folder first to add "
                                "this one");
-      }
-      car.existing = old->second;
     }
   }
 
@@ -632,7 +645,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
     std::set<std::string> listed;
     for (const std::string& folder : folders) listed.insert(FoldCase(folder));
     std::size_t adding = 0;  // a replaced car takes its old one's place, one already there its own
-    for (const FoundCar& car : cars) adding += listed.count(FoldCase(car.name)) == 0 ? 1 : 0;
+    for (const FoundCar& car : cars) adding += !car.skipped && listed.count(FoldCase(car.name)) == 0 ? 1 : 0;
     if (folders.size() + adding > static_cast<std::size_t>(kAddonCarCapacity)) {
       throw InstallError(source, "",
                          "would make " + std::to_string(folders.size() + adding) + " cars in " + InAutos("") +
@@ -667,7 +680,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
           }
         }
       }
-      if (car->alreadyInstalled) {
+      if (car->alreadyInstalled || car->skipped) {
         // Its copy goes, so that it never rides along inside a car above it.
         fs_.RemoveTree(PathIn(root, car->folder, car->folder.size()));
       } else {
@@ -681,6 +694,7 @@ InstallResult CarInstaller::Install(const std::string& source, const InstallOpti
                          "putting it in place as " + InAutos(car->name) + ": " + CauseText(e) +
                              (placed.empty() ? "; no car was put in place" : "; put in place before: " + placed));
     }
+    if (car->skipped) continue;
     PlacedCar placed;
     placed.name = car->name;
     placed.entry = entry;

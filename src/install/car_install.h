@@ -44,12 +44,24 @@ struct InstallProgress {
   int carsPlaced = 0;
 };
 
+// What to do with a car of the archive whose name a folder in "Autos\" has already.
+enum class TakenName {
+  kRefuse,   // the whole archive is refused, as InstallOptions::replace unset says
+  kReplace,  // the old folder goes to the trash and the new car takes its place
+  kSkip,     // this car is left out; the archive's other cars go in
+};
+
 // Told as the install goes; called on the caller's thread, often enough to keep a window
 // painted (about every megabyte).
 class InstallObserver {
  public:
   virtual ~InstallObserver() = default;
   virtual void Progress(const InstallProgress&) {}
+  // A car whose name the folder existing (as it is spelt in "Autos\") has, and which is
+  // not that folder's copy: asked once per such car, in the archive's order, after every
+  // name of the archive has passed its checks and before anything goes in; never when the
+  // options say to replace.
+  virtual TakenName NameTaken(const std::string& /*existing*/) { return TakenName::kRefuse; }
   // Asked after each Progress and before each car is put in place: true stops the install
   // there (InstallStopped). What was not yet in place goes with the work folder; cars already
   // in place stay.
@@ -72,6 +84,7 @@ struct PlacedCar {
   // The car was in place already, file for file and byte for byte the archive's (an install
   // killed part way, run again): it was left as it was.
   bool alreadyInstalled = false;
+
   int files = 0;
   std::uint64_t bytes = 0;
 };
@@ -79,6 +92,7 @@ struct PlacedCar {
 struct InstallResult {
   std::string source;
   std::vector<PlacedCar> cars;
+  std::vector<std::string> skipped;  // cars whose name was taken, left out (TakenName::kSkip)
   int leftOut = 0;  // files in no car's folder
 };
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <future>
 #include <random>
 
@@ -624,6 +625,57 @@ TEST_F(CarInstallTest, ANameAlreadyThereIsRefusedUnlessReplacingAndThenTheOldGoe
   EXPECT_NE(ReadFileText(TrashHome() + "/Trash/info/Kestrel.trashinfo").find("Autos/Kestrel"), std::string::npos);
   std::filesystem::remove_all(TrashHome() + "/Trash");
 #endif
+}
+
+// The window asks about each car whose name is taken, after the whole archive has passed:
+// a car replaced, one left out (nothing of it goes in, not even inside the car around it),
+// and the archive's new car in either way.
+TEST_F(CarInstallTest, ATakenNameIsAskedAboutPerCarAndEachIsReplacedOrLeftOut) {
+  const std::string first = Archive("First.zip");
+  WriteArchive(first, "zip", {File("Kestrel/EditCar.car", CarBytes(5)), File("Kestrel/old.dds", "old kestrel"),
+                              File("Nova/EditCar.car", CarBytes(6)), File("Nova/old.dds", "old nova")});
+  Install(first);
+  struct Answers : InstallObserver {
+    std::vector<std::string> asked;
+    std::map<std::string, TakenName> answers;
+    TakenName NameTaken(const std::string& existing) override {
+      asked.push_back(existing);
+      return answers.at(existing);
+    }
+  } observer;
+  observer.answers = {{"Kestrel", TakenName::kSkip}, {"Nova", TakenName::kReplace}};
+  // Kestrel lies inside the new Wren: left out, it must not ride along in Wren's folder.
+  const std::string pack = Archive("Pack.zip");
+  WriteArchive(pack, "zip", {File("Wren/EditCar.car", CarBytes(7)), File("Wren/Kestrel/EditCar.car", CarBytes(8)),
+                             File("Wren/Kestrel/new.dds", "new kestrel"), File("nova/EditCar.car", CarBytes(9))});
+  const auto kestrelBefore = TreeOf(autos_ + "/Kestrel");
+
+  CarInstaller installer(disk_, game_);
+  const InstallResult result = installer.Install(pack, {}, observer);
+
+  EXPECT_EQ(observer.asked, (std::vector<std::string>{"Kestrel", "Nova"}));  // as "Autos" spells them
+  EXPECT_EQ(result.skipped, std::vector<std::string>{"Kestrel"});
+  std::vector<std::string> placed;
+  for (const PlacedCar& car : result.cars) placed.push_back(car.name + (car.replaced ? " replacing " + car.replacedFolder : ""));
+  EXPECT_EQ(placed, (std::vector<std::string>{"Wren", "nova replacing Nova"}));
+  ExpectSameTree(TreeOf(autos_ + "/Kestrel"), kestrelBefore);
+  EXPECT_EQ(TreeOf(autos_ + "/Wren"), (std::map<std::string, std::string>{{"EditCar.car", CarBytes(7)}}));
+  EXPECT_EQ(TreeOf(autos_ + "/nova"), (std::map<std::string, std::string>{{"EditCar.car", CarBytes(9)}}));
+#ifndef _WIN32
+  EXPECT_EQ(ReadFileText(TrashHome() + "/Trash/files/Nova/old.dds"), "old nova");
+  std::filesystem::remove_all(TrashHome() + "/Trash");
+#endif
+  EXPECT_EQ(CarFolders().size(), 3u + 3u);
+
+  // An archive refused for another car's fault asks nothing, and puts nothing in.
+  observer.asked.clear();
+  const std::string bad = Archive("Bad.zip");
+  WriteArchive(bad, "zip", {File("Wren/EditCar.car", CarBytes(2)), File("Hawk/EditCar.car", CarBytes(3)),
+                            File("x/Hawk/EditCar.car", CarBytes(4))});
+  const auto before = TreeOf(game_);
+  EXPECT_THROW(installer.Install(bad, {}, observer), InstallError);
+  EXPECT_TRUE(observer.asked.empty());
+  ExpectSameTree(TreeOf(game_), before);
 }
 
 // Where the desktop's trash refuses the old car (no trash on that disk), it goes into the

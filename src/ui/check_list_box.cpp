@@ -196,11 +196,47 @@ void CheckListBox::ClickAt(int x, int y) {
   if (!enabled) RefuseTick(index);
 }
 
+void PopupMenu::AddItem(std::string caption, NotifyEvent onClick) {
+  items_.push_back({std::move(caption), std::move(onClick)});
+}
+
+int PopupMenu::Popup(Control& over, int x, int y) {
+  if (items_.empty()) return -1;
+  std::vector<std::string> captions;
+  for (const Item& item : items_) captions.push_back(item.caption);
+  const int chosen = CurrentDriver().ShowPopupMenu(over.GetPeer(), x, y, captions);
+  if (chosen < 0 || chosen >= static_cast<int>(items_.size())) return -1;
+  if (const NotifyEvent& run = items_[static_cast<std::size_t>(chosen)].onClick) Guarded([&] { run(&over); });
+  return chosen;
+}
+
+void CheckListBox::ContextClickAt(int x, int y) {
+  const int index = ItemAtY(y);
+  if (index < 0) return;
+  if (index != itemIndex_) {
+    SetItemIndex(index);
+    Guarded([this] { Click(); });
+  }
+  // The handler may have emptied the list meanwhile.
+  if (ContextMenu && itemIndex_ == index) ContextMenu->Popup(*this, x, y);
+}
+
 void CheckListBox::PressKey(int key) {
   if (Count() == 0) return;
   int current = itemIndex_;
   int next = current;
   switch (key) {
+    case kKeyDelete:
+      if (current >= 0 && OnDeleteKey) Guarded([this, current] { OnDeleteKey(current); });
+      return;
+    case kKeyContextMenu:
+      // Below the current item's text, as the desktops place a menu opened from the keyboard.
+      if (current >= 0 && ContextMenu) {
+        SetItemIndex(current);  // in view
+        const int below = kEdge + (current - TopIndex() + 1) * itemHeight_;
+        ContextMenu->Popup(*this, kEdge + kCheckWidth, std::min(below, Height() - kEdge));
+      }
+      return;
     case kKeySpace:
       if (current < 0) return;
       if (!ItemEnabled(current)) {

@@ -54,6 +54,9 @@ class Driver {
   virtual bool ShowQuestionBox(Form* owner, const std::string& title, const std::string& text) = 0;
   // The same with Yes, No and Cancel, returning the answer.
   virtual DialogAnswer AskQuestionBox(Form* owner, const std::string& title, const std::string& text) = 0;
+  // A popup menu of these captions with its top-left corner at x, y of the control's own
+  // area, modal until a command is chosen or the menu is dismissed: the chosen index, or -1.
+  virtual int ShowPopupMenu(Peer& over, int x, int y, const std::vector<std::string>& captions) = 0;
 
   // ---- The toolkit's side of each kind of control ----
   virtual PeerPtr MakeFormPeer(Form* owner) = 0;

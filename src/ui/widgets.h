@@ -96,6 +96,26 @@ class Panel : public Control {
   Bevel3D inner_ = Bevel3D::bvNone;
 };
 
+// A menu that pops up over a control: a column of commands, one picked with the pointer or
+// the keyboard (the arrows and Enter), or none (Esc, a click elsewhere). A caption's "&"
+// marks the command's letter, as on a button.
+class PopupMenu {
+ public:
+  struct Item {
+    std::string caption;
+    NotifyEvent onClick;
+  };
+  void AddItem(std::string caption, NotifyEvent onClick);
+  const std::vector<Item>& Items() const { return items_; }
+  // Shows the menu with its top-left corner at x, y of the control's own area and waits for
+  // the player's choice; then runs the chosen command's handler (an error leaving it goes
+  // to the application's error box). Returns the command's index, -1 when none was chosen.
+  int Popup(Control& over, int x, int y);
+
+ private:
+  std::vector<Item> items_;
+};
+
 // A list of texts, each with a three-dimensional tick box; one item is current at a time.
 // A click on an item makes it current and, on the tick box, toggles its tick; then OnClick
 // runs. Arrow keys change the current item and Space toggles its tick, each followed by
@@ -151,7 +171,19 @@ class CheckListBox : public Control {
   // other control characters are keys (PressKey), never characters to find.
   void TypeCharacter(char32_t ch);
 
+  // The menu a right click on an item pops up at the pointer, once the item is current; the
+  // menu key and Shift+F10 pop it up below the current item. Set by the program, which owns
+  // it; none: no menu. Nothing pops up away from the items, or with no item current.
+  PopupMenu* ContextMenu = nullptr;
+  // A right click at x, y of the list's own area, as the pointer delivers it.
+  void ContextClickAt(int x, int y);
+  // The Delete key on the current item: runs with its index. The list itself leaves the
+  // item as it is.
+  std::function<void(int index)> OnDeleteKey;
+
   static constexpr int kKeySpace = 32;
+  static constexpr int kKeyDelete = 46;
+  static constexpr int kKeyContextMenu = 93;  // the menu key, and Shift+F10
   static constexpr int kKeyUp = 38;
   static constexpr int kKeyDown = 40;
   static constexpr int kKeyPageUp = 33;

@@ -65,7 +65,11 @@ class CheckListWidget : public Fl_Group {
       case FL_PUSH:
         if (peer_->scroll->visible() && Fl::event_inside(peer_->scroll)) return Fl_Group::handle(event);
         take_focus();
-        list->ClickAt((Fl::event_x() - x()) / Scale(), (Fl::event_y() - y()) / Scale());
+        if (Fl::event_button() == FL_RIGHT_MOUSE) {
+          list->ContextClickAt((Fl::event_x() - x()) / Scale(), (Fl::event_y() - y()) / Scale());
+        } else {
+          list->ClickAt((Fl::event_x() - x()) / Scale(), (Fl::event_y() - y()) / Scale());
+        }
         return 1;
       case FL_DRAG:
       case FL_RELEASE:
@@ -103,6 +107,12 @@ class CheckListWidget : public Fl_Group {
           case FL_Page_Down: key = CheckListBox::kKeyPageDown; break;
           case FL_Home: key = CheckListBox::kKeyHome; break;
           case FL_End: key = CheckListBox::kKeyEnd; break;
+          case FL_Delete: key = CheckListBox::kKeyDelete; break;
+          case FL_Menu: key = CheckListBox::kKeyContextMenu; break;
+          case FL_F + 10:
+            if (!(Fl::event_state() & FL_SHIFT)) return 0;
+            key = CheckListBox::kKeyContextMenu;
+            break;
           default: return TypeCharacter(list);
         }
         list->PressKey(key);

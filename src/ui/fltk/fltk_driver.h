@@ -38,6 +38,7 @@ class FltkDriver final : public Driver {
   int TextWidth(const std::string& text) override;
 
   // fltk_widgets.cpp
+  int ShowPopupMenu(Peer& over, int x, int y, const std::vector<std::string>& captions) override;
   PeerPtr MakeLabelPeer(Label* owner) override;
   PeerPtr MakeButtonPeer(Button* owner) override;
   PeerPtr MakePanelPeer(Panel* owner) override;

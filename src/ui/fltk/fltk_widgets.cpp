@@ -1,6 +1,7 @@
 // The FLTK widgets behind the controls.
 
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 
 #include <algorithm>
@@ -58,6 +59,32 @@ class LabelWidget : public Fl_Widget {
 };
 
 }  // namespace
+
+// ---- Popup menu ----
+
+// The toolkit's own popup menu, in the layout's font: it takes the pointer and the keyboard
+// until a command is chosen or the menu is dismissed.
+int FltkDriver::ShowPopupMenu(Peer& over, int x, int y, const std::vector<std::string>& captions) {
+  Fl_Widget* w = over.widget;
+  UseFont(false);
+  std::vector<Fl_Menu_Item> items(captions.size() + 1);  // all zero: the last one ends the menu
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    items[i].text = captions[i].c_str();
+    items[i].labelfont_ = fl_font();
+    items[i].labelsize_ = fl_size();
+    items[i].labelcolor_ = FL_BLACK;
+  }
+  // The toolkit places a menu with no button of its own from the window the last event came
+  // to; x, y are the control's.
+  int screenX = w->x() + Scaled(x), screenY = w->y() + Scaled(y);
+  for (Fl_Window* win = w->window(); win; win = win->window()) {
+    screenX += win->x();
+    screenY += win->y();
+  }
+  const Fl_Menu_Item* chosen = items.front().popup(screenX - (Fl::event_x_root() - Fl::event_x()),
+                                                   screenY - (Fl::event_y_root() - Fl::event_y()));
+  return chosen ? static_cast<int>(chosen - items.data()) : -1;
+}
 
 PeerPtr FltkDriver::MakeLabelPeer(Label* owner) {
   NoCurrentGroup none;

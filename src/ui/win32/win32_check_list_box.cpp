@@ -39,6 +39,8 @@ int KeyOf(WPARAM vk) {
     case VK_NEXT: return CheckListBox::kKeyPageDown;
     case VK_HOME: return CheckListBox::kKeyHome;
     case VK_END: return CheckListBox::kKeyEnd;
+    case VK_DELETE: return CheckListBox::kKeyDelete;
+    case VK_APPS: return CheckListBox::kKeyContextMenu;
     default: return 0;
   }
 }
@@ -56,8 +58,27 @@ LRESULT CALLBACK CheckListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       case WM_LBUTTONUP:
       case WM_MOUSEMOVE:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK:
+        if (msg != WM_LBUTTONUP && msg != WM_MOUSEMOVE) SetFocus(hwnd);
+        return 0;
+      case WM_RBUTTONUP:
+        // The context menu, on the release as the desktop's lists open theirs.
+        list->ContextClickAt(static_cast<short>(LOWORD(lp)) + CheckListBox::kEdge,
+                             static_cast<short>(HIWORD(lp)) + CheckListBox::kEdge);
+        return 0;
+      case WM_CONTEXTMENU:
+        // The menu key and Shift+F10 are taken as keys below; a second menu from the
+        // system's own reading of them would follow the first.
         return 0;
       case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (wp == VK_F10) {
+          if (GetKeyState(VK_SHIFT) >= 0) break;
+          list->PressKey(CheckListBox::kKeyContextMenu);
+          return 0;
+        }
+        if (msg == WM_SYSKEYDOWN) break;
         if (int key = KeyOf(wp)) {
           list->PressKey(key);
           return 0;

@@ -160,6 +160,37 @@ Peer* ContainerOf(Peer& peer) {
   return p;
 }
 
+// The system's popup menu, tracked until a command is chosen or the menu is dismissed; it
+// answers the pointer and the keyboard (arrows, Enter, a command's letter, Esc) as every
+// context menu does.
+int Win32Driver::ShowPopupMenu(Peer& over, int x, int y, const std::vector<std::string>& captions) {
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) return -1;
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), Wide(captions[i]).c_str());
+  }
+  // x, y count from the control's outer corner (a list's sunken edge included).
+  POINT at{x, y};
+  HWND window = over.hwnd;
+  if (window) {
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    at.x += outer.left;
+    at.y += outer.top;
+  } else if (Peer* container = ContainerOf(over); container && container->hwnd) {
+    window = container->hwnd;
+    const RECT r = RectInContainer(over);
+    at.x += r.left;
+    at.y += r.top;
+    ::ClientToScreen(window, &at);
+  }
+  const HWND owner = window ? ::GetAncestor(window, GA_ROOT) : nullptr;
+  const BOOL chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                                       at.x, at.y, 0, owner, nullptr);
+  ::DestroyMenu(menu);
+  return chosen > 0 ? static_cast<int>(chosen) - 1 : -1;
+}
+
 RECT RectInContainer(const Peer& peer) {
   Peer* container = peer.parent ? ContainerOf(*peer.parent) : nullptr;
   int cx = container && container->kind == PeerKind::kPanel ? container->x : 0;

@@ -25,6 +25,7 @@ class Win32Driver final : public Driver {
   void EnablePeer(Peer& peer, bool enabled) override;
   int TextWidth(const std::string& text) override;
   void UseFont(bool bold) override;
+  int ShowPopupMenu(Peer& over, int x, int y, const std::vector<std::string>& captions) override;
 
   // win32_widgets.cpp: the controls that are windows of their own, and those painted by
   // their parent.
