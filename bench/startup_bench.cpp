@@ -116,6 +116,13 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
   double seconds = -1;
   auto deadline = start + std::chrono::seconds(30);
   while (seconds < 0 && Clock::now() < deadline) {
+    // Waits for the next event a while at a time, so that a program that never shows its
+    // main window (an error box instead) ends the wait at the deadline.
+    if (XPending(x.d) == 0) {
+      pollfd server{ConnectionNumber(x.d), POLLIN, 0};
+      ::poll(&server, 1, 100);
+      continue;
+    }
     XEvent e;
     XNextEvent(x.d, &e);  // the X server maps windows of the started program only
     if (e.type != MapNotify) continue;
