@@ -17,6 +17,7 @@
 
 namespace tarvik::app {
 
+// The main window: the car list with its tick boxes and the panel of buttons beside it.
 class TForm1 : public ui::Form {
  public:
   // Lays the window out and, as its creation handler, calls FormCreate with itself as
