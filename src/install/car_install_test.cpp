@@ -23,8 +23,8 @@
 #include "install/test_archives.h"
 #include "platform/disk_file_system.h"
 #include "platform/fault_injecting_file_system.h"
-#ifndef _WIN32
 #include "platform/path_text.h"
+#ifndef _WIN32
 #include "platform/shared_library.h"
 #endif
 #include "support/files.h"
