@@ -224,9 +224,10 @@ int SetsGame(FileSystem& fs, const SetsArgs& args, std::ostream& out, std::ostre
 int RunSets(const Args& args, std::ostream& out, std::ostream& err) {
   SetsArgs sets;
   std::string wrong;
+  std::string option;  // the one being read
   const auto take = [&](std::size_t& i, const char* what, std::string* into) {
     if (i + 1 >= args.size() || args[i + 1].empty()) {
-      wrong = "\"" + args[i] + "\" needs " + what;
+      wrong = "\"" + option + "\" needs " + what;
     } else {
       *into = args[++i];
     }
@@ -238,6 +239,7 @@ int RunSets(const Args& args, std::ostream& out, std::ostream& err) {
   bool as = false;
   for (std::size_t i = 0; i < args.size() && wrong.empty(); ++i) {
     const std::string& a = args[i];
+    option = a;
     if (sets.pickCars) {
       if (a == "--cars") wrong = "\"--cars\" is given twice; name all the cars after one \"--cars\"";
       else sets.cars.push_back(NameFromArgument(a));  // list --json's \xNN back to bytes
