@@ -225,6 +225,23 @@ TEST_F(SetsTest, TheListSaysHowManyCarsAndWhichAreNotInstalled) {
   ASSERT_EQ(ApplySet("every car").code, 0);
   ASSERT_EQ(ApplyTwin(all).code, 0);
   ExpectSameAsTwin();
+
+  // A damaged car is installed all the same, and a set naming it is refused as --cars
+  // refuses it, writing nothing.
+  WriteFileText(game_ / "Autos" / demo::DemoCarName(150) / "EditCar.car", "not a car");
+  WriteFileText(twin_ / "Autos" / demo::DemoCarName(150) / "EditCar.car", "not a car");
+  EXPECT_EQ(Sets({}).out.substr(0, 51), "every car                  300 cars  all installed\n");
+  const auto before = Files(game_);
+  Result refused = ApplySet("every car");
+  Result twin = ApplyTwin(all);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(twin.code, 1);
+  std::string twinErr = twin.err;
+  twinErr.replace(twinErr.find(twin_.string()), twin_.string().size(), game_.string());
+  EXPECT_EQ(refused.err, twinErr);
+  EXPECT_NE(refused.err.find("car \"" + demo::DemoCarName(150) + "\" can't be registered"), std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(Files(game_) == before);
 }
 
 // Eleven applies keep the ticks each replaced, the last ten of them; applying one of
