@@ -66,6 +66,13 @@ std::vector<std::string> MissingCars(FileSystem& fs, const std::string& gameDir,
 // A set's car as this system shows it: the folder's name where it can name one so.
 std::string Shown(FileSystem& fs, const std::string& car) { return CarFolderName(fs, car).value_or(car); }
 
+// How many letters a terminal shows for the name ("Été" is three, in five bytes of UTF-8).
+std::size_t Letters(const std::string& name) {
+  const std::string text = NameAsUtf8(name);
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string CountText(std::size_t n) { return std::to_string(n) + (n == 1 ? " car" : " cars"); }
 
 int ListSetsOf(FileSystem& fs, const std::string& gameDir, bool json, std::ostream& out, std::ostream& err) {
@@ -76,17 +83,17 @@ int ListSetsOf(FileSystem& fs, const std::string& gameDir, bool json, std::ostre
   for (const CarSet& set : listing.sets) missing.push_back(MissingCars(fs, gameDir, cars, folders, set));
 
   if (json) {
-    nlohmann::json all = nlohmann::json::array();
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();  // name first, as people read it
     for (std::size_t i = 0; i < listing.sets.size(); ++i) {
       all.push_back({{"name", NameAsUtf8(listing.sets[i].name)}, {"cars", listing.sets[i].cars}, {"missing", missing[i]}});
     }
     out << all.dump(1) << "\n";
   } else {
     std::size_t width = 4;
-    for (const CarSet& set : listing.sets) width = std::max(width, set.name.size());
+    for (const CarSet& set : listing.sets) width = std::max(width, Letters(set.name));
     for (std::size_t i = 0; i < listing.sets.size(); ++i) {
       const CarSet& set = listing.sets[i];
-      out << std::left << std::setw(static_cast<int>(width)) << set.name << std::right << "  " << std::setw(9)
+      out << set.name << std::string(width - Letters(set.name), ' ') << "  " << std::setw(9)
           << CountText(set.cars.size()) << "  ";
       if (missing[i].empty()) {
         out << "all installed";

@@ -205,6 +205,9 @@ TEST_F(SetsTest, TheListSaysHowManyCarsAndWhichAreNotInstalled) {
   MakeGames(300);  // hundreds of cars
   stdfs::create_directories(game_ / "TarvikMan sets");
   WriteFileText(game_ / "TarvikMan sets/Zonda.txt", "Car299\nCar300\nCar301\nCar302\n");
+#ifndef _WIN32  // a UTF-8 file name; on Windows the names the console shows are in its code page
+  WriteFileText(game_ / "TarvikMan sets/\u00C9t\u00E9.txt", "Alpha\n");
+#endif
   std::vector<std::string> all;
   for (std::int32_t car = 1; car <= 300; ++car) all.push_back(demo::DemoCarName(car));
   Args save = {"--save", "every car", "--cars"};
@@ -219,7 +222,11 @@ TEST_F(SetsTest, TheListSaysHowManyCarsAndWhichAreNotInstalled) {
   EXPECT_EQ(listed.out,
             "every car                  300 cars  all installed\n"
             "Zonda                        4 cars  2 not installed: Car301, Car302\n"
+#ifndef _WIN32  // (by their letters in lower case, and an accented one comes after z)
+            "\u00C9t\u00E9                           1 car  all installed\n"
+#endif
             "Applied 2026-12-18 10:22     0 cars  all installed\n");
+  EXPECT_EQ(Sets({"--json"}).out.substr(0, 25), "[\n {\n  \"name\": \"every car");
 
   // every car of the set, registered as --cars registers them
   ASSERT_EQ(ApplySet("every car").code, 0);
