@@ -104,9 +104,11 @@ int Apply(FileSystem& fs, const ApplyRequest& request, const std::string* setNam
           std::ostream& err) {
   // A set is read before anything is written, the one-time back-up included.
   std::optional<CarSet> set;
+  std::string folder = request.gameDir;
   if (setName != nullptr) {
-    std::string dir;
-    if (!EnterGameFolder(fs, request.gameDir, kPrefix, err, &dir)) return 1;
+    // entered once: a relative GAMEDIR would otherwise be looked for inside itself
+    if (!EnterGameFolder(fs, request.gameDir, kPrefix, err, &folder)) return 1;
+    const std::string& dir = folder;
     try {
       set = FindSet(fs, dir, *setName);
     } catch (const std::exception& e) {
@@ -121,7 +123,7 @@ int Apply(FileSystem& fs, const ApplyRequest& request, const std::string* setNam
   CarList cars;
   DescriptionStore store;
   QuietObserver observer(err);
-  LoadOutcome loaded = LoadGameFolder(fs, {.folder = request.gameDir, .readTicks = !pickCars},
+  LoadOutcome loaded = LoadGameFolder(fs, {.folder = folder, .readTicks = !pickCars},
                                       {gameDir, ds, cars, store}, observer);
   if (!loaded.Loaded()) {
     err << kPrefix << ConsoleMessage(loaded) << "\n";

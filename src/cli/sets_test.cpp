@@ -192,6 +192,12 @@ TEST_F(SetsTest, ExportWritesTheSetsFileAndAnotherGameImportsIt) {
   ASSERT_EQ(SetsGame(disk_, args, out, err), 0) << err.str();
   EXPECT_EQ(out.str(), "imported set \"GT for Ann\": 2 cars\n");
   EXPECT_EQ(ReadFileBytes(twin_ / "TarvikMan sets/GT for Ann.txt"), ReadFileBytes(root_ / "GT for Ann.txt"));
+  // and applies it, named from there too
+  disk_.SetCurrentDir(root_.string());
+  ASSERT_EQ(cli::ApplySet(disk_, "twin", "GT for Ann", out, err), 0) << err.str();
+  ASSERT_EQ(Run({"apply", game_.string(), "--cars", "Alpha", "Nova"}).code, 0);
+  EXPECT_EQ(ReadFileBytes(twin_ / "FrontEnd2/FrontEnd.ds"), ReadFileBytes(game_ / "FrontEnd2/FrontEnd.ds"));
+  EXPECT_EQ(ReadFileText(twin_ / "TarvikMan.ini"), ReadFileText(game_ / "TarvikMan.ini"));
 
   // An unknown set exports nothing.
   Result none = Sets({"--export", "Touring", (root_ / "Touring.txt").string()});
