@@ -629,6 +629,23 @@ TEST_F(MainWindowTest, ApplyChangesKeepsTheTicksItReplacedAsASetThatBringsThemBa
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply({Folder(1), Folder(4)}));
 }
 
+// A set that can't be kept (a file where its folder goes) loses that set alone: the changes
+// are applied, and a warning says what was lost.
+TEST_F(MainWindowTest, ApplyChangesSaysWhenTheReplacedTicksCannotBeKept) {
+  std::ofstream(dir / "TarvikMan sets") << "a file in the folder's place";
+  form->CLBCars->ClickAt(6, 2 + 2 * 13 + 6);
+  form->SaveChanges->Click();
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(3)}));
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply({Folder(3)}));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].text.substr(0, 77),
+            "The changes are applied, but the ticks it replaced could not be kept as a set");
+  EXPECT_NE(messages->shown[0].text.find(Shown((dir / "TarvikMan sets").string())), std::string::npos)
+      << messages->shown[0].text;
+  EXPECT_EQ(Text(dir / "TarvikMan sets"), "a file in the folder's place");
+}
+
 TEST_F(MainWindowTest, ApplyAndRunAppliesClosesTheWindowAndStartsTheGameFromTheGameFolder) {
   std::ofstream(dir / "Kalvora.exe") << "game";
   form->SAll->Click();
