@@ -6,7 +6,8 @@
 # settings file) must be byte-identical every time. Several cars ticked at once are
 # registered in the order the platform lists the car folders (Wine sorts them by name, as
 # NTFS does; Linux file systems keep an order of their own), so those files differ in that
-# order only, and the registered cars are compared as a set. Run by CTest in the Windows build.
+# order only, and the registered cars are compared as a set. Last, a car set passed from one
+# program to the other. Run by CTest in the Windows build.
 set -euo pipefail
 linux=$1
 exe=$2
@@ -33,11 +34,11 @@ for car in "${cars[@]:0:12}"; do
   "$linux" apply linux-one --cars "$car" >linux-out.txt
   wine_ds apply wine-one --cars "$car" | tr -d '\r' >wine-out.txt
   diff linux-out.txt wine-out.txt
-  diff -r linux-one wine-one
+  diff -r -x "TarvikMan sets" linux-one wine-one  # the applied sets are named by the time
   "$linux" apply linux-one >linux-out.txt
   wine_ds apply wine-one | tr -d '\r' >wine-out.txt
   diff linux-out.txt wine-out.txt
-  diff -r linux-one wine-one
+  diff -r -x "TarvikMan sets" linux-one wine-one  # the applied sets are named by the time
 done
 echo "apply of each of 12 cars, then from TarvikMan.ini: identical"
 
@@ -53,3 +54,24 @@ done
 [ "$(wc -l <linux-out.txt)" = "$(wc -l <wine-out.txt)" ]
 cmp linux-game/FrontEnd2/FrontEnd.bak wine-game/FrontEnd2/FrontEnd.bak
 echo "apply of all ${#cars[@]} cars: the same number registered, every car accounted for, the same back-up"
+
+# A car set made by the Linux program reaches the Windows one as a file (as friends pass them
+# on): imported byte for byte, it registers what apply --cars registers for its cars, and the
+# ticks the apply replaced are kept as an applied set.
+rm -rf linux-set wine-set wine-twin
+cp -r wine-made linux-set
+cp -r wine-made wine-set
+cp -r wine-made wine-twin
+"$linux" sets linux-set --save "GT season" --cars "${cars[3]}" "${cars[7]}" "${cars[11]}" >/dev/null
+"$linux" sets linux-set --export "GT season" "GT season.txt" >/dev/null
+wine_ds sets wine-set --import "GT season.txt" | tr -d '\r' >wine-out.txt
+grep -qx 'imported set "GT season": 3 cars' wine-out.txt
+cmp "GT season.txt" "wine-set/TarvikMan sets/GT season.txt"
+wine_ds apply wine-set --set "gt season" | tr -d '\r' >wine-out.txt
+wine_ds apply wine-twin --cars "${cars[3]}" "${cars[7]}" "${cars[11]}" | tr -d '\r' >wine-twin-out.txt
+diff wine-out.txt wine-twin-out.txt
+cmp wine-set/FrontEnd2/FrontEnd.ds wine-twin/FrontEnd2/FrontEnd.ds
+cmp wine-set/TarvikMan.ini wine-twin/TarvikMan.ini
+wine_ds sets wine-set --json | tr -d '\r' | grep -q '"name": "Applied '
+ls "wine-set/TarvikMan sets/Applied" | grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}\.txt$'
+echo "a set from the Linux program, imported and applied by the Windows one: as apply --cars"

@@ -23,6 +23,7 @@
 #include "dataset/reader.h"
 #include "dataset/writer.h"
 #include "demo/demo_game.h"
+#include "sets/car_sets.h"
 #include "support/byte_builder.h"
 #include "support/environment.h"
 #include "support/files.h"
@@ -596,6 +597,54 @@ TEST_F(MainWindowTest, ApplyChangesWritesWhatTheHeadlessApplyWritesAndRemembersT
   EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply(picked));
   EXPECT_NE(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), frontEnd);
   EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini(picked));
+}
+
+// The window's "Apply changes" keeps the ticks it replaced as a set, as tarvik-ds apply does;
+// applying that set brings them back.
+TEST_F(MainWindowTest, ApplyChangesKeepsTheTicksItReplacedAsASetThatBringsThemBack) {
+  static int minute;
+  minute = 0;
+  SetAppliedSetClock([] { return LocalTime{2026, 12, 18, 10, minute++, 0}; });
+  form->CLBCars->ClickAt(6, 2 + 0 * 13 + 6);
+  form->CLBCars->ClickAt(6, 2 + 3 * 13 + 6);
+  form->SaveChanges->Click();
+  form->SaveChanges->Click();  // the same ticks: no set of its own
+  form->CLBCars->ClickAt(6, 2 + 0 * 13 + 6);
+  form->CLBCars->ClickAt(6, 2 + 1 * 13 + 6);
+  form->SaveChanges->Click();
+  SetAppliedSetClock(nullptr);
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(2), Folder(4)}));
+  EXPECT_EQ(Text(dir / "TarvikMan sets/Applied/2026-12-18 10.00.txt"),
+            "# Tarvik Manager: the cars ticked before the apply of 2026-12-18 10:00:00\r\n"
+            "# One car folder a line, as in the game's Autos folder.\r\n");
+  EXPECT_EQ(Text(dir / "TarvikMan sets/Applied/2026-12-18 10.01.txt"),
+            "# Tarvik Manager: the cars ticked before the apply of 2026-12-18 10:01:00\r\n"
+            "# One car folder a line, as in the game's Autos folder.\r\n" +
+                Folder(1) + "\r\n" + Folder(4) + "\r\n");
+  EXPECT_FALSE(fs::exists(dir / "TarvikMan sets/Applied/2026-12-18 10.02.txt"));
+
+  DiskFileSystem layer;
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::ApplySet(layer, dir.string(), "Applied 2026-12-18 10:01", out, err), 0) << err.str();
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(1), Folder(4)}));
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply({Folder(1), Folder(4)}));
+}
+
+// A set that can't be kept (a file where its folder goes) loses that set alone: the changes
+// are applied, and a warning says what was lost.
+TEST_F(MainWindowTest, ApplyChangesSaysWhenTheReplacedTicksCannotBeKept) {
+  std::ofstream(dir / "TarvikMan sets") << "a file in the folder's place";
+  form->CLBCars->ClickAt(6, 2 + 2 * 13 + 6);
+  form->SaveChanges->Click();
+  EXPECT_EQ(Text(dir / "TarvikMan.ini"), Ini({Folder(3)}));
+  EXPECT_EQ(ReadBytes(dir / "FrontEnd2/FrontEnd.ds"), HeadlessApply({Folder(3)}));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Warning");
+  EXPECT_EQ(messages->shown[0].text.substr(0, 77),
+            "The changes are applied, but the ticks it replaced could not be kept as a set");
+  EXPECT_NE(messages->shown[0].text.find(Shown((dir / "TarvikMan sets").string())), std::string::npos)
+      << messages->shown[0].text;
+  EXPECT_EQ(Text(dir / "TarvikMan sets"), "a file in the folder's place");
 }
 
 TEST_F(MainWindowTest, ApplyAndRunAppliesClosesTheWindowAndStartsTheGameFromTheGameFolder) {

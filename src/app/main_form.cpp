@@ -417,9 +417,12 @@ void TForm1::SaveDS(ui::Control*) {
     saveDeclined_ = true;
     return;
   }
-  tarvik::SaveDS(state_.fs, state_.GameDir, state_.ds, state_.cars, *state_.store);
+  const SaveOutcome saved = tarvik::SaveDS(state_.fs, state_.GameDir, state_.ds, state_.cars, *state_.store);
   ticksSeen_ = TicksFileNow();
   TicksSaved();
+  if (!saved.appliedSetProblem.empty()) {
+    state_.messages.Show(this, AppliedSetLostMessage(saved.appliedSetProblem), kWarningTitle);
+  }
 }
 
 std::optional<std::vector<std::uint8_t>> TForm1::TicksFileNow() {

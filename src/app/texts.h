@@ -88,6 +88,12 @@ inline std::string UnusedTicksMessage(const std::string& lines) {
          "\nThe next \"Apply changes\" drops them from \"TarvikMan.ini\".";
 }
 
+// "Apply changes" saved the front end and the ticks, but the ticks it replaced could not be
+// kept as a car set (problem says why, naming the file).
+inline std::string AppliedSetLostMessage(const std::string& problem) {
+  return "The changes are applied, but " + problem + ".";
+}
+
 // "Apply changes" when another window on the game, or tarvik-ds, saved ticks meanwhile.
 inline constexpr const char* kTicksChangedQuestion =
     "\"TarvikMan.ini\" was saved by another Tarvik Manager window or by tarvik-ds since this window read it, "

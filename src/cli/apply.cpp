@@ -1,8 +1,9 @@
-// tarvik-ds apply GAMEDIR [--cars NAME ...]: "Apply changes" without windows.
+// tarvik-ds apply GAMEDIR [--cars NAME ... | --set NAME]: "Apply changes" without windows.
 
 #include "cli/apply.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "catalogue/car_list.h"
@@ -12,12 +13,14 @@
 #include "catalogue/selection_file.h"
 #include "cli/commands.h"
 #include "cli/game_commands.h"
+#include "cli/help.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
 #include "registration/add_tracks.h"
 #include "registration/registration_rules.h"
 #include "registration/save_ds.h"
 #include "registration/save_lock.h"
+#include "sets/car_sets.h"
 #include "startup/game_folder.h"
 #include "util/errors.h"
 
@@ -40,38 +43,30 @@ class QuietObserver : public LoadObserver {
   std::ostream& err_;
 };
 
-// Ticks the named cars and no other. A name is the folder of that name, or else the one
-// folder whose name differs from it only in letter case (a full name typed for a folder
-// listed by its short name is that folder's name by now); two such folders make it
-// ambiguous. The car keeps its folder's own name, which is what TarvikMan.ini gets.
+// Ticks the named cars and no other (MatchCarName). The car keeps its folder's own name,
+// which is what TarvikMan.ini gets.
 bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostream& err) {
   for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) cars.AddonCars[car].Selected = false;
   bool allFound = true;
   for (const std::string& name : names) {
-    std::vector<std::int32_t> exact, nearly;
-    for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
-      const std::string& folder = cars.AddonCars[car].FolderName;
-      if (folder == name) exact.push_back(car);
-      else if (SameIgnoringCase(folder, name)) nearly.push_back(car);
-    }
-    const std::vector<std::int32_t>& found = exact.empty() ? nearly : exact;
-    if (found.empty() && std::find(cars.LeftOut.begin(), cars.LeftOut.end(), name) != cars.LeftOut.end()) {
+    const CarMatch match = MatchCarName(cars, name);
+    if (match.kind == CarMatch::kLeftOut) {
       err << kPrefix << "car folder \"" << name << "\" comes after the " << kAddonCarCapacity
           << " the list holds, so it can't be registered" << kNothingWritten << "\n";
       allFound = false;
-    } else if (found.empty()) {
+    } else if (match.kind == CarMatch::kNone) {
       err << kPrefix << "no car folder \"" << name << "\" with an EditCar.car under " << QuotedPath("Autos\\")
           << kNothingWritten << "\n";
       allFound = false;
-    } else if (exact.empty() && nearly.size() > 1) {
+    } else if (match.kind == CarMatch::kAmbiguous) {
       err << kPrefix << "\"" << name << "\" names more than one car folder, in letter case only different:";
-      for (std::size_t i = 0; i < nearly.size(); ++i) {
-        err << (i ? " and " : " ") << "\"" << cars.AddonCars[nearly[i]].FolderName << "\"";
+      for (std::size_t i = 0; i < match.cars.size(); ++i) {
+        err << (i ? " and " : " ") << "\"" << cars.AddonCars[match.cars[i]].FolderName << "\"";
       }
       err << "; give the name exactly" << kNothingWritten << "\n";
       allFound = false;
     } else {
-      for (std::int32_t car : found) {
+      for (std::int32_t car : match.cars) {
         const TAddonCar& c = cars.AddonCars[car];
         if (c.Damaged()) {
           err << kPrefix << "car \"" << c.FolderName << "\" can't be registered: " << c.Damage << kNothingWritten
@@ -87,23 +82,78 @@ bool TickNamed(CarList& cars, const std::vector<std::string>& names, std::ostrea
 
 }  // namespace
 
-int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, std::ostream& err) {
+CarMatch MatchCarName(const CarList& cars, const std::string& name) {
+  CarMatch match;
+  std::vector<std::int32_t> exact, nearly;
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+    const std::string& folder = cars.AddonCars[car].FolderName;
+    if (folder == name) exact.push_back(car);
+    else if (SameIgnoringCase(folder, name)) nearly.push_back(car);
+  }
+  match.cars = exact.empty() ? nearly : exact;
+  if (!match.cars.empty()) {
+    match.kind = exact.empty() && nearly.size() > 1 ? CarMatch::kAmbiguous : CarMatch::kFound;
+  } else if (std::find(cars.LeftOut.begin(), cars.LeftOut.end(), name) != cars.LeftOut.end()) {
+    match.kind = CarMatch::kLeftOut;
+  }
+  return match;
+}
+
+namespace {
+
+int Apply(FileSystem& fs, const ApplyRequest& request, const std::string* setName, std::ostream& out,
+          std::ostream& err) {
+  // A set is read before anything is written, the one-time back-up included.
+  std::optional<CarSet> set;
+  std::string folder = request.gameDir;
+  if (setName != nullptr) {
+    // entered once: a relative GAMEDIR would otherwise be looked for inside itself
+    if (!EnterGameFolder(fs, request.gameDir, kPrefix, err, &folder)) return 1;
+    const std::string& dir = folder;
+    try {
+      set = FindSet(fs, dir, *setName);
+    } catch (const std::exception& e) {
+      err << kPrefix << ErrorText(e) << kNothingWritten << "\n";
+      return 1;
+    }
+  }
+  const bool pickCars = request.pickCars || set.has_value();
+
   std::string gameDir;
   DataSet ds;
   CarList cars;
   DescriptionStore store;
   QuietObserver observer(err);
-  LoadOutcome loaded = LoadGameFolder(fs, {.folder = request.gameDir, .readTicks = !request.pickCars},
+  LoadOutcome loaded = LoadGameFolder(fs, {.folder = folder, .readTicks = !pickCars},
                                       {gameDir, ds, cars, store}, observer);
   if (!loaded.Loaded()) {
     err << kPrefix << ConsoleMessage(loaded) << "\n";
     return 1;
   }
 
-  if (request.pickCars) {
+  if (pickCars) {
     std::vector<std::string> folders;
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) folders.push_back(cars.AddonCars[car].FolderName);
-    if (!TickNamed(cars, NamesOfCarFolders(fs, gameDir, folders, request.cars), err)) return 1;
+    std::vector<std::string> named = request.cars;
+    if (set) {
+      // The set's cars that are installed; the others are named and left out.
+      named.clear();
+      std::vector<std::string> missing;
+      for (const std::string& car : set->cars) {
+        if (std::optional<std::string> folder = CarFolderName(fs, car)) named.push_back(*folder);
+        else missing.push_back(car);
+      }
+      named = NamesOfCarFolders(fs, gameDir, folders, named);
+      std::erase_if(named, [&](const std::string& name) {
+        if (MatchCarName(cars, name).kind != CarMatch::kNone) return false;
+        missing.push_back(name);
+        return true;
+      });
+      for (const std::string& car : missing) {
+        err << kPrefix << "car \"" << car << "\" of set \"" << set->name << "\" is not installed; it is left out\n";
+      }
+    }
+    if (!TickNamed(cars, named, err)) return 1;
     // A damaged car can't be named, so the tick TarvikMan.ini holds of it stays.
     bool anyDamaged = false;
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) anyDamaged = anyDamaged || cars.AddonCars[car].Damaged();
@@ -148,8 +198,9 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
     }
   }
 
+  SaveOutcome saved;
   try {
-    SaveDS(fs, gameDir, ds, cars, store);
+    saved = SaveDS(fs, gameDir, ds, cars, store);
   } catch (const SaveBusyError& e) {
     err << kPrefix << e.what() << " (the lock on " << QuotedPath(e.LockFile()) << " is held)\n";
     return 1;
@@ -188,15 +239,33 @@ int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, st
   for (std::size_t i = 0; i < registered.size(); ++i) {
     out << i + 1 << "\t" << cars.AddonCars[registered[i]].FolderName << "\n";
   }
+  if (!saved.appliedSetProblem.empty()) err << kPrefix << "warning: the cars are registered, but " << saved.appliedSetProblem << "\n";
   return 0;
+}
+
+}  // namespace
+
+int ApplyGame(FileSystem& fs, const ApplyRequest& request, std::ostream& out, std::ostream& err) {
+  return Apply(fs, request, nullptr, out, err);
+}
+
+int ApplySet(FileSystem& fs, const std::string& gameDir, const std::string& setName, std::ostream& out,
+             std::ostream& err) {
+  return Apply(fs, {gameDir, true, {}}, &setName, out, err);
 }
 
 int RunApply(const Args& args, std::ostream& out, std::ostream& err) {
   ApplyRequest request;
+  std::string setName;
   std::string wrong;
   for (std::size_t i = 0; i < args.size() && wrong.empty(); ++i) {
     const std::string& a = args[i];
-    if (request.pickCars) {
+    if (a == "--set" && !request.pickCars) {
+      if (request.gameDir.empty()) wrong = "GAMEDIR comes before \"--set\"";
+      else if (!setName.empty()) wrong = "one set at a time";
+      else if (i + 1 >= args.size() || args[i + 1].empty()) wrong = "\"--set\" needs the set's name";
+      else setName = args[++i];
+    } else if (request.pickCars) {
       // every word after --cars is a folder name, but a second --cars is a slip
       if (a == "--cars") wrong = "\"--cars\" is given twice; name all the cars after one \"--cars\"";
       else request.cars.push_back(NameFromArgument(a));  // list --json's \xNN back to bytes
@@ -215,13 +284,14 @@ int RunApply(const Args& args, std::ostream& out, std::ostream& err) {
     }
   }
   if (wrong.empty() && request.gameDir.empty()) wrong = "no GAMEDIR given";
+  if (wrong.empty() && request.pickCars && !setName.empty()) wrong = "either \"--set\" or \"--cars\", not both";
   if (!wrong.empty()) {
-    err << kPrefix << wrong << "\nusage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
+    err << kPrefix << wrong << "\nusage: " << CommandUsage("apply") << "\n";
     return 2;
   }
   std::unique_ptr<FileSystem> files = Platform::Default().NewFiles();  // starts in our working folder
   FileSystem& fs = *files;
-  return ApplyGame(fs, request, out, err);
+  return setName.empty() ? ApplyGame(fs, request, out, err) : ApplySet(fs, request.gameDir, setName, out, err);
 }
 
 }  // namespace tarvik::cli

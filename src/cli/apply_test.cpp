@@ -430,7 +430,7 @@ TEST_F(ApplyTest, CarNamesAreFoundInAnyLetterCase) {
 
 // Each misuse of the command line says what was wrong, then the usage; nothing is read.
 TEST_F(ApplyTest, CommandLineErrors) {
-  const std::string usage = "usage: tarvik-ds apply GAMEDIR [--cars NAME ...]\n";
+  const std::string usage = "usage: tarvik-ds apply GAMEDIR [--cars NAME ... | --set NAME]\n";
   struct Case {
     Args args;
     std::string err;

@@ -53,6 +53,21 @@ int InstallGame(FileSystem& fs, const InstallArgs& args, std::ostream& out, std:
 int RemoveGameCars(FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& names, bool json,
                    std::ostream& out, std::ostream& err);
 
+int RunSets(const Args& args, std::ostream& out, std::ostream& err);  // sets.cpp
+
+// tarvik-ds sets's arguments: the list of sets, or one change to them.
+struct SetsArgs {
+  enum Action { kList, kSave, kDelete, kExport, kImport };
+  std::string gameDir;
+  Action action = kList;
+  std::string name;  // --save, --delete, --export; --import's --as
+  std::string file;  // --export, --import; as named on the command line
+  bool json = false;
+  bool pickCars = false;  // --save --cars: these instead of TarvikMan.ini's ticks
+  std::vector<std::string> cars;
+};
+int SetsGame(FileSystem& fs, const SetsArgs& args, std::ostream& out, std::ostream& err);
+
 int RunDumpCar(const std::string& file, std::ostream& out, std::ostream& err);  // dump_car.cpp
 
 }  // namespace tarvik::cli

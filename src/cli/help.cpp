@@ -30,12 +30,14 @@ constexpr CommandHelp kCommands[] = {
     {"demo", "tarvik-ds demo DIR [--cars N]", "write a synthetic game folder (default 24 cars)",
      "Writes DIR/FrontEnd2/FrontEnd.ds and N add-on cars under DIR/Autos (0 to 1024).\n"
      "DIR must be absent or empty.\n"},
-    {"apply", "tarvik-ds apply GAMEDIR [--cars NAME ...]", "register the ticked cars, as \"Apply changes\" does",
+    {"apply", "tarvik-ds apply GAMEDIR [--cars NAME ... | --set NAME]", "register the ticked cars, as \"Apply changes\" does",
      "Reads the front end, backs it up once as FrontEnd2/FrontEnd.bak when it reads to its\n"
      "end, reads the cars, registers the cars ticked in TarvikMan.ini (or exactly the\n"
-     "folders named after --cars), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints\n"
-     "\"k<TAB>folder\" for each registered car. Refuses, writing nothing, on a damaged\n"
-     "front end or car file.\n"},
+     "folders named after --cars, or the installed cars of the car set --set names, naming\n"
+     "the others), writes FrontEnd2/FrontEnd.ds and TarvikMan.ini. Prints \"k<TAB>folder\"\n"
+     "for each registered car. The ticks it replaced are kept as the set \"Applied DATE\n"
+     "TIME\" (tarvik-ds sets). Refuses, writing nothing, on a damaged front end or car file\n"
+     "and on an unknown set.\n"},
     {"restore", "tarvik-ds restore GAMEDIR [--force | --refresh-backup]",
      "put the back-up of the front end back and clear the ticks",
      "Puts FrontEnd2/FrontEnd.bak back as FrontEnd2/FrontEnd.ds, byte for byte, and rewrites\n"
@@ -85,6 +87,23 @@ constexpr CommandHelp kCommands[] = {
      "Saves the front end and TarvikMan.ini without the named cars (folder names, any letter\n"
      "case), then moves their folders to the desktop's trash. A name that is no car changes\n"
      "nothing. Exit 0 when all went, 1 otherwise.\n"},
+    {"sets",
+     "tarvik-ds sets GAMEDIR [--json | --save NAME [--cars CAR ...] | --delete NAME | --export NAME FILE | "
+     "--import FILE [--as NAME]]",
+     "list, save, delete, export and import named car sets",
+     "Car sets are plain text files in the game folder's \"TarvikMan sets\" folder, one car\n"
+     "folder a line, UTF-8, lines beginning with \"#\" being comments; the same file is what\n"
+     "players pass on. Without an option, one line per set: its name, its number of cars and\n"
+     "the cars that are not installed (--json: an array of objects with name, cars and\n"
+     "missing). The player's own sets come first, then the last ten \"Applied DATE TIME\"\n"
+     "sets, which hold the ticks each apply replaced, newest first. --save saves the cars\n"
+     "TarvikMan.ini ticks, or those named after --cars (matched as apply --cars matches\n"
+     "them), as the set NAME, replacing a set of that name. --delete removes a set. --export\n"
+     "writes a set's file to FILE. --import saves FILE as a set named after it (or --as\n"
+     "NAME) and names its cars that are not installed. A name may not hold a slash, a\n"
+     "backslash, two dots or what Windows does not allow in a file name; a file that is not\n"
+     "UTF-8 text or is larger than 1 MB is refused. apply --set registers a set. Exit 0, or\n"
+     "1 when a set or file is refused (nothing then changes), 2 on wrong arguments.\n"},
     {"help", "tarvik-ds help [COMMAND]", "this overview, or one command's help",
      "Also: tarvik-ds COMMAND --help, and tarvik-ds --version.\n"},
 };

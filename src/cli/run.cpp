@@ -21,6 +21,7 @@ constexpr Runner kRunners[] = {
     {"dump", RunDump},       {"rewrite", RunRewrite}, {"demo", RunDemo},   {"apply", RunApply},
     {"restore", RunRestore}, {"check", RunCheck},     {"list", RunList},   {"diff", RunDiff},
     {"install", RunInstall}, {"remove", RunRemove},
+    {"sets", RunSets},
 };
 
 bool IsHelpOption(std::string_view a) { return a == "--help" || a == "-h"; }
@@ -71,7 +72,7 @@ int RunTarvikDs(const Args& args, std::ostream& out, std::ostream& err) {
   }
   // "apply --help"; after --cars every word is a folder name.
   for (const std::string& a : rest) {
-    if (command == "apply" && a == "--cars") break;
+    if ((command == "apply" || command == "sets") && a == "--cars") break;
     if (IsHelpOption(a)) return Help({command}, out, err);
   }
   try {

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// WindowsNameProblem and FoldCase, which the checks here use.
+#include "catalogue/file_names.h"
+
 namespace tarvik {
 
 // An entry's name split at "/" and "\" (both separate folders in archives made on either
@@ -18,15 +21,6 @@ struct EntryName {
   std::string refusal;
 };
 EntryName SplitEntryName(std::string_view name);
-
-// Why Windows cannot hold a file or folder of this name, or "" when it can: a device name
-// ("CON", "aux.txt"), a character it does not allow (":", "*", a control character, ...),
-// a trailing dot or space, or more than 255 characters (counted as Windows counts them).
-std::string WindowsNameProblem(std::string_view name);
-
-// Letters in lower case, accented ones and those of other scripts too, as names are compared
-// whatever their letter case and NTFS compares them; the result is UTF-8 text.
-std::string FoldCase(std::string_view name);
 
 // The parts joined with "/", as the entry is named in messages.
 std::string JoinParts(const std::vector<std::string>& parts, std::size_t count);

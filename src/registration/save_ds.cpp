@@ -1,5 +1,6 @@
 #include "registration/save_ds.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "catalogue/car_reader.h"
@@ -9,6 +10,7 @@
 #include "platform/safe_replace.h"
 #include "registration/add_tracks.h"
 #include "registration/save_lock.h"
+#include "sets/car_sets.h"
 
 namespace tarvik {
 
@@ -25,8 +27,18 @@ std::string SaveOutcomeText(const SaveError& e) {
   return "Nothing was saved: " + frontEnd + " and " + ticks + " are as they were.";
 }
 
-void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
-            const DescriptionStore& store) {
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+}  // namespace
+
+SaveOutcome SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
+                   const DescriptionStore& store) {
   // Before anything changes: a save that finds another one running leaves the model and
   // both files as they are.
   std::optional<SaveLock> lock;
@@ -35,7 +47,33 @@ void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarLi
   } catch (const InOutError& e) {
     throw SaveError(e, false);
   }
+  // The ticks this save replaces. A ticks file that does not read now is replaced all the
+  // same, as it always was; only its set is lost, and the outcome says so.
+  SaveOutcome outcome;
+  std::optional<std::vector<std::string>> before;
+  const std::string ticksPath = SelectionFilePath(gameDir);
+  try {
+    before = EntryExists(fs, ticksPath) ? ListedNames(fs.ReadWholeFile(ticksPath)) : std::vector<std::string>{};
+  } catch (const std::exception& e) {
+    outcome.appliedSetProblem = "the ticks it replaced could not be kept: \"" + ShownPath(ticksPath) + "\": " + e.what();
+  }
   SaveDSLocked(fs, gameDir, ds, cars, store, *lock);
+
+  std::vector<std::string> after;
+  for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) {
+    if (cars.AddonCars[car].Selected) after.push_back(cars.AddonCars[car].FolderName);
+  }
+  if (before && Sorted(*before) != Sorted(after)) {
+    try {
+      outcome.appliedSet = KeepAppliedTicks(fs, gameDir, *before, AppliedSetTime());
+    } catch (const InOutError& e) {
+      outcome.appliedSetProblem = "the ticks it replaced could not be kept as a set: \"" + ShownPath(e.Path()) +
+                                  "\": " + e.what() + (e.Hint().empty() ? "" : " (" + e.Hint() + ")");
+    } catch (const std::exception& e) {
+      outcome.appliedSetProblem = std::string("the ticks it replaced could not be kept as a set: ") + e.what();
+    }
+  }
+  return outcome;
 }
 
 void SaveDSLocked(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,

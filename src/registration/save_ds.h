@@ -32,13 +32,23 @@ class SaveError : public InOutError {
 // What a failed save left of the two files, as a sentence for the player.
 std::string SaveOutcomeText(const SaveError& e);
 
+// What a save did beside the front end and the ticks: it keeps the ticks it replaced as a
+// car set (sets/car_sets.h), so that the player can go back to them.
+struct SaveOutcome {
+  std::string appliedSet;  // that set's name; empty when the ticks stayed the same
+  // Why the replaced ticks could not be kept, naming the file; the save itself went through.
+  std::string appliedSetProblem;
+};
+
 // In this order: the game's save lock is taken (SaveLock; when another save holds it past
 // the wait, SaveBusyError and nothing changes); AddTracksToDS; the current directory becomes
-// gameDir; SaveFrontEndAndTicks with the model. A registration error (the range error)
-// writes nothing; a failed file step is a SaveError. The model keeps what registration
-// made of it either way.
-void SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
-            const DescriptionStore& store);
+// gameDir; SaveFrontEndAndTicks with the model; then, still under the lock, the ticks that
+// TarvikMan.ini held before are kept as an applied set when they differ from the new ones
+// (as a set of names, whatever their order). A registration error (the range error) writes
+// nothing; a failed file step is a SaveError. The model keeps what registration made of it
+// either way.
+SaveOutcome SaveDS(FileSystem& fs, const std::string& gameDir, DataSet& ds, const CarList& cars,
+                   const DescriptionStore& store);
 
 // Replaces "FrontEnd2\FrontEnd.ds" with frontEnd's bytes and TarvikMan.ini with the ticks
 // of cars (FormatINI), each the safe way. Both new files are written and flushed before

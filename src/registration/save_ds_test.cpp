@@ -19,6 +19,7 @@
 #include "platform/disk_file_system.h"
 #include "registration/add_tracks.h"
 #include "registration/save_lock.h"
+#include "sets/car_sets.h"
 #include "util/errors.h"
 #include "registration/test_game.h"
 #include "support/environment.h"
@@ -185,9 +186,15 @@ TEST_F(SaveDSTest, BothNewFilesReachTheDiskBeforeEitherReplacesItsOldOne) {
       steps.push_back(std::string(what) + " " + stdfs::path(NativePath(path)).filename().string());
     }
   } log(posix_);
-  SaveDS(log, dir_.string(), game_.ds, game_.cars, game_.store);
+  // Then, the save done, the ticks it replaced (none, here) are kept as a set.
+  SetAppliedSetClock([] { return LocalTime{2026, 12, 18, 10, 22, 5}; });
+  const SaveOutcome outcome = SaveDS(log, dir_.string(), game_.ds, game_.cars, game_.store);
+  SetAppliedSetClock(nullptr);
+  EXPECT_EQ(outcome.appliedSet, "Applied 2026-12-18 10:22");
+  EXPECT_EQ(outcome.appliedSetProblem, "");
   EXPECT_EQ(log.steps, (std::vector<std::string>{"start FrontEnd.ds", "start TarvikMan.ini", "flush FrontEnd.ds",
-                                                 "flush TarvikMan.ini", "rename FrontEnd.ds", "rename TarvikMan.ini"}));
+                                                 "flush TarvikMan.ini", "rename FrontEnd.ds", "rename TarvikMan.ini",
+                                                 "flush 2026-12-18 10.22.txt", "rename 2026-12-18 10.22.txt"}));
   EXPECT_EQ(FrontEnd(), Registered());
   EXPECT_EQ(Names(dir_ / "FrontEnd2"), std::vector<std::string>{"FrontEnd.ds"});
 }

@@ -4,6 +4,10 @@
 // failed rename of the settings file, the one step that comes after the front-end file has
 // been replaced whole; and the error must carry the platform's text and say which case it
 // was. Then a save that succeeds.
+//
+// A save then keeps the ticks it replaced as a car set: the reading of the old ticks under
+// the lock, and the set's own file. A step of those that fails loses that set alone: the
+// save goes through, says what was lost, and leaves no part of the set behind.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,8 @@
 #include "platform/disk_file_system.h"
 #include "platform/path_text.h"
 #include "registration/save_ds.h"
+#include "registration/save_lock.h"
+#include "sets/car_sets.h"
 #include "tests/reliability/game_folder.h"
 #include "tests/reliability/recording_file_system.h"
 #include "util/errors.h"
@@ -68,6 +74,24 @@ int IndexOf(const std::vector<RecordedCall>& calls, FileOp op, const std::string
   return -1;
 }
 
+// Which calls keep the replaced ticks as a set (see the top of the file).
+std::vector<bool> KeepingTicksSteps(const std::vector<RecordedCall>& calls) {
+  const int lock = IndexOf(calls, FileOp::Lock, kSaveLockFile);
+  std::vector<bool> keeping;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const RecordedCall& c = calls[i];
+    keeping.push_back(c.path.find(kSetsFolder) != std::string::npos ||
+                      (lock >= 0 && static_cast<int>(i) > lock && c.op == FileOp::ReadWholeFile && c.path.ends_with(kTicks)));
+  }
+  return keeping;
+}
+
+// The snapshot without the applied sets.
+FolderSnapshot WithoutSets(FolderSnapshot files) {
+  std::erase_if(files, [](const auto& f) { return f.first.starts_with(kSetsFolder); });
+  return files;
+}
+
 std::string Describe(const RecordedCall& c, const Fault& f) {
   return std::string(FileOpName(c.op)) + " #" + std::to_string(c.nth + 1) + " (" + c.path + ") fails: " + f.text;
 }
@@ -86,7 +110,10 @@ class SaveFaultTest : public ::testing::Test {
     ASSERT_EQ(cars_.AddonCarCount, kCars);
     cars_.AddonCars[2].Selected = cars_.AddonCars[4].Selected = true;
     before_ = Snapshot(game_);
+    // one name for the set every save here keeps
+    SetAppliedSetClock([] { return LocalTime{2026, 12, 18, 10, 22, 5}; });
   }
+  void TearDown() override { SetAppliedSetClock(nullptr); }
 
   TempFolder root_{"tarvik-save-faults"};
   testing::stdfs::path game_ = root_.path() / "game";
@@ -105,16 +132,21 @@ TEST_F(SaveFaultTest, EveryFailedStepOfASaveKeepsTheUsersFiles) {
   const FolderSnapshot after = Snapshot(game_);
   ASSERT_NE(after.at(kFrontEnd), before_.at(kFrontEnd));
   ASSERT_NE(after.at(kTicks), before_.at(kTicks));
-  ASSERT_EQ(after.size(), before_.size());
+  ASSERT_EQ(after.size(), before_.size() + 1);
+  const std::string applied = std::string(kSetsFolder) + "/Applied/2026-12-18 10.22.txt";
+  ASSERT_EQ(after.count(applied), 1u);
   const int frontEndReplaced = IndexOf(calls, FileOp::Rename, "FrontEnd.ds");
   ASSERT_GE(frontEndReplaced, 0);
   ASSERT_GE(IndexOf(calls, FileOp::Rename, kTicks), 0);
   FolderSnapshot newFrontEndOnly = before_;
   newFrontEndOnly[kFrontEnd] = after.at(kFrontEnd);
   // Both new files are written and flushed before either is renamed: once the front end is
-  // replaced, the settings file's rename is all that is left.
-  ASSERT_EQ(static_cast<int>(calls.size()), frontEndReplaced + 2);
+  // replaced, the settings file's rename is all that is left of the save; then the set.
+  const std::vector<bool> keeping = KeepingTicksSteps(calls);
   ASSERT_EQ(IndexOf(calls, FileOp::Rename, kTicks), frontEndReplaced + 1);
+  for (std::size_t i = static_cast<std::size_t>(frontEndReplaced) + 2; i < calls.size(); ++i) {
+    ASSERT_TRUE(keeping[i]) << calls[i].path;
+  }
 
   FaultInjectingFileSystem faulty(posix_);
   int injected = 0;
@@ -124,6 +156,15 @@ TEST_F(SaveFaultTest, EveryFailedStepOfASaveKeepsTheUsersFiles) {
       testing::Restore(game_, before_);
       faulty.Clear();
       faulty.FailOn(calls[i].op, f.err, calls[i].nth);
+      if (keeping[i]) {
+        const SaveOutcome outcome = SaveDS(faulty, game_.string(), ds_, cars_, store_);
+        EXPECT_NE(outcome.appliedSetProblem.find(f.text), std::string::npos) << outcome.appliedSetProblem;
+        EXPECT_EQ(outcome.appliedSetProblem.find(".new-"), std::string::npos) << outcome.appliedSetProblem;
+        ++injected;
+        const FolderSnapshot got = Snapshot(game_);
+        EXPECT_TRUE(got == WithoutSets(after)) << SnapshotDifference(got, WithoutSets(after));
+        continue;
+      }
       try {
         SaveDS(faulty, game_.string(), ds_, cars_, store_);
         ADD_FAILURE() << "the save reported success";
@@ -179,6 +220,7 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
     ASSERT_GE(backup, 0);
     ASSERT_GT(frontEndReplaced, backup);
     ASSERT_EQ(after.at(kBackup), before_.at(kFrontEnd));
+    const std::vector<bool> keeping = KeepingTicksSteps(calls);
 
     FaultInjectingFileSystem faulty(posix_);
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -215,6 +257,13 @@ TEST_F(SaveFaultTest, EveryFailedStepOfAnApplyKeepsTheUsersFiles) {
           EXPECT_EQ(code, 0) << ferr.str();
           want = after;
           want.erase(kBackup);
+        } else if (keeping[i]) {
+          EXPECT_EQ(code, 0) << ferr.str();
+          EXPECT_NE(ferr.str().find("warning: the cars are registered, but the ticks it replaced could not be kept"),
+                    std::string::npos) << ferr.str();
+          EXPECT_NE(ferr.str().find(f.text), std::string::npos) << ferr.str();
+          EXPECT_EQ(fout.str(), out.str());
+          want = WithoutSets(after);
         } else {
           EXPECT_EQ(code, 1);
           EXPECT_NE(ferr.str().find(f.text), std::string::npos) << ferr.str();
@@ -247,8 +296,12 @@ TEST_F(SaveFaultTest, ErrorsNameTheUsersFileNotTheTemporaryOne) {
     faulty.Clear();
     faulty.FailOn(call.op, kFaults[0].err, call.nth);
     try {
-      SaveDS(faulty, game_.string(), ds_, cars_, store_);
-      ADD_FAILURE() << "no error";
+      const SaveOutcome outcome = SaveDS(faulty, game_.string(), ds_, cars_, store_);
+      // only the set of the replaced ticks is lost, and its file is named
+      const std::string& problem = outcome.appliedSetProblem;
+      EXPECT_TRUE(problem.find(kSetsFolder) != std::string::npos || problem.find(kTicks) != std::string::npos)
+          << "no error: " << problem;
+      EXPECT_EQ(problem.find(".new-"), std::string::npos) << problem;
     } catch (const InOutError& e) {
       const std::string& path = e.Path();
       EXPECT_TRUE(path.ends_with("FrontEnd.ds") || path.ends_with(kTicks) || path.ends_with(kSaveLockFile) ||
