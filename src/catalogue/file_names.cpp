@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 namespace tarvik {
 

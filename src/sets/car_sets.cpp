@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "catalogue/file_names.h"
+#include "platform/path_text.h"
+#include "platform/safe_replace.h"
 
 namespace tarvik {
 
