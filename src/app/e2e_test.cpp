@@ -188,7 +188,8 @@ TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAn
   Demo(game, 5);
   const std::string before = ReadFileText(game / "FrontEnd2/FrontEnd.ds");
   Start(game);
-  const std::string window = FindWindow("Tarvik Manager");
+  // The main window, not the splash window of the same name before it.
+  const std::string window = FindWindow("Tarvik Manager", "", "544x4[0-9][0-9]");
   ASSERT_FALSE(window.empty()) << ReadFileText(stderrFile);
   ASSERT_TRUE(ClickPanel(window, kSelectAll[0], kSelectAll[1]));  // ticks not yet saved
 
@@ -198,7 +199,7 @@ TEST_F(TarvikManRun, MinimisingTheMainWindowUnderAWindowManagerKeepsTheProgramAn
   EXPECT_FALSE(fs::exists(game / "TarvikMan.ini"));
 
   ASSERT_EQ(RunProgram({"xdotool", "windowactivate", "--sync", window}, 10), 0);
-  ASSERT_FALSE(FindWindow("Tarvik Manager").empty()) << "not restored";
+  ASSERT_FALSE(FindWindow("Tarvik Manager", "", "544x4[0-9][0-9]").empty()) << "not restored";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the frame settles
   ASSERT_TRUE(ClickPanel(window, kApplyChanges[0], kApplyChanges[1]));
   ASSERT_TRUE(AwaitChange(game / "TarvikMan.ini", ""));
