@@ -115,6 +115,16 @@ await_change() {
     sleep 0.1
   done
 }
+# A box of the tool's titled $1 that is not its main window (in main), within 30 seconds.
+error_box() {
+  local end=$((SECONDS + 30)) id
+  while [ "$SECONDS" -lt "$end" ]; do
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      [ "$id" != "${main:-}" ] && echo "$id" && return 0
+    done
+    sleep 0.1
+  done
+}
 shot() { import -window "$1" "$work/$2.png" || fail "no screenshot of $2"; }
 # What the screen shows where window $1 is, the windows above it included (a window's own
 # picture has what covers it in black: Xvfb keeps no hidden pixels).
@@ -790,16 +800,6 @@ AFrontEndHeldByAnotherProgramIsReportedWithTheHint)
     wait "$holder" || fail "hold_file.exe failed"
     rm -f "$1.held" "$1.release"
   }
-  # The box of the tool's titled $1 that is not its main window.
-  error_box() {
-    local end=$((SECONDS + 30)) id
-    while [ "$SECONDS" -lt "$end" ]; do
-      for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-        [ "$id" != "${main:-}" ] && echo "$id" && return 0
-      done
-      sleep 0.1
-    done
-  }
   demo game 5
   frontend=game/FrontEnd2/FrontEnd.ds
   cp "$frontend" before.ds
@@ -1018,16 +1018,6 @@ ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
   # press does nothing; a close asks whether to stop; a second close meanwhile, with the box up,
   # ends nothing; No goes on with the install; Yes, the next time, stops it and leaves nothing of
   # it.
-  # A box of the tool's titled $1 that is not its main window.
-  box_titled() {
-    local end=$((SECONDS + 30)) id
-    while [ "$SECONDS" -lt "$end" ]; do
-      for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-        [ "$id" != "${main:-}" ] && echo "$id" && return 0
-      done
-      sleep 0.1
-    done
-  }
   # Waits until the program's standard error has $1 as a whole line $2 times (default 1).
   await_line() {
     local end=$((SECONDS + 30))
@@ -1044,7 +1034,7 @@ ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
   start_main game
   click_panel "$main" 15 $((18 + 2 + 13 + 6))  # the second car's tick
   close_main
-  box=$(box_titled "Tarvik Manager")
+  box=$(error_box "Tarvik Manager")
   [ -n "$box" ] || fail "no question on closing with a tick pending; windows: $(windows_shown)"
   await_line "$question"
   key "$box" Escape
@@ -1053,7 +1043,7 @@ ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
   running || fail "Cancel closed the window"
   [ ! -e game/TarvikMan.ini ] || fail "Cancel saved the ticks"
   close_main
-  box=$(box_titled "Tarvik Manager")
+  box=$(error_box "Tarvik Manager")
   [ -n "$box" ] || fail "no question the second time"
   key "$box" n
   wait_exit 20
@@ -1063,7 +1053,7 @@ ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
   start_main game "the third start"
   click_panel "$main" 15 $((18 + 2 + 13 + 6))
   close_main
-  box=$(box_titled "Tarvik Manager")
+  box=$(error_box "Tarvik Manager")
   [ -n "$box" ] || fail "no question the third time"
   key "$box" y
   wait_exit 20
@@ -1078,10 +1068,22 @@ ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
   [ -x "$make_packs" ] || fail "$make_packs is not built (the native build's tests)"
   "$make_packs" packs --big 800
   big_w=$(wine_run winepath -w "$work/packs/Big.tar" 2>/dev/null | tr -d '\r')
-  rm -rf game
-  demo game 3
-  cp game/FrontEnd2/FrontEnd.ds before.ds
   work_folders() { find game/Autos -maxdepth 1 -name '.tarvik-work-*' | wc -l; }
+  # A fresh game of 3 cars, and the program started on it with the big pack as the argument,
+  # until the pack's install has begun ($1 says which time, for a failure).
+  start_big_install() {
+    rm -rf game
+    demo game 3
+    cp game/FrontEnd2/FrontEnd.ds before.ds
+    start_tool_in game "$work/game" "$big_w"
+    main=$(main_window)
+    [ -n "$main" ] || fail "no main window with the big pack as the argument ($1); windows: $(windows_shown)"
+    local end=$((SECONDS + 30))
+    until [ "$(work_folders)" -gt 0 ]; do
+      [ "$SECONDS" -lt "$end" ] || fail "the install did not start ($1)"
+      sleep 0.05
+    done
+  }
   # The share of dark pixels in the caption "Apply changes" (its words, right of the picture):
   # a disabled caption has none.
   dark_caption() {
@@ -1089,17 +1091,10 @@ ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
     convert "$work/$1.png" -crop 78x16+$((2 + 315 + 88))+$((16 + 296 + 12)) +repage -colorspace gray \
       -threshold 35% -format '%[fx:1-mean]' info:
   }
-  start_tool_in game "$work/game" "$big_w"
-  main=$(main_window)
-  [ -n "$main" ] || fail "no main window with the big pack as the argument; windows: $(windows_shown)"
-  end=$((SECONDS + 30))
-  until [ "$(work_folders)" -gt 0 ]; do
-    [ "$SECONDS" -lt "$end" ] || fail "the install did not start"
-    sleep 0.05
-  done
+  start_big_install "the first time"
   click_panel "$main" "${select_all[@]}"
   close_main
-  box=$(box_titled Warning)
+  box=$(error_box Warning)
   [ -n "$box" ] || fail "no question on closing during the install; windows: $(windows_shown)"
   await_line '[Warning] Cars are still being added.'
   # The install waits for the answer; the button below the box shows how it looked.
@@ -1130,19 +1125,9 @@ ClosingAsksFirstWithTicksPendingOrCarsBeingAdded)
   wait_exit 20
   echo "during the install: the buttons waited, a close asked, a second close did nothing, No went on"
 
-  rm -rf game
-  demo game 3
-  cp game/FrontEnd2/FrontEnd.ds before.ds
-  start_tool_in game "$work/game" "$big_w"
-  main=$(main_window)
-  [ -n "$main" ] || fail "no main window the second time"
-  end=$((SECONDS + 30))
-  until [ "$(work_folders)" -gt 0 ]; do
-    [ "$SECONDS" -lt "$end" ] || fail "the install did not start the second time"
-    sleep 0.05
-  done
+  start_big_install "the second time"
   close_main
-  box=$(box_titled Warning)
+  box=$(error_box Warning)
   [ -n "$box" ] || fail "no question on closing during the second install"
   key "$box" y
   wait_exit 30

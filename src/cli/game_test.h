@@ -17,6 +17,7 @@
 #include "dataset/reader.h"
 #include "dataset/writer.h"
 #include "demo/demo_game.h"
+#include "support/data_set_rows.h"
 #include "support/demo_game.h"
 #include "support/files.h"
 
@@ -92,15 +93,7 @@ void UpdateDataSet(const stdfs::path& p, Change change) {
   Spit(p, SerializeDS(ds));
 }
 
-// A row appended to table t of ds, holding the integers 1 to count.
-inline void AppendRow(DataSet& ds, std::int32_t t, std::int32_t count) {
-  const std::int32_t r = ++ds.DSTables[t].RowCount;
-  ds.DSRows[t].SetLength(r + 1);
-  ds.DSValues[t].SetLength(r + 1);
-  ds.DSRows[t][r].ValueCount = count;
-  ds.DSValues[t][r].SetLength(count + 1);
-  for (std::int32_t v = 1; v <= count; ++v) ds.DSValues[t][r][v] = TDSValue::Integer(v);
-}
+using tarvik::testing::AppendRow;
 
 // The offset a message gives in "(offset N of ...)"; -1 for none.
 inline std::int64_t OffsetNamed(const std::string& message) {

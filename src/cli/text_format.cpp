@@ -4,32 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "util/escaped_text.h"
+
 namespace tarvik::cli {
 
-namespace {
-
-// Printable ASCII as is, '"' and '\' escaped, every other byte through the given format.
-std::string Escaped(std::string_view s, const char* byteFormat) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, byteFormat, c);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
-std::string Quoted(std::string_view s) { return Escaped(s, "\\x%02X"); }
-std::string JsonString(std::string_view s) { return Escaped(s, "\\u%04X"); }
+std::string Quoted(std::string_view s) { return EscapedText(s, "\\x%02X"); }
+std::string JsonString(std::string_view s) { return EscapedText(s, "\\u%04X"); }
 
 std::string JsonUtf8(std::string_view utf8) {
   std::string out = "\"";

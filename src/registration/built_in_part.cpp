@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "registration/registration_rules.h"
+#include "util/escaped_text.h"
 
 namespace tarvik {
 
@@ -22,20 +23,9 @@ std::optional<std::int32_t> BuiltInCount(std::int32_t table) {
 // A text as a message shows it: in double quotes, unprintable bytes as \xNN, a long one cut.
 std::string Shown(std::string_view s) {
   constexpr std::size_t kLongest = 60;
-  std::string out = "\"";
-  for (unsigned char c : s.substr(0, kLongest)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out + (s.size() > kLongest ? "...\"" : "\"");
+  std::string out = EscapedText(s.substr(0, kLongest), "\\x%02X");
+  if (s.size() > kLongest) out.insert(out.size() - 1, "...");
+  return out;
 }
 
 std::string Shown(const TDSValue& v) {

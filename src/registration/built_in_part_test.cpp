@@ -8,10 +8,12 @@
 #include "dataset/writer.h"
 #include "registration/add_tracks.h"
 #include "registration/test_game.h"
+#include "support/data_set_rows.h"
 
 namespace tarvik {
 namespace {
 
+using testing::AppendRow;
 using testing::TestGame;
 
 // The front end as a file holds it: read back from its bytes, as the tool reads the back-up.
@@ -21,15 +23,6 @@ DataSet AsRead(const DataSet& ds) {
   return read;
 }
 
-// A row appended to table t, with count integer values.
-void AddRow(DataSet& ds, std::int32_t t, std::int32_t count) {
-  const std::int32_t r = ++ds.DSTables[t].RowCount;
-  ds.DSRows[t].SetLength(r + 1);
-  ds.DSValues[t].SetLength(r + 1);
-  ds.DSRows[t][r].ValueCount = count;
-  ds.DSValues[t][r].SetLength(count + 1);
-  for (std::int32_t v = 1; v <= count; ++v) ds.DSValues[t][r][v] = TDSValue::Integer(v);
-}
 
 // The game's front end, and the same game with cars 1 to 20 registered (16 is not).
 struct Versions {
@@ -78,8 +71,8 @@ TEST(BuiltInPart, NamesTheFirstDifferenceOfTheGamesOwnPart) {
        "table 9, row 2, value 1", "", "float 2.5 (0x40200000)"},
       {"the last built-in value of table 10", [](DataSet& ds) { ds.DSValues[10][5][9] = TDSValue::Text("new", *ds.Arena); },
        "table 10, row 5, value 9", "", "text \"new\""},
-      {"a row more in a car table", [](DataSet& ds) { AddRow(ds, 7, 4); }, "table 7, row count", "68", "69"},
-      {"a row more in another table", [](DataSet& ds) { AddRow(ds, 4, 2); }, "table 4, row count", "30", "31"},
+      {"a row more in a car table", [](DataSet& ds) { AppendRow(ds, 7, 4); }, "table 7, row count", "68", "69"},
+      {"a row more in another table", [](DataSet& ds) { AppendRow(ds, 4, 2); }, "table 4, row count", "30", "31"},
       {"a value more in a row of another table",
        [](DataSet& ds) {
          ds.DSRows[5][2].ValueCount += 1;
