@@ -2,9 +2,10 @@
 // window on screen, beside the same time for a bare FLTK window program (and for the same
 // window showing one line of text), in the same run and on the same private X server. "On
 // screen" is the moment the X server maps the window. With --openbox the server has a window
-// manager, as a player's desktop has. --cars N,M,... times the program (and an earlier build,
-// see EarlierTool) at those collection sizes instead of 256, each with its peak memory up to
-// the main window.
+// manager, as a player's desktop has. --cars N,M,... [--rounds R] times the program against
+// its floor (bench/floor_window.cpp) at those collection sizes instead, R rounds (10), each
+// with the time to the splash and the peak memory up to the main window (and an earlier
+// build, see EarlierTool).
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,8 +86,11 @@ bool& WindowManager() {
 // Starts program (with one argument, if given) in folder on the private server and returns
 // the seconds until a window named `name` of 544 x 443 is mapped; then ends the program. Its
 // peak resident memory until then goes to *peakKb when asked for.
+// With splashName, the seconds until a window of that name and 512 pixels wide (the splash) is
+// mapped go to *splashSeconds (-1 when none is).
 double TimeToWindow(const std::string& program, const std::string& argument, const std::string& folder,
-                    const std::string& name, long* peakKb = nullptr) {
+                    const std::string& name, long* peakKb = nullptr, const std::string& splashName = "",
+                    double* splashSeconds = nullptr) {
   XServer& x = Server();
   while (XPending(x.d)) {
     XEvent e;
@@ -113,6 +117,7 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
     throw std::runtime_error("cannot start " + program);
   }
   posix_spawn_file_actions_destroy(&actions);
+  if (splashSeconds) *splashSeconds = -1;
   double seconds = -1;
   auto deadline = start + std::chrono::seconds(30);
   while (seconds < 0 && Clock::now() < deadline) {
@@ -124,6 +129,9 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
     // the frame holding it, once the window is mapped in it (and taller by the caption bar's
     // difference from the default).
     const bool framed = WindowManager();
+    if (splashSeconds && *splashSeconds < 0 && tarvik::bench::HasWindowNamed(x.d, e.xmap.window, splashName, 2, 512)) {
+      *splashSeconds = std::chrono::duration<double>(mapped - start).count();
+    }
     if (tarvik::bench::HasWindowNamed(x.d, e.xmap.window, name, framed ? 2 : 0, 544, framed ? 0 : 443)) {
       seconds = std::chrono::duration<double>(mapped - start).count();
     }
@@ -172,24 +180,60 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// --cars: the program and the earlier build at each size, taking turns with the bare window,
-// rounds times; the earlier build only where it starts (it may stop at a smaller limit).
+// The bytes the program reads at start-up: every car file and the front end.
+double ReadBytes(const std::string& folder) {
+  std::uintmax_t bytes = 0;
+  std::error_code ec;
+  for (const auto& car : fs::directory_iterator(fs::path(folder) / "Autos")) bytes += fs::file_size(car.path() / "EditCar.car", ec);
+  bytes += fs::file_size(fs::path(folder) / "FrontEnd2" / "FrontEnd.ds", ec);
+  return static_cast<double>(bytes);
+}
+
+// --cars: the program against the floor (bench/floor_window.cpp: splash, car files, check
+// list and main window with FLTK alone) at each size, and the earlier build where given, rounds
+// times; the two take turns at going first. The earlier build is timed only where it starts
+// (it may stop at a smaller limit). Besides the time to the main window, the time to the
+// splash on screen, and the peak memory up to the main window.
 struct SizeFigures {
-  std::vector<double> bare, tool, earlier;
-  std::vector<long> toolKb, earlierKb;
+  std::vector<double> floor, tool, earlier, floorSplash, toolSplash;
+  std::vector<long> floorKb, toolKb, earlierKb;
 };
+int& Rounds() {
+  static int rounds = 10;
+  return rounds;
+}
 void TimeSizes(int rounds) {
   std::vector<SizeFigures> figures(Sizes().size());
   std::vector<std::string> folders;
   for (int cars : Sizes()) folders.push_back(GameFolderOf(cars));
   std::vector<bool> earlierStarts(Sizes().size(), !EarlierTool().empty());
+  const std::string floorWindow = BinaryDir() + "/floor_window", tool = BinaryDir() + "/../tarvikman";
+  for (std::size_t i = 0; i < Sizes().size(); ++i) {  // one run of each first: their files into the cache
+    TimeToWindow(floorWindow, "", folders[i], "Floor FLTK window");
+    TimeToWindow(tool, "", folders[i], "Tarvik Manager");
+  }
   for (int r = 0; r < rounds; ++r) {
     for (std::size_t i = 0; i < Sizes().size(); ++i) {
       SizeFigures& f = figures[i];
-      f.bare.push_back(TimeToWindow(BinaryDir() + "/bare_window", "", folders[i], "Bare FLTK window"));
       long kb = 0;
-      f.tool.push_back(TimeToWindow(BinaryDir() + "/../tarvikman", "", folders[i], "Tarvik Manager", &kb));
-      f.toolKb.push_back(kb);
+      double splash = -1;
+      auto timeFloor = [&] {
+        f.floor.push_back(TimeToWindow(floorWindow, "", folders[i], "Floor FLTK window", &kb, "Floor FLTK splash", &splash));
+        f.floorKb.push_back(kb);
+        f.floorSplash.push_back(splash);
+      };
+      auto timeTool = [&] {
+        f.tool.push_back(TimeToWindow(tool, "", folders[i], "Tarvik Manager", &kb, "Tarvik Manager", &splash));
+        f.toolKb.push_back(kb);
+        f.toolSplash.push_back(splash);
+      };
+      if (r % 2 == 0) {
+        timeFloor();
+        timeTool();
+      } else {
+        timeTool();
+        timeFloor();
+      }
       if (earlierStarts[i]) {
         try {
           f.earlier.push_back(TimeToWindow(EarlierTool(), "", folders[i], "Tarvik Manager", &kb));
@@ -200,19 +244,28 @@ void TimeSizes(int rounds) {
       }
     }
   }
-  std::printf("median start to main window, and peak memory to it, over %d runs each:\n", rounds);
-  std::printf("  %6s %10s %12s %10s %14s %12s\n", "cars", "bare ms", "tarvikman ms", "peak MB", "earlier ms", "earlier MB");
+  std::printf("median start to main window (and to the splash), peak memory to the main window, %s, %d runs each:\n",
+              WindowManager() ? "openbox" : "no window manager", rounds);
+  std::printf("  %6s %9s %9s %6s %7s | %9s %9s %7s %7s %9s | %10s\n", "cars", "floor ms", "tool ms", "ratio", "<=1.10",
+              "floor MB", "tool MB", "read MB", "limit", "splash", "earlier ms");
   for (std::size_t i = 0; i < Sizes().size(); ++i) {
     const SizeFigures& f = figures[i];
-    auto maxKb = [](const std::vector<long>& v) { return v.empty() ? 0L : *std::max_element(v.begin(), v.end()); };
-    std::printf("  %6d %10.1f %12.1f %10.1f", Sizes()[i], Median(f.bare) * 1000, Median(f.tool) * 1000,
-                static_cast<double>(maxKb(f.toolKb)) / 1024);
+    auto maxMb = [](const std::vector<long>& v) {
+      return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())) / 1024;
+    };
+    const double floorMs = Median(f.floor) * 1000, toolMs = Median(f.tool) * 1000, ratio = toolMs / floorMs;
+    const double readMb = ReadBytes(folders[i]) / (1024 * 1024), limit = maxMb(f.floorKb) + 1.5 * readMb;
+    char splash[32];
+    std::snprintf(splash, sizeof splash, "%.0f/%.0f", Median(f.floorSplash) * 1000, Median(f.toolSplash) * 1000);
+    std::printf("  %6d %9.1f %9.1f %6.2f %7s | %9.1f %9.1f %7.1f %7.1f %9s |", Sizes()[i], floorMs, toolMs, ratio,
+                ratio <= 1.10 ? "met" : "over", maxMb(f.floorKb), maxMb(f.toolKb), readMb, limit, splash);
     if (f.earlier.size() == f.tool.size()) {
-      std::printf(" %14.1f %12.1f\n", Median(f.earlier) * 1000, static_cast<double>(maxKb(f.earlierKb)) / 1024);
+      std::printf(" %10.1f\n", Median(f.earlier) * 1000);
     } else {
-      std::printf(" %14s %12s\n", EarlierTool().empty() ? "-" : "no window", "-");
+      std::printf(" %10s\n", EarlierTool().empty() ? "-" : "no window");
     }
   }
+  std::printf("  (splash: ms to the floor's / the program's splash on screen; limit: floor MB + 1.5 x read MB)\n");
 }
 
 }  // namespace
@@ -223,6 +276,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string(argv[i]) == "--openbox") {
       WindowManager() = true;
+    } else if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
+      Rounds() = std::stoi(argv[++i]);
     } else if (std::string(argv[i]) == "--cars" && i + 1 < argc) {
       for (std::string list = argv[++i]; !list.empty();) {
         Sizes().push_back(std::stoi(list));
@@ -249,7 +304,7 @@ int main(int argc, char** argv) {
     ::usleep(500000);  // up before the first window
   }
   if (!Sizes().empty()) {
-    TimeSizes(10);
+    TimeSizes(Rounds());
   } else {
     benchmark::RunSpecifiedBenchmarks();
   }
