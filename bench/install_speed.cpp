@@ -68,7 +68,7 @@ Run Time(const std::vector<std::string>& argv) {
 void MakePack(const std::string& path) {
   std::mt19937_64 random(20);
   std::vector<tarvik::testing::ArchiveEntry> entries;
-  const std::size_t noiseBytes = (static_cast<std::size_t>(megabytesPerCar) << 20) * 4 / 5;
+  const std::size_t noiseBytes = (static_cast<std::size_t>(megabytesPerCar) << 20) * 19 / 20;
   const std::size_t plainBytes = (static_cast<std::size_t>(megabytesPerCar) << 20) - noiseBytes;
   for (int car = 1; car <= cars; ++car) {
     const std::string folder = "Pack/Car" + std::to_string(car) + "/";
@@ -103,7 +103,21 @@ int main(int argc, char** argv) {
   const std::string pack = (work / ("Pack-" + std::to_string(cars) + "x" + std::to_string(megabytesPerCar) + "MB.zip")).string();
   if (!fs::exists(pack)) {
     std::cerr << "making " << pack << "\n";
-    MakePack(pack);
+    // Made in a child process: a program started from this one would report this one's
+    // memory as its own peak (the kernel carries it over the fork), so this one never holds
+    // the pack.
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+      MakePack(pack);
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(maker, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::cerr << "cannot make " << pack << "\n";
+      return 1;
+    }
   }
   const fs::path game = work / "game";
   if (!fs::exists(game / "FrontEnd2")) {
