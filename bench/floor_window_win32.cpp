@@ -7,7 +7,7 @@
 //   3. makes a window of the main window's client size holding a LISTBOX of the car folders'
 //      names with owner-drawn tick boxes;
 //   4. closes the splash and shows the main window.
-// It ends on its own a moment after, so a run leaves nothing behind.
+// It writes the number of car files it read to standard output, and ends on its own a moment after, so a run leaves nothing behind.
 
 #include <windows.h>
 #include <ole2.h>
@@ -127,6 +127,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
   }
+
+  // How many were read, on standard output where there is one, to check the floor by.
+  const std::string count = std::to_string(names.size()) + " car files read\n";
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), count.data(), static_cast<DWORD>(count.size()), &written, nullptr);
 
   const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   RECT r{0, 0, 544, 443};
