@@ -1,7 +1,8 @@
 #!/bin/sh
 # Every figure of the programs against its floor, side by side in one run:
 #   start-up to the painted main window against the floor program at 24, 256 and 1024 cars,
-#     on Linux without and with a window manager, and under Wine with one;
+#     on Linux without and with a window manager, and under Wine with one; the Linux
+#     start-up at 1024 cars split by phase;
 #   tarvik-ds check of 1024 cars against cat of the same files;
 #   tarvik-ds install of a 1 GB pack of 100 cars against bsdtar -xf && sync;
 #   the rewrite of five 60 MB front ends against cat + cp + sync, and apply of 256 cars
@@ -26,6 +27,8 @@ section() { printf '\n== %s ==\n' "$*"; }
 section "load before: $(uptime)"
 section "start-up against the floor, Linux, no window manager"
 build/bench/startup_bench --cars "$sizes" --rounds "$rounds"
+section "where the start-up's time goes at 1024 cars, Linux"
+build/bench/startup_bench --phases 1024 --rounds 7
 section "start-up against the floor, Linux, openbox"
 build/bench/startup_bench --openbox --cars "$sizes" --rounds "$rounds"
 if [ -x "$windows/tarvikman.exe" ] && [ -f "$windows/bench/floor_window.exe" ]; then

@@ -5,7 +5,8 @@
 // manager, as a player's desktop has. --cars N,M,... [--rounds R] times the program against
 // its floor (bench/floor_window.cpp) at those collection sizes instead, R rounds (10), each
 // with the time to the splash and the peak memory up to the main window (and an earlier
-// build, see EarlierTool).
+// build, see EarlierTool). --phases N [--rounds R] splits the start-up at N cars by phase,
+// for the program and the floor (SplitByPhase).
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,6 +86,17 @@ bool& WindowManager() {
   return openbox;
 }
 
+// With a file named, the programs run under strace, which writes their opens there, and the
+// time they were started goes to TraceStart (seconds since the epoch, as strace writes).
+std::string& TraceFile() {
+  static std::string file;
+  return file;
+}
+double& TraceStart() {
+  static double epoch = 0;
+  return epoch;
+}
+
 // Starts program (with one argument, if given) in folder on the private server and returns
 // the seconds until a window named `name` of 544 x 443 is mapped; then ends the program. Its
 // peak resident memory until then goes to *peakKb when asked for.
@@ -105,18 +119,33 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string path = program, arg = argument;
-  char* argv[] = {path.data(), arg.empty() ? nullptr : arg.data(), nullptr};
+  std::vector<std::string> traced;
+  if (!TraceFile().empty()) {  // under strace, watching the opens alone (--phases)
+    traced = {"strace", "--seccomp-bpf", "-f", "-ttt", "-e", "trace=openat", "-o", TraceFile(), path};
+    if (!arg.empty()) traced.push_back(arg);
+  } else {
+    traced = {path};
+    if (!arg.empty()) traced.push_back(arg);
+  }
+  std::vector<char*> argv;
+  for (auto& a : traced) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // ended with all it started
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
   auto start = Clock::now();
+  TraceStart() = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   pid_t pid;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+  if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) {
     throw std::runtime_error("cannot start " + program);
   }
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (splashSeconds) *splashSeconds = -1;
   double seconds = -1;
   auto deadline = start + std::chrono::seconds(30);
@@ -136,7 +165,7 @@ double TimeToWindow(const std::string& program, const std::string& argument, con
       seconds = std::chrono::duration<double>(mapped - start).count();
     }
   }
-  ::kill(pid, SIGKILL);
+  ::kill(-pid, SIGKILL);
   rusage usage{};
   ::wait4(pid, nullptr, 0, &usage);
   if (peakKb) *peakKb = usage.ru_maxrss;
@@ -198,6 +227,16 @@ struct SizeFigures {
   std::vector<double> floor, tool, earlier, floorSplash, toolSplash;
   std::vector<long> floorKb, toolKb, earlierKb;
 };
+// The median time to the splash of the runs that saw it ("-" for none): with a window
+// manager, a splash shown for a moment may be gone before its frame is looked into.
+std::string SplashText(std::vector<double> seen) {
+  std::erase_if(seen, [](double s) { return s < 0; });
+  return seen.empty() ? "-" : std::to_string(static_cast<int>(Median(seen) * 1000 + 0.5));
+}
+int& PhaseCars() {
+  static int cars = 0;
+  return cars;
+}
 int& Rounds() {
   static int rounds = 10;
   return rounds;
@@ -256,7 +295,7 @@ void TimeSizes(int rounds) {
     const double floorMs = Median(f.floor) * 1000, toolMs = Median(f.tool) * 1000, ratio = toolMs / floorMs;
     const double readMb = ReadBytes(folders[i]) / (1024 * 1024), limit = maxMb(f.floorKb) + 1.5 * readMb;
     char splash[32];
-    std::snprintf(splash, sizeof splash, "%.0f/%.0f", Median(f.floorSplash) * 1000, Median(f.toolSplash) * 1000);
+    std::snprintf(splash, sizeof splash, "%s/%s", SplashText(f.floorSplash).c_str(), SplashText(f.toolSplash).c_str());
     std::printf("  %6d %9.1f %9.1f %6.2f %7s | %9.1f %9.1f %7.1f %7.1f %9s |", Sizes()[i], floorMs, toolMs, ratio,
                 ratio <= 1.10 ? "met" : "over", maxMb(f.floorKb), maxMb(f.toolKb), readMb, limit, splash);
     if (f.earlier.size() == f.tool.size()) {
@@ -268,6 +307,68 @@ void TimeSizes(int rounds) {
   std::printf("  (splash: ms to the floor's / the program's splash on screen; limit: floor MB + 1.5 x read MB)\n");
 }
 
+// --phases N: where the start-up's time goes at N cars, for the floor and the program, each
+// run `rounds` times in turns under strace (which stops them at every open, so the car
+// scan's share is stretched alike in both): the medians, in ms from the start, of the
+// splash on screen, the front end opened, the first and the last car file opened, and the
+// main window on screen.
+void SplitByPhase(int cars, int rounds) {
+  const std::string folder = GameFolderOf(cars);
+  TraceFile() = fs::path(folder).parent_path() / "trace.txt";
+  struct Split {
+    std::vector<double> splash, front, first, last, main;
+  };
+  Split floor, tool;
+  auto run = [&](const std::string& program, const std::string& name, const std::string& splashName, Split& split) {
+    double splash = -1;
+    const double main = TimeToWindow(program, "", folder, name, nullptr, splashName, &splash);
+    double front = -1, first = -1, last = -1;
+    std::ifstream trace(TraceFile());
+    for (std::string line; std::getline(trace, line);) {
+      std::istringstream fields(line);
+      std::string pid;
+      double at = 0;
+      if (!(fields >> pid >> at)) continue;
+      at -= TraceStart();
+      if (front < 0 && line.find("FrontEnd2/FrontEnd.ds") != std::string::npos) front = at;
+      if (line.find("EditCar.car") != std::string::npos) {
+        if (first < 0) first = at;
+        last = at;
+      }
+    }
+    split.splash.push_back(splash);
+    split.front.push_back(front);
+    split.first.push_back(first);
+    split.last.push_back(last);
+    split.main.push_back(main);
+  };
+  const std::string floorWindow = BinaryDir() + "/floor_window", program = BinaryDir() + "/../tarvikman";
+  for (int r = 0; r < rounds; ++r) {
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == (r % 2 == 0)) {
+        run(floorWindow, "Floor FLTK window", "Floor FLTK splash", floor);
+      } else {
+        run(program, "Tarvik Manager", "Tarvik Manager", tool);
+      }
+    }
+  }
+  TraceFile().clear();
+  std::printf("where the start-up's time goes at %d cars, %s, under strace, median of %d runs, ms from the start:\n",
+              cars, WindowManager() ? "openbox" : "no window manager", rounds);
+  std::printf("  %-10s %8s %8s %10s %9s %8s | %8s %10s\n", "", "splash", "front", "first car", "last car", "main",
+              "scan", "after scan");
+  auto ms = [](std::vector<double> v) {
+    std::erase_if(v, [](double s) { return s < 0; });
+    return v.empty() ? -1.0 : Median(v) * 1000;
+  };
+  for (auto [label, split] : {std::pair<const char*, Split*>{"floor", &floor}, {"tarvikman", &tool}}) {
+    std::printf("  %-10s %8.1f %8.1f %10.1f %9.1f %8.1f | %8.1f %10.1f\n", label, ms(split->splash), ms(split->front),
+                ms(split->first), ms(split->last), ms(split->main), ms(split->last) - ms(split->first),
+                ms(split->main) - ms(split->last));
+  }
+  std::printf("  (-1: not seen; the floor reads no front end)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +377,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string(argv[i]) == "--openbox") {
       WindowManager() = true;
+    } else if (std::string(argv[i]) == "--phases" && i + 1 < argc) {
+      PhaseCars() = std::stoi(argv[++i]);
     } else if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
       Rounds() = std::stoi(argv[++i]);
     } else if (std::string(argv[i]) == "--cars" && i + 1 < argc) {
@@ -303,7 +406,9 @@ int main(int argc, char** argv) {
     }
     ::usleep(500000);  // up before the first window
   }
-  if (!Sizes().empty()) {
+  if (PhaseCars() > 0) {
+    SplitByPhase(PhaseCars(), Rounds());
+  } else if (!Sizes().empty()) {
     TimeSizes(Rounds());
   } else {
     benchmark::RunSpecifiedBenchmarks();

@@ -187,7 +187,11 @@ void TimeSizes(XServer& x, const Wine& wine, const std::string& tool, const std:
     const Figures& f = figures[i];
     const double a = Median(f.floor) * 1000, b = Median(f.tool) * 1000;
     char splash[32];
-    std::snprintf(splash, sizeof splash, "%.0f/%.0f", Median(f.floorSplash) * 1000, Median(f.toolSplash) * 1000);
+    auto seen = [](std::vector<double> v) {  // the runs that saw a splash
+      std::erase_if(v, [](double s) { return s < 0; });
+      return v.empty() ? std::string("-") : std::to_string(static_cast<int>(Median(v) * 1000 + 0.5));
+    };
+    std::snprintf(splash, sizeof splash, "%s/%s", seen(f.floorSplash).c_str(), seen(f.toolSplash).c_str());
     std::printf("  %6d %9.1f %9.1f %6.2f %7s %14s\n", sizes[i], a, b, b / a, b / a <= 1.25 ? "met" : "over", splash);
   }
 }
