@@ -50,7 +50,9 @@ Run Time(const std::vector<std::string>& argv, const fs::path& folder) {
   ::wait4(pid, &status, 0, &usage);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "check_speed: %s failed (status %d)\n", argv[0].c_str(), status);
+    std::string line;
+    for (const std::string& a : argv) line += (line.empty() ? "" : " ") + a;
+    std::fprintf(stderr, "check_speed: %s failed (status %d)\n", line.substr(0, 200).c_str(), status);
     std::exit(1);
   }
   return {seconds, usage.ru_maxrss};
