@@ -1,8 +1,9 @@
 // tarvik-ds install against libarchive's own bsdtar -xf, side by side in one run: the same
-// 200 MB zip of 50 cars unpacked into the same game's Autos folder, each as a whole process.
-// Prints the median wall time of each, their ratio, and each one's peak memory.
+// zip of CARS cars of about MB megabytes each (default 100 of 10, a pack of 1 GB) unpacked
+// into the same game's Autos folder, each as a whole process. Prints the median wall time of
+// each, their ratio, and each one's peak memory.
 //
-//   build/bench/install_speed [ROUNDS] [WORK_FOLDER]
+//   build/bench/install_speed [ROUNDS] [WORK_FOLDER] [CARS] [MB]   (WORK_FOLDER "" for the default)
 //
 // The pack and the game folder are made once in WORK_FOLDER (default build/bench/install-work)
 // and kept for the next run. tarvik-ds also puts every car on the disk itself before it is
@@ -31,7 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kCars = 50;
+int cars = 100;
+int megabytesPerCar = 10;
 
 struct Run {
   double seconds;
@@ -66,16 +68,18 @@ Run Time(const std::vector<std::string>& argv) {
 void MakePack(const std::string& path) {
   std::mt19937_64 random(20);
   std::vector<tarvik::testing::ArchiveEntry> entries;
-  for (int car = 1; car <= kCars; ++car) {
+  const std::size_t noiseBytes = (static_cast<std::size_t>(megabytesPerCar) << 20) * 19 / 20;
+  const std::size_t plainBytes = (static_cast<std::size_t>(megabytesPerCar) << 20) - noiseBytes;
+  for (int car = 1; car <= cars; ++car) {
     const std::string folder = "Pack/Car" + std::to_string(car) + "/";
     const std::vector<std::uint8_t> carFile = tarvik::SerializeDS(tarvik::demo::MakeCarDescription(car));
     entries.push_back(tarvik::testing::File(folder + "EditCar.car", std::string(carFile.begin(), carFile.end())));
-    std::string noise(3700u << 10, '\0');
+    std::string noise(noiseBytes, '\0');
     for (char& c : noise) c = static_cast<char>(random() & 0xFF);
-    entries.push_back(tarvik::testing::File(folder + "body.dds", noise.substr(0, 2u << 20)));
-    entries.push_back(tarvik::testing::File(folder + "wheels.dds", noise.substr(2u << 20)));
+    entries.push_back(tarvik::testing::File(folder + "body.dds", noise.substr(0, noiseBytes / 2)));
+    entries.push_back(tarvik::testing::File(folder + "wheels.dds", noise.substr(noiseBytes / 2)));
     std::string plain;
-    while (plain.size() < (1u << 20)) plain += "vertex " + std::to_string(random() % 100000) + "\n";
+    while (plain.size() < plainBytes) plain += "vertex " + std::to_string(random() % 100000) + "\n";
     entries.push_back(tarvik::testing::File(folder + "mesh.txt", plain));
   }
   tarvik::testing::WriteArchive(path, "zip", entries);
@@ -91,13 +95,29 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
   const fs::path self = fs::canonical("/proc/self/exe").parent_path();
-  const fs::path work = argc > 2 ? fs::path(argv[2]) : self / "install-work";
+  const fs::path work = argc > 2 && *argv[2] ? fs::path(argv[2]) : self / "install-work";
+  if (argc > 3) cars = std::atoi(argv[3]);
+  if (argc > 4) megabytesPerCar = std::atoi(argv[4]);
   const std::string tool = (self.parent_path() / "tarvik-ds").string();
   fs::create_directories(work);
-  const std::string pack = (work / "Pack.zip").string();
+  const std::string pack = (work / ("Pack-" + std::to_string(cars) + "x" + std::to_string(megabytesPerCar) + "MB.zip")).string();
   if (!fs::exists(pack)) {
     std::cerr << "making " << pack << "\n";
-    MakePack(pack);
+    // Made in a child process: a program started from this one would report this one's
+    // memory as its own peak (the kernel carries it over the fork), so this one never holds
+    // the pack.
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+      MakePack(pack);
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(maker, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::cerr << "cannot make " << pack << "\n";
+      return 1;
+    }
   }
   const fs::path game = work / "game";
   if (!fs::exists(game / "FrontEnd2")) {
@@ -106,7 +126,7 @@ int main(int argc, char** argv) {
     tarvik::demo::WriteDemoGame(disk, game.string(), 0);
   }
   const fs::path autos = game / "Autos";
-  std::cout << "pack: " << fs::file_size(pack) / 1000000.0 << " MB, " << kCars << " cars; " << rounds << " rounds\n";
+  std::cout << "pack: " << fs::file_size(pack) / 1000000.0 << " MB, " << cars << " cars; " << rounds << " rounds\n";
 
   auto clear = [&] {
     for (const auto& e : fs::directory_iterator(autos)) fs::remove_all(e.path());
@@ -118,10 +138,16 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     clear();
     const Run bsdtar = Time({"bsdtar", "-xf", pack, "-C", autos.string()});
-    clear();
-    const Run synced = Time({"sh", "-c", bsdtarThenSync});
-    clear();
-    const Run install = Time({tool, "install", game.string(), pack});
+    // bsdtar && sync and the install take turns at going first.
+    Run synced{}, install{};
+    for (int turn = 0; turn < 2; ++turn) {
+      clear();
+      if ((turn == 0) == (round % 2 == 0)) {
+        synced = Time({"sh", "-c", bsdtarThenSync});
+      } else {
+        install = Time({tool, "install", game.string(), pack});
+      }
+    }
     theirs.push_back(bsdtar.seconds);
     theirsSynced.push_back(synced.seconds);
     ours.push_back(install.seconds);
@@ -133,7 +159,7 @@ int main(int argc, char** argv) {
   clear();
   const double a = Median(theirs), a2 = Median(theirsSynced), b = Median(ours);
   std::printf("median: bsdtar -xf %.3f s, bsdtar -xf && sync %.3f s, tarvik-ds install %.3f s\n", a, a2, b);
-  std::printf("ratio: %.2fx bsdtar -xf, %.2fx bsdtar -xf && sync (target <= 1.3x)\n", b / a, b / a2);
+  std::printf("ratio: %.2fx bsdtar -xf, %.2fx bsdtar -xf && sync (target <= 1.1x && sync)\n", b / a, b / a2);
   std::printf("peak memory: bsdtar %.1f MB, tarvik-ds install %.1f MB (target <= 64 MB)\n", theirsPeak / 1024.0,
               oursPeak / 1024.0);
   return 0;

@@ -3,7 +3,7 @@
 // taking turns in every iteration. The counters give both times and their ratio, and the
 // rewrite's peak memory (maximum resident set) divided by the file's size.
 //
-// Four files are timed and weighed, one benchmark each, as the model's cost per value
+// Five files are timed and weighed, one benchmark each, as the model's cost per value
 // depends on the mix (see Mix below). Each is made here, byte by byte: 16 tables, labels and
 // row texts on some rows, "Cond" blocks in front of some tables.
 //
@@ -49,6 +49,8 @@ enum class Mix {
   kNumbers,    // rows of 4 to 40 integers and floats, no texts at all
   kTexts,      // rows of 4 to 40 texts of 9 to 40 bytes
   kSmallRows,  // many rows of one or two values
+  kGrown,      // 64 MB as a front end grows: a label on every third row, row texts on 30 % of
+               // rows, 4 to 40 values of every kind per row
 };
 
 struct MixInfo {
@@ -60,6 +62,7 @@ constexpr MixInfo kMixes[] = {
     {Mix::kNumbers, "numbers"},
     {Mix::kTexts, "texts"},
     {Mix::kSmallRows, "small_rows"},
+    {Mix::kGrown, "grown"},
 };
 
 // The container's bytes, written out by hand so that the file does not depend on the
@@ -97,7 +100,8 @@ class Maker {
   std::uint32_t Next() { return seed_ = seed_ * 1664525u + 1013904223u; }
 
   void Table(int t) {
-    const std::size_t end = kMixBytes / kTables * static_cast<std::size_t>(t);
+    const std::size_t size = mix_ == Mix::kGrown ? std::size_t{64} << 20 : kMixBytes;
+    const std::size_t end = size / kTables * static_cast<std::size_t>(t);
     out_.Tag("NDTB");
     out_.Tag("VAEn");
     const std::size_t rowCountAt = out_.bytes.size();
@@ -136,13 +140,15 @@ class Maker {
     out_.Tag("VAId");
     out_.N4(r & 0xFFFF);
     out_.Tag("VALb");
-    out_.Text(texts && r % 4 == 0 ? "Row " + std::to_string(r) : "");
+    const bool grown = mix_ == Mix::kGrown;
+    out_.Text(texts && (grown ? r % 3 == 0 : r % 4 == 0) ? "Row " + std::to_string(r) : "");
+    const bool rowTexts = grown && Next() % 10 < 3;
     out_.Tag("VAiU");
     out_.Byte(static_cast<std::uint8_t>(r));
     out_.Tag("VASM");
-    out_.Text(texts && r % 8 == 0 ? "sm" : "");
+    out_.Text(rowTexts || (!grown && texts && r % 8 == 0) ? "sm" : "");
     out_.Tag("VAST");
-    out_.Text(texts && r % 16 == 0 ? "Static text" : "");
+    out_.Text(rowTexts || (!grown && texts && r % 16 == 0) ? "Static text" : "");
     out_.Tag("VAIC");
     out_.Text("");
     out_.Tag("VASC");
@@ -178,6 +184,7 @@ class Maker {
         return MidText(x);
       case Mix::kPresent:
       case Mix::kSmallRows:
+      case Mix::kGrown:
         break;
     }
     switch (x % 8) {

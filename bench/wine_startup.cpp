@@ -1,4 +1,4 @@
-// wine_startup WINDOWS_BUILD [RUNS] [--openbox]: the time from starting tarvikman.exe under Wine to its
+// wine_startup WINDOWS_BUILD [RUNS] [--openbox] [--cars N,M,...]: the time from starting tarvikman.exe under Wine to its
 // main window on screen, beside the same time for a bare Win32 window program of the same
 // size built the same way (WINDOWS_BUILD/bench/bare_window.exe), in the same run, on a
 // private X server, in the Windows build's Wine prefix. "On screen" is the moment the X
@@ -11,6 +11,10 @@
 //   build/bench/wine_startup build-windows-x64 30 --openbox
 // TARVIK_EARLIER_TARVIKMAN_EXE=PATH also times another build of tarvikman.exe in the same
 // turns, to hold a change against the program before it.
+// With --cars, the program is timed against its floor (WINDOWS_BUILD/bench/floor_window.exe,
+// bench/floor_window_win32.cpp: splash, car files, list and main window with the system
+// alone) at each of those collection sizes, the two taking turns at going first, with the
+// time to each one's splash on screen beside.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -102,14 +106,17 @@ struct PrefixUp {
 // Starts program under Wine in folder and returns the seconds until a window named `name`
 // and 544 pixels wide is mapped (the main window's client area is 544 x 443 and grows with
 // the caption's height; the splash shares its name and is 512 wide); then ends the program.
+// With splashName, the seconds until a window of that name 512 pixels wide is mapped go to
+// *splashSeconds (-1 when none is).
 double TimeToWindow(XServer& x, const Wine& wine, const std::string& program, const std::string& folder,
-                    const std::string& name) {
+                    const std::string& name, const std::string& splashName = "", double* splashSeconds = nullptr) {
   while (XPending(x.d)) {
     XEvent e;
     XNextEvent(x.d, &e);
   }
   auto start = Clock::now();
   pid_t pid = wine.Spawn({"wine", program}, folder);
+  if (splashSeconds) *splashSeconds = -1;
   double seconds = -1;
   auto deadline = start + std::chrono::seconds(60);
   while (seconds < 0 && Clock::now() < deadline) {
@@ -119,6 +126,9 @@ double TimeToWindow(XServer& x, const Wine& wine, const std::string& program, co
     XNextEvent(x.d, &e);
     if (e.type != MapNotify) continue;
     auto mapped = Clock::now();
+    if (splashSeconds && *splashSeconds < 0 && tarvik::bench::HasWindowNamed(x.d, e.xmap.window, splashName, 2, 512)) {
+      *splashSeconds = std::chrono::duration<double>(mapped - start).count();
+    }
     // Without a window manager the program's window itself is mapped on the root; with one,
     // the frame holding it, once the window is mapped in it.
     if (tarvik::bench::HasWindowNamed(x.d, e.xmap.window, name, 2, 544)) seconds = std::chrono::duration<double>(mapped - start).count();
@@ -142,21 +152,75 @@ std::string DemoFolder(const fs::path& under, const std::string& name, int cars)
   return p.string();
 }
 
+// --cars: the program against the floor at each size, runs rounds, the two taking turns at
+// going first; the medians of the time to the main window and to the splash.
+void TimeSizes(XServer& x, const Wine& wine, const std::string& tool, const std::string& floor, const fs::path& games,
+               const std::vector<int>& sizes, int runs) {
+  struct Figures {
+    std::vector<double> floor, tool, floorSplash, toolSplash;
+  };
+  std::vector<Figures> figures(sizes.size());
+  std::vector<std::string> folders;
+  for (int cars : sizes) folders.push_back(DemoFolder(games, "cars" + std::to_string(cars), cars));
+  for (const std::string& folder : folders) {  // each once first: Wine's and the game's files into the cache
+    TimeToWindow(x, wine, floor, folder, "Floor Win32 window");
+    TimeToWindow(x, wine, tool, folder, "Tarvik Manager");
+  }
+  for (int r = 0; r < runs; ++r) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      Figures& f = figures[i];
+      double splash = -1;
+      for (int turn = 0; turn < 2; ++turn) {
+        if ((turn == 0) == (r % 2 == 0)) {
+          f.floor.push_back(TimeToWindow(x, wine, floor, folders[i], "Floor Win32 window", "Floor Win32 splash", &splash));
+          f.floorSplash.push_back(splash);
+        } else {
+          f.tool.push_back(TimeToWindow(x, wine, tool, folders[i], "Tarvik Manager", "Tarvik Manager", &splash));
+          f.toolSplash.push_back(splash);
+        }
+      }
+    }
+  }
+  std::printf("median start to main window under Wine (and to the splash), %d runs each:\n", runs);
+  std::printf("  %6s %9s %9s %6s %7s %14s\n", "cars", "floor ms", "tool ms", "ratio", "<=1.25", "splash ms f/t");
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const Figures& f = figures[i];
+    const double a = Median(f.floor) * 1000, b = Median(f.tool) * 1000;
+    char splash[32];
+    auto seen = [](std::vector<double> v) {  // the runs that saw a splash
+      std::erase_if(v, [](double s) { return s < 0; });
+      return v.empty() ? std::string("-") : std::to_string(static_cast<int>(Median(v) * 1000 + 0.5));
+    };
+    std::snprintf(splash, sizeof splash, "%s/%s", seen(f.floorSplash).c_str(), seen(f.toolSplash).c_str());
+    std::printf("  %6d %9.1f %9.1f %6.2f %7s %14s\n", sizes[i], a, b, b / a, b / a <= 1.25 ? "met" : "over", splash);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool openbox = std::erase(args, "--openbox") > 0;
+  std::vector<int> sizes;
+  if (auto c = std::find(args.begin(), args.end(), "--cars"); c != args.end() && c + 1 != args.end()) {
+    for (std::string list = *(c + 1); !list.empty();) {
+      sizes.push_back(std::stoi(list));
+      const std::size_t comma = list.find(',');
+      list = comma == std::string::npos ? "" : list.substr(comma + 1);
+    }
+    args.erase(c, c + 2);
+  }
   if (args.empty() || args.size() > 2) {
-    std::fprintf(stderr, "usage: wine_startup WINDOWS_BUILD [RUNS] [--openbox]\n");
+    std::fprintf(stderr, "usage: wine_startup WINDOWS_BUILD [RUNS] [--openbox] [--cars N,M,...]\n");
     return 2;
   }
   const fs::path build = fs::absolute(args[0]);
   const int runs = args.size() == 2 ? std::atoi(args[1].c_str()) : 30;
   const std::string tool = (build / "tarvikman.exe").string(), bare = (build / "bench/bare_window.exe").string();
+  const std::string floor = sizes.empty() ? "" : (build / "bench/floor_window.exe").string();
   const char* earlierVar = std::getenv("TARVIK_EARLIER_TARVIKMAN_EXE");
   const std::string earlier = earlierVar && *earlierVar ? fs::absolute(earlierVar).string() : "";
-  for (const std::string& p : {tool, bare, earlier}) {
+  for (const std::string& p : {tool, bare, earlier, floor}) {
     if (p.empty()) continue;
     if (!fs::exists(p)) {
       std::fprintf(stderr, "wine_startup: %s is not built\n", p.c_str());
@@ -174,6 +238,16 @@ int main(int argc, char** argv) {
     // The prefix is made if need be, its server kept up while the programs start, and each
     // program runs once before the timing (Wine's own files then come from the page cache).
     PrefixUp up(wine);
+    if (!sizes.empty()) {
+      std::printf("%s, %s\n", build.c_str(), openbox ? "openbox" : "no window manager");
+      TimeSizes(x, wine, tool, floor, games, sizes, runs);
+      fs::remove_all(games);
+      if (wm > 0) {
+        ::kill(wm, SIGTERM);
+        ::waitpid(wm, nullptr, 0);
+      }
+      return 0;
+    }
     TimeToWindow(x, wine, bare, empty, "Bare Win32 window");
     TimeToWindow(x, wine, tool, full, "Tarvik Manager");
     if (!earlier.empty()) TimeToWindow(x, wine, earlier, full, "Tarvik Manager");
