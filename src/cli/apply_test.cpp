@@ -32,10 +32,8 @@ using Bytes = std::vector<std::uint8_t>;
 // The whole file; one that cannot be read fails the test, named, rather than reading as empty.
 Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
-void Spit(const stdfs::path& p, const Bytes& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+// Writes the file whole, or throws: a test must not go on with a fixture that isn't there.
+void Spit(const stdfs::path& p, const Bytes& bytes) { tarvik::testing::WriteFileBytes(p, bytes); }
 
 // Replaces the first occurrence of `from` in the file's bytes with `to`.
 void Patch(const stdfs::path& p, const Bytes& from, const Bytes& to) {

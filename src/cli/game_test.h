@@ -30,12 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
 // Writes the file whole, or throws: a test must not go on with a fixture that isn't there.
-inline void Spit(const stdfs::path& p, const Bytes& bytes) {
-  std::ofstream file(p, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) throw std::runtime_error("could not write the test's file " + p.string());
-}
+inline void Spit(const stdfs::path& p, const Bytes& bytes) { tarvik::testing::WriteFileBytes(p, bytes); }
 
 inline void SpitText(const stdfs::path& p, const std::string& text) { Spit(p, Bytes(text.begin(), text.end())); }
 

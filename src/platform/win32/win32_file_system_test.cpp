@@ -27,10 +27,10 @@ using Bytes = std::vector<std::uint8_t>;
 // The whole file; one that cannot be read fails the test, named, rather than reading as empty.
 Bytes Slurp(const stdfs::path& p) { return tarvik::testing::ReadFileBytes(p); }
 
+// The file whole, its folders made first; a write that fails throws.
 void Spit(const stdfs::path& p, const Bytes& bytes) {
   stdfs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+  tarvik::testing::WriteFileBytes(p, bytes);
 }
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
