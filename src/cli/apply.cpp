@@ -134,7 +134,8 @@ int Apply(FileSystem& fs, const ApplyRequest& request, const std::string* setNam
   if (pickCars) {
     std::vector<std::string> folders;
     for (std::int32_t car = 1; car <= cars.AddonCarCount; ++car) folders.push_back(cars.AddonCars[car].FolderName);
-    std::vector<std::string> named = request.cars;
+    // A full name typed for a folder listed by its short name is that folder's name by now.
+    std::vector<std::string> named = NamesOfCarFolders(fs, gameDir, folders, request.cars);
     if (set) {
       // The set's cars that are installed; the others are named and left out.
       named.clear();
