@@ -7,6 +7,8 @@
 #include <future>
 
 #include "ui/fltk/fltk_peer.h"
+#include "ui/fltk/picture_data.h"
+#include "ui/picture.h"
 #include "ui/scale.h"
 
 namespace tarvik::ui {
@@ -148,6 +150,38 @@ void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
     fl_xyline(x, y + h - 1, x + w - 1);
     fl_yxline(x + w - 1, y, y + h - 1);
   }
+}
+
+int FltkCanvas::Line() const { return Scale(); }
+
+void FltkCanvas::Fill(int x, int y, int w, int h, Color color) {
+  fl_color(ToFl(color));
+  fl_rectf(x, y, w, h);
+}
+
+void FltkCanvas::Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
+  DrawFrame(x, y, w, h, topLeft, bottomRight);
+}
+
+void FltkCanvas::FocusRect(int x, int y, int w, int h, Color ink, Color) {
+  fl_color(ToFl(ink));
+  fl_line_style(FL_DOT, Scale() == 1 ? 0 : Scale());  // the thin line's dots at scale 1
+  fl_rect(x, y, w, h);
+  fl_line_style(0);
+}
+
+void FltkCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) {
+  CurrentDriver().UseFont(false);
+  const int baseline =
+      place == TextPlace::kTop ? y + fl_height() - fl_descent() : y + h - fl_descent() - (h - fl_height()) / 2;
+  if (clip) fl_push_clip(x, baseline - fl_height(), w, 2 * fl_height());
+  fl_color(ToFl(color));
+  fl_draw(text.c_str(), static_cast<int>(text.size()), x, baseline);
+  if (clip) fl_pop_clip();
+}
+
+void FltkCanvas::DrawPicture(const Picture& picture, int x, int y) {
+  if (!picture.Empty()) DrawnImage(*picture.Data()).draw(x, y);
 }
 
 }  // namespace tarvik::ui

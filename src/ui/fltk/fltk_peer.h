@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/canvas.h"
 #include "ui/control.h"
 #include "ui/fltk/fltk_driver.h"
 #include "ui/guarded.h"
@@ -39,5 +40,16 @@ struct NoCurrentGroup {
 
 // The classic three-dimensional frame lines, one pixel of the layout thick.
 void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight);
+
+// The canvas over the toolkit's current drawing, inside a widget's draw().
+class FltkCanvas : public Canvas {
+ public:
+  int Line() const override;
+  void Fill(int x, int y, int w, int h, Color color) override;
+  void Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) override;
+  void FocusRect(int x, int y, int w, int h, Color ink, Color paper) override;
+  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) override;
+  void DrawPicture(const Picture& picture, int x, int y) override;
+};
 
 }  // namespace tarvik::ui

@@ -1,0 +1,37 @@
+#pragma once
+// How the controls the layer draws itself look: a button's face, a panel's bevels, a check
+// list item. Each is composed from the canvas's primitives, for every backend alike; the
+// backend hands over its canvas, the control's place in pixels and the state only it knows
+// (pressed, focused).
+
+#include "ui/canvas.h"
+
+namespace tarvik::ui {
+
+class Button;
+class CheckListBox;
+class Panel;
+
+struct ButtonState {
+  bool down = false;     // pressed
+  bool focused = false;  // has the keyboard
+  bool enabled = true;
+};
+
+// The classic button: raised twice, one shadow line when pressed, a black outline and a
+// dotted rectangle 4 pixels of the layout inside while it has the keyboard; the picture and
+// caption where LayOutButton puts them.
+void PaintButton(Canvas& canvas, const Button& button, int x, int y, int w, int h, ButtonState state);
+
+// The panel's face and its outer and inner bevels, the outer one at the edge.
+void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h);
+
+// The three-dimensional tick box, CheckListBox::kTickBox pixels of the layout square.
+void PaintTickBox(Canvas& canvas, int x, int y, bool checked, bool enabled);
+
+// Item index of the list in the row at x, y of w x h: its tick box, its text cut as
+// LayOutItemText says, and the highlight and the focus rectangle when it is the current one.
+void PaintCheckListItem(Canvas& canvas, const CheckListBox& list, int index, int x, int y, int w, int h,
+                        bool listFocused);
+
+}  // namespace tarvik::ui
