@@ -9,6 +9,7 @@
 
 #include "platform/win32/ansi_names.h"
 #include "ui/form.h"
+#include "ui/paint.h"
 #include "ui/widgets.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_picture.h"
@@ -120,19 +121,11 @@ void PaintContainer(HWND hwnd, Peer& peer) {
   HGDIOBJ old = SelectObject(dc, bitmap);
   SetViewportOrgEx(dc, -part.left, -part.top, nullptr);
   IntersectClipRect(dc, part.left, part.top, part.left + partW, part.top + partH);
-  FillSolid(dc, 0, 0, w, h, peer.color);
   if (peer.kind == PeerKind::kPanel) {
-    auto* panel = static_cast<Panel*>(peer.owner);
-    int X = 0, Y = 0, W = w, H = h;
-    for (Bevel3D b : {panel->Outer(), panel->Inner()}) {
-      if (b == Bevel3D::bvNone) continue;
-      if (b == Bevel3D::bvLowered) {
-        DrawFrame(dc, X, Y, W, H, clBtnShadow, clBtnHighlight);
-      } else {
-        DrawFrame(dc, X, Y, W, H, clBtnHighlight, clBtnShadow);
-      }
-      ++X, ++Y, W -= 2, H -= 2;
-    }
+    DcCanvas canvas(dc);
+    PaintPanel(canvas, *static_cast<Panel*>(peer.owner), 0, 0, w, h);
+  } else {
+    FillSolid(dc, 0, 0, w, h, peer.color);
   }
   for (Peer* c : peer.children) {
     if (!c->Windowed() && c->visible) PaintWindowless(dc, *c);
@@ -257,6 +250,40 @@ void DrawLines(HDC dc, const std::vector<std::string>& lines, int x, int y) {
     ExtTextOutW(dc, x, y, 0, nullptr, w.c_str(), static_cast<UINT>(w.size()), advances.data());
     y += kLineHeight;
   }
+}
+
+void DcCanvas::Fill(int x, int y, int w, int h, Color color) { FillSolid(dc_, x, y, w, h, color); }
+
+void DcCanvas::Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
+  DrawFrame(dc_, x, y, w, h, topLeft, bottomRight);
+}
+
+void DcCanvas::FocusRect(int x, int y, int w, int h, Color, Color paper) {
+  // The system inverts the dots of its pattern, whose colours are the text's and the
+  // background's: the window text's over the paper, as its own controls set them.
+  RECT r{x, y, x + w, y + h};
+  SetTextColor(dc_, ToColorRef(clWindowText));
+  SetBkColor(dc_, ToColorRef(paper));
+  DrawFocusRect(dc_, &r);
+}
+
+void DcCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) {
+  SelectObject(dc_, LayoutFont(false));
+  SetBkMode(dc_, TRANSPARENT);
+  SetTextColor(dc_, ToColorRef(color));
+  const int top = place == TextPlace::kTop ? y : y + (h - kLineHeight) / 2;
+  if (!clip) {
+    DrawLines(dc_, {text}, x, top);
+    return;
+  }
+  const int saved = SaveDC(dc_);
+  IntersectClipRect(dc_, x, y, x + w, y + h);
+  DrawLines(dc_, {text}, x, top);
+  RestoreDC(dc_, saved);
+}
+
+void DcCanvas::DrawPicture(const Picture& picture, int x, int y) {
+  if (!picture.Empty()) ::tarvik::ui::DrawPicture(dc_, picture, x, y);
 }
 
 void PaintWindowless(HDC dc, Peer& peer) {
