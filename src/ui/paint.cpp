@@ -45,11 +45,16 @@ void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h) 
   }
 }
 
+void PaintSunkenEdge(Canvas& canvas, int x, int y, int w, int h) {
+  const int one = canvas.Line();
+  canvas.Frame(x, y, w, h, clBtnShadow, clBtnHighlight);
+  canvas.Frame(x + one, y + one, w - 2 * one, h - 2 * one, cl3DDkShadow, clBtnFace);
+}
+
 void PaintTickBox(Canvas& canvas, int x, int y, bool checked, bool enabled) {
-  // Sunken twice, white inside (the face colour when it can't be ticked).
+  // Sunken, white inside (the face colour when it can't be ticked).
   const int one = canvas.Line(), box = CheckListBox::kTickBox * one;
-  canvas.Frame(x, y, box, box, clBtnShadow, clBtnHighlight);
-  canvas.Frame(x + one, y + one, box - 2 * one, box - 2 * one, cl3DDkShadow, clBtnFace);
+  PaintSunkenEdge(canvas, x, y, box, box);
   canvas.Fill(x + 2 * one, y + 2 * one, box - 4 * one, box - 4 * one, enabled ? clWindow : clBtnFace);
   if (!checked) return;
   // A tick 7 pixels of the layout wide and 3 thick: from (3,5) down to (5,7), up to (9,3).

@@ -26,6 +26,9 @@ void PaintButton(Canvas& canvas, const Button& button, int x, int y, int w, int 
 // The panel's face and its outer and inner bevels, the outer one at the edge.
 void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h);
 
+// The sunken edge, two lines of the layout wide, round a list's client area and a tick box.
+void PaintSunkenEdge(Canvas& canvas, int x, int y, int w, int h);
+
 // The three-dimensional tick box, CheckListBox::kTickBox pixels of the layout square.
 void PaintTickBox(Canvas& canvas, int x, int y, bool checked, bool enabled);
 

@@ -185,17 +185,13 @@ void CheckListPeer::Layout() {
 void CheckListPeer::Draw() {
   Fl_Widget* w = widget;
   int X = w->x(), Y = w->y(), W = w->w(), H = w->h();
-  // The sunken client edge.
-  const int one = Scaled(1);
-  DrawFrame(X, Y, W, H, clBtnShadow, clBtnHighlight);
-  DrawFrame(X + one, Y + one, W - 2 * one, H - 2 * one, cl3DDkShadow, clBtnFace);
+  FltkCanvas canvas;
+  PaintSunkenEdge(canvas, X, Y, W, H);  // the client edge the system gives a list box
   int innerX = X + Edge(), innerY = Y + Edge();
   int innerW = W - 2 * Edge() - (scroll->visible() ? ScrollWidth() : 0);
   int innerH = H - 2 * Edge();
   fl_push_clip(innerX, innerY, innerW, innerH);
-  fl_color(ToFl(clWindow));
-  fl_rectf(innerX, innerY, innerW, innerH);
-  FltkCanvas canvas;
+  canvas.Fill(innerX, innerY, innerW, innerH, clWindow);  // below the last item too
   const int ih = Scaled(owner->ItemHeight());
   const bool focused = Fl::focus() == w;
   for (int i = top, row = 0; i < owner->Count() && row * ih < innerH; ++i, ++row) {
