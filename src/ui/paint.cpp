@@ -1,5 +1,7 @@
 #include "ui/paint.h"
 
+#include <algorithm>
+
 #include "ui/driver.h"
 #include "ui/layout.h"
 #include "ui/scale.h"
@@ -43,6 +45,13 @@ void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h) 
     }
     x += one, y += one, w -= 2 * one, h -= 2 * one;
   }
+}
+
+void PaintBevel(Canvas& canvas, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const int one = canvas.Line();
+  canvas.Fill(x, y, w, std::min(one, h), clBtnShadow);
+  if (h > one) canvas.Fill(x, y + one, w, std::min(one, h - one), clBtnHighlight);
 }
 
 void PaintSunkenEdge(Canvas& canvas, int x, int y, int w, int h) {

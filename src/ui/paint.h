@@ -1,6 +1,6 @@
 #pragma once
-// How the controls the layer draws itself look: a button's face, a panel's bevels, a check
-// list item. Each is composed from the canvas's primitives, for every backend alike; the
+// How the controls the layer draws itself look: a button's face, a panel's bevels, a bevel
+// line, a check list item. Each is composed from the canvas's primitives, for every backend alike; the
 // backend hands over its canvas, the control's place in pixels and the state only it knows
 // (pressed, focused).
 
@@ -25,6 +25,9 @@ void PaintButton(Canvas& canvas, const Button& button, int x, int y, int w, int 
 
 // The panel's face and its outer and inner bevels, the outer one at the edge.
 void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h);
+
+// The bevel line: a shadow line over a light one, each a line of the layout high.
+void PaintBevel(Canvas& canvas, int x, int y, int w, int h);
 
 // The sunken edge, two lines of the layout wide, round a list's client area and a tick box.
 void PaintSunkenEdge(Canvas& canvas, int x, int y, int w, int h);

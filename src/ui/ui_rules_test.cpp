@@ -157,6 +157,25 @@ TEST_F(UiRulesTest, APanelPaintsItsFaceThenTheOuterBevelThenTheInnerOneInsideIt)
   }
 }
 
+TEST_F(UiRulesTest, ABevelLineIsAShadowLineOverALightOneCutToItsHeight) {
+  struct Case {
+    int line, h;  // pixels of a layout line, the bevel's height
+    std::vector<PaintCall> calls;
+  };
+  const Case cases[] = {
+      {1, 2, {FillCall(5, 7, 40, 1, clBtnShadow), FillCall(5, 8, 40, 1, clBtnHighlight)}},
+      {2, 4, {FillCall(5, 7, 40, 2, clBtnShadow), FillCall(5, 9, 40, 2, clBtnHighlight)}},
+      {2, 3, {FillCall(5, 7, 40, 2, clBtnShadow), FillCall(5, 9, 40, 1, clBtnHighlight)}},
+      {2, 1, {FillCall(5, 7, 40, 1, clBtnShadow)}},
+      {1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    RecordingCanvas canvas(c.line);
+    PaintBevel(canvas, 5, 7, 40, c.h);
+    EXPECT_THAT(canvas.calls, ::testing::ElementsAreArray(c.calls)) << "line " << c.line << ", height " << c.h;
+  }
+}
+
 // ---- The check list ----
 
 TEST_F(UiRulesTest, TheTickBoxIsSunkenTwiceWithASevenPixelTick) {

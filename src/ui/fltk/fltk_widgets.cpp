@@ -4,8 +4,6 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 
-#include <algorithm>
-
 #include "ui/fltk/fltk_peer.h"
 #include "ui/fltk/picture_data.h"
 #include "ui/paint.h"
@@ -207,15 +205,8 @@ class BevelWidget : public Fl_Widget {
     clear_visible_focus();
   }
   void draw() override {
-    if (w() <= 0 || h() <= 0) return;
-    // A shadow line over a light one, each a line of the layout high.
-    const int one = Scaled(1);
-    fl_color(ToFl(clBtnShadow));
-    fl_rectf(x(), y(), w(), std::min(one, h()));
-    if (h() > one) {
-      fl_color(ToFl(clBtnHighlight));
-      fl_rectf(x(), y() + one, w(), std::min(one, h() - one));
-    }
+    FltkCanvas canvas;
+    PaintBevel(canvas, x(), y(), w(), h());
   }
 };
 

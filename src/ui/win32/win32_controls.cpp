@@ -308,10 +308,11 @@ void PaintWindowless(HDC dc, Peer& peer) {
       if (!p.Empty()) DrawPicture(dc, p, x, y);
       break;
     }
-    case PeerKind::kBevel:
-      FillSolid(dc, x, y, w, 1, clBtnShadow);
-      if (h > 1) FillSolid(dc, x, y + 1, w, 1, clBtnHighlight);
+    case PeerKind::kBevel: {
+      DcCanvas canvas(dc);
+      PaintBevel(canvas, x, y, w, h);
       break;
+    }
     default:
       break;
   }
