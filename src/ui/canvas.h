@@ -13,6 +13,13 @@ namespace tarvik::ui {
 
 class Picture;
 
+// The layout's face a text is drawn in.
+struct TextFont {
+  bool bold = false;
+  bool underline = false;  // a link's
+  bool operator==(const TextFont&) const = default;
+};
+
 // Where a line of text stands in the height of its box.
 enum class TextPlace {
   kTop,     // its line's top at the box's top
@@ -31,9 +38,10 @@ class Canvas {
   // The dotted rectangle round what has the keyboard, drawn as the platform draws it; ink is
   // the dots' colour and paper what they are drawn over.
   virtual void FocusRect(int x, int y, int w, int h, Color ink, Color paper) = 0;
-  // One line of text in the layout's plain font from the box's left edge, placed in its
-  // height; with clip it is cut at the box's right edge, else it runs on past it.
-  virtual void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) = 0;
+  // One line of text in the layout's font from the box's left edge, placed in its height;
+  // with clip it is cut at the box's right edge, else it runs on past it.
+  virtual void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+                    TextFont font) = 0;
   // The picture at its own size, its top-left corner at x, y.
   virtual void DrawPicture(const Picture& picture, int x, int y) = 0;
 };

@@ -26,10 +26,21 @@ void PaintButton(Canvas& canvas, const Button& button, int x, int y, int w, int 
   const ButtonFace face = LayOutButton(button, x, y, w, h, state.down);
   if (!button.Glyph().Empty()) canvas.DrawPicture(button.Glyph(), face.glyphLeft, face.glyphTop);
   canvas.Text(face.textLeft, face.textTop, x + w - face.textLeft, Scaled(kLineHeight), face.text,
-              state.enabled ? clWindowText : clBtnShadow, TextPlace::kTop, false);
+              state.enabled ? clWindowText : clBtnShadow, TextPlace::kTop, false, {});
   if (state.focused) {
     const int inset = 4 * one;
     canvas.FocusRect(x + inset, y + inset, w - 2 * inset, h - 2 * inset, clWindowText, clBtnFace);
+  }
+}
+
+void PaintLabel(Canvas& canvas, const Label& label, int x, int y, int w, int h) {
+  if (!label.Transparent()) canvas.Fill(x, y, w, h, label.Background());
+  CurrentDriver().UseFont(label.Bold());
+  const int line = Scaled(kLineHeight);
+  int top = y;
+  for (const std::string& text : TextLines(label.ShownCaption(), label.WordWrap() ? w : 0)) {
+    canvas.Text(x, top, w, line, text, label.FontColor(), TextPlace::kTop, false, {label.Bold(), label.IsLinkStyle()});
+    top += line;
   }
 }
 
@@ -92,10 +103,10 @@ void PaintCheckListItem(Canvas& canvas, const CheckListBox& list, int index, int
   const int left = textX + 2 * one, width = textW - 4 * one;
   const ItemText laid = LayOutItemText(list.DisplayText(index), width);
   if (laid.headWidth < 0) {
-    canvas.Text(left, y, width, h, laid.head, color, TextPlace::kMiddle, false);
+    canvas.Text(left, y, width, h, laid.head, color, TextPlace::kMiddle, false, {});
   } else {
-    canvas.Text(left, y, laid.headWidth, h, laid.head, color, TextPlace::kMiddle, true);
-    if (!laid.tail.empty()) canvas.Text(left + laid.tailLeft, y, width - laid.tailLeft, h, laid.tail, color, TextPlace::kMiddle, false);
+    canvas.Text(left, y, laid.headWidth, h, laid.head, color, TextPlace::kMiddle, true, {});
+    if (!laid.tail.empty()) canvas.Text(left + laid.tailLeft, y, width - laid.tailLeft, h, laid.tail, color, TextPlace::kMiddle, false, {});
   }
   if (current && listFocused) canvas.FocusRect(textX, y, textW, h, clHighlightText, clHighlight);
 }

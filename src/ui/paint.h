@@ -9,6 +9,7 @@
 namespace tarvik::ui {
 
 class Button;
+class Label;
 class CheckListBox;
 class Panel;
 
@@ -25,6 +26,10 @@ void PaintButton(Canvas& canvas, const Button& button, int x, int y, int w, int 
 
 // The panel's face and its outer and inner bevels, the outer one at the edge.
 void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h);
+
+// The label's background (unless it is transparent) and its text, wrapped when it wraps,
+// one line per line of the layout; a link's underlined.
+void PaintLabel(Canvas& canvas, const Label& label, int x, int y, int w, int h);
 
 // The bevel line: a shadow line over a light one, each a line of the layout high.
 void PaintBevel(Canvas& canvas, int x, int y, int w, int h);

@@ -62,7 +62,8 @@ std::ostream& operator<<(std::ostream& os, const PaintCall& call) {
   os << call.op << " " << call.x << "," << call.y << " " << call.w << "x" << call.h << " " << Hex(call.a);
   if (call.op == "frame" || call.op == "focus") os << "/" << Hex(call.b);
   if (call.op == "text") {
-    os << " \"" << call.text << "\"" << (call.place == TextPlace::kMiddle ? " middle" : " top") << (call.clip ? " clip" : "");
+    os << " \"" << call.text << "\"" << (call.place == TextPlace::kMiddle ? " middle" : " top") << (call.clip ? " clip" : "")
+       << (call.font.bold ? " bold" : "") << (call.font.underline ? " underlined" : "");
   }
   return os;
 }
@@ -94,9 +95,10 @@ PaintCall FocusCall(int x, int y, int w, int h, Color ink, Color paper) {
   return call;
 }
 
-PaintCall TextCall(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) {
+PaintCall TextCall(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+                   TextFont font) {
   PaintCall call = Call("text", x, y, w, h);
-  call.a = color, call.text = text, call.place = place, call.clip = clip;
+  call.a = color, call.text = text, call.place = place, call.clip = clip, call.font = font;
   return call;
 }
 
@@ -112,8 +114,9 @@ void RecordingCanvas::FocusRect(int x, int y, int w, int h, Color ink, Color pap
   calls.push_back(FocusCall(x, y, w, h, ink, paper));
 }
 
-void RecordingCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) {
-  calls.push_back(TextCall(x, y, w, h, text, color, place, clip));
+void RecordingCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+                           TextFont font) {
+  calls.push_back(TextCall(x, y, w, h, text, color, place, clip, font));
 }
 
 void RecordingCanvas::DrawPicture(const Picture& picture, int x, int y) {

@@ -21,13 +21,15 @@ struct PaintCall {
   std::string text;  // a text's
   TextPlace place = TextPlace::kTop;
   bool clip = false;
+  TextFont font;
   bool operator==(const PaintCall&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const PaintCall& call);
 PaintCall FillCall(int x, int y, int w, int h, Color color);
 PaintCall FrameCall(int x, int y, int w, int h, Color topLeft, Color bottomRight);
 PaintCall FocusCall(int x, int y, int w, int h, Color ink, Color paper);
-PaintCall TextCall(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip = false);
+PaintCall TextCall(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip = false,
+                   TextFont font = {});
 PaintCall PictureCall(int x, int y, int w, int h);
 
 class RecordingCanvas : public Canvas {
@@ -37,7 +39,8 @@ class RecordingCanvas : public Canvas {
   void Fill(int x, int y, int w, int h, Color color) override;
   void Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) override;
   void FocusRect(int x, int y, int w, int h, Color ink, Color paper) override;
-  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) override;
+  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+            TextFont font) override;
   void DrawPicture(const Picture& picture, int x, int y) override;
 
   std::vector<PaintCall> calls;

@@ -176,6 +176,32 @@ TEST_F(UiRulesTest, ABevelLineIsAShadowLineOverALightOneCutToItsHeight) {
   }
 }
 
+TEST_F(UiRulesTest, ALabelPaintsItsBackgroundThenOneTextCallALineInItsFont) {
+  Label label(form, "L");
+  label.SetWordWrap(true);
+  label.SetBounds(4, 6, 60, 40);
+  label.SetCaption("Grey: never registered");  // 22 letters, 132 pixels: wraps at 60
+  label.SetColor(clWhite);
+  label.SetBold(true);
+  RecordingCanvas canvas;
+  PaintLabel(canvas, label, 4, 6, 60, 40);
+  const TextFont bold{true, false};
+  EXPECT_THAT(canvas.calls, ::testing::ElementsAre(FillCall(4, 6, 60, 40, clWhite),
+                                                   TextCall(4, 6, 60, 13, "Grey:", clWindowText, kTop, false, bold),
+                                                   TextCall(4, 19, 60, 13, "never", clWindowText, kTop, false, bold),
+                                                   TextCall(4, 32, 60, 13, "registered", clWindowText, kTop, false, bold)));
+
+  // A transparent link: no background, underlined navy text.
+  Label link(form, "Link");
+  link.SetCaption("tarvik.example");
+  link.SetLinkStyle();
+  link.SetTransparent(true);
+  RecordingCanvas linked;
+  PaintLabel(linked, link, 0, 0, link.Width(), link.Height());
+  EXPECT_THAT(linked.calls, ::testing::ElementsAre(TextCall(0, 0, link.Width(), 13, "tarvik.example", clNavy, kTop, false,
+                                                            TextFont{false, true})));
+}
+
 // ---- The check list ----
 
 TEST_F(UiRulesTest, TheTickBoxIsSunkenTwiceWithASevenPixelTick) {

@@ -30,8 +30,6 @@ inline Fl_Color ToFl(Color c) { return fl_rgb_color(c.r, c.g, c.b); }
 void RegisterFonts();
 // Starts reading the system's font configuration in the background; the first UseFont waits.
 void StartLoadingFonts();
-// Draws lines of text from the top-left corner x, y, one per kLineHeight of the layout.
-void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underline);
 
 // Widgets are created outside any group and added where they belong.
 struct NoCurrentGroup {
@@ -48,7 +46,8 @@ class FltkCanvas : public Canvas {
   void Fill(int x, int y, int w, int h, Color color) override;
   void Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) override;
   void FocusRect(int x, int y, int w, int h, Color ink, Color paper) override;
-  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) override;
+  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+            TextFont font) override;
   void DrawPicture(const Picture& picture, int x, int y) override;
 };
 

@@ -24,14 +24,9 @@ class LabelWidget : public Fl_Widget {
   }
 
   void draw() override {
-    if (!owner_->Transparent()) {
-      fl_color(color());
-      fl_rectf(x(), y(), w(), h());
-    }
     fl_push_clip(x(), y(), w(), h());
-    CurrentDriver().UseFont(owner_->Bold());
-    fl_color(ToFl(owner_->FontColor()));
-    DrawLines(TextLines(owner_->ShownCaption(), owner_->WordWrap() ? w() : 0), x(), y(), owner_->IsLinkStyle());
+    FltkCanvas canvas;
+    PaintLabel(canvas, *owner_, x(), y(), w(), h());
     fl_pop_clip();
   }
 

@@ -267,8 +267,10 @@ void DcCanvas::FocusRect(int x, int y, int w, int h, Color, Color paper) {
   DrawFocusRect(dc_, &r);
 }
 
-void DcCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) {
-  SelectObject(dc_, LayoutFont(false));
+void DcCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+                    TextFont font) {
+  CurrentDriver().UseFont(font.bold);
+  SelectObject(dc_, LayoutFont(font.bold, font.underline));
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, ToColorRef(color));
   const int top = place == TextPlace::kTop ? y : y + (h - kLineHeight) / 2;
@@ -294,13 +296,8 @@ void PaintWindowless(HDC dc, Peer& peer) {
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   switch (peer.kind) {
     case PeerKind::kLabel: {
-      auto* label = static_cast<Label*>(peer.owner);
-      if (!label->Transparent()) FillSolid(dc, x, y, w, h, peer.color);
-      CurrentDriver().UseFont(label->Bold());
-      SelectObject(dc, LayoutFont(label->Bold(), label->IsLinkStyle()));
-      SetTextColor(dc, ToColorRef(label->FontColor()));
-      SetBkMode(dc, TRANSPARENT);
-      DrawLines(dc, TextLines(label->ShownCaption(), label->WordWrap() ? w : 0), x, y);
+      DcCanvas canvas(dc);
+      PaintLabel(canvas, *static_cast<Label*>(peer.owner), x, y, w, h);
       break;
     }
     case PeerKind::kImage: {

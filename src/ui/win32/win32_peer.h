@@ -77,7 +77,8 @@ class DcCanvas : public Canvas {
   void Fill(int x, int y, int w, int h, Color color) override;
   void Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) override;
   void FocusRect(int x, int y, int w, int h, Color ink, Color paper) override;
-  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip) override;
+  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+            TextFont font) override;
   void DrawPicture(const Picture& picture, int x, int y) override;
 
  private:
