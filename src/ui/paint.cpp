@@ -44,6 +44,10 @@ void PaintLabel(Canvas& canvas, const Label& label, int x, int y, int w, int h) 
   }
 }
 
+void PaintImage(Canvas& canvas, const Image& image, int x, int y) {
+  if (!image.GetPicture().Empty()) canvas.DrawPicture(image.GetPicture(), x, y);
+}
+
 void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h) {
   const int one = canvas.Line();
   canvas.Fill(x, y, w, h, clBtnFace);

@@ -1,6 +1,6 @@
 #pragma once
-// How the controls the layer draws itself look: a button's face, a panel's bevels, a bevel
-// line, a check list item. Each is composed from the canvas's primitives, for every backend alike; the
+// How the controls the layer draws itself look: a button's face, a panel's bevels, a label,
+// an image, a bevel line, a check list item. Each is composed from the canvas's primitives, for every backend alike; the
 // backend hands over its canvas, the control's place in pixels and the state only it knows
 // (pressed, focused).
 
@@ -11,6 +11,7 @@ namespace tarvik::ui {
 class Button;
 class Label;
 class CheckListBox;
+class Image;
 class Panel;
 
 struct ButtonState {
@@ -30,6 +31,9 @@ void PaintPanel(Canvas& canvas, const Panel& panel, int x, int y, int w, int h);
 // The label's background (unless it is transparent) and its text, wrapped when it wraps,
 // one line per line of the layout; a link's underlined.
 void PaintLabel(Canvas& canvas, const Label& label, int x, int y, int w, int h);
+
+// The image's picture at its top-left corner; what it doesn't cover stays as painted below.
+void PaintImage(Canvas& canvas, const Image& image, int x, int y);
 
 // The bevel line: a shadow line over a light one, each a line of the layout high.
 void PaintBevel(Canvas& canvas, int x, int y, int w, int h);

@@ -5,7 +5,6 @@
 #include <FL/Fl_Window.H>
 
 #include "ui/fltk/fltk_peer.h"
-#include "ui/fltk/picture_data.h"
 #include "ui/paint.h"
 #include "ui/scale.h"
 #include "ui/widgets.h"
@@ -163,10 +162,9 @@ class ImageWidget : public Fl_Widget {
     clear_visible_focus();
   }
   void draw() override {
-    const Picture& p = owner_->GetPicture();
-    if (p.Empty()) return;
     fl_push_clip(x(), y(), w(), h());
-    DrawnImage(*p.Data()).draw(x(), y());
+    FltkCanvas canvas;
+    PaintImage(canvas, *owner_, x(), y());
     fl_pop_clip();
   }
   int handle(int event) override {

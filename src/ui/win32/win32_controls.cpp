@@ -301,8 +301,8 @@ void PaintWindowless(HDC dc, Peer& peer) {
       break;
     }
     case PeerKind::kImage: {
-      const Picture& p = static_cast<Image*>(peer.owner)->GetPicture();
-      if (!p.Empty()) DrawPicture(dc, p, x, y);
+      DcCanvas canvas(dc);
+      PaintImage(canvas, *static_cast<Image*>(peer.owner), x, y);
       break;
     }
     case PeerKind::kBevel: {
