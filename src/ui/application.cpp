@@ -12,7 +12,6 @@
 
 #include "ui/driver.h"
 #include "ui/guarded.h"
-#include "ui/scale.h"
 #include "ui/form.h"
 #include "ui/widgets.h"
 #include "util/errors.h"
@@ -177,18 +176,14 @@ int ButtonDialog(Form* owner, const std::string& title, const std::string& text,
     made.push_back(button);
   }
 
-  // Over the owner when it is on screen, else in the screen's centre.
-  int left, top;
+  // Over the owner when it is on screen, else in the screen's centre, by the forms' one rule.
   if (owner && owner->Showing()) {
-    left = owner->Left() + (owner->Width() - width) / 2;
-    top = owner->Top() + (owner->Height() - height) / 2;
+    box.SetBounds(owner->Left() + (owner->Width() - width) / 2, owner->Top() + (owner->Height() - height) / 2,
+                  width, height);
   } else {
-    int sx, sy, sw, sh;
-    CurrentDriver().ScreenArea(&sx, &sy, &sw, &sh);
-    left = (sx + (sw - Scaled(width)) / 2) / Scale();
-    top = (sy + (sh - Scaled(height)) / 2) / Scale();
+    box.SetPosition(FormPosition::poScreenCenter);
+    box.SetBounds(0, 0, width, height);
   }
-  box.SetBounds(left, top, width, height);
   CurrentDriver().FocusPeer(made[static_cast<std::size_t>(focused)]->GetPeer());
   box.ShowModal();
   return pressed;

@@ -1,10 +1,11 @@
 #pragma once
 // What the neutral widget layer asks of the toolkit behind it. The controls in this folder
 // hold every rule (where a window is centred, what a click or a key does, how a long item
-// text is cut); a backend folder implements this interface and only does the platform's
-// part: make a widget, place it, paint, measure text, wait for events, show a window.
-// Each backend also defines Peer, its side of a control, and CurrentDriver(). Only the
-// layer's own .cpp files include this header.
+// text is cut, what a control looks like); a backend folder implements this interface and
+// only does the platform's part: make a widget, place it, measure text, wait for events,
+// show a window, and draw the canvas's primitives (canvas.h) that paint.cpp composes the
+// controls from. Each backend also defines Peer, its side of a control, and CurrentDriver().
+// Only the layer's own .cpp files include this header.
 
 #include <cstdint>
 #include <functional>

@@ -92,8 +92,10 @@ void Form::Show() {
   if (!placed_) {
     placed_ = true;
     if (position_ == FormPosition::poScreenCenter) {
-      // The whole window, frame and all, in the middle of the first screen (the screen's
-      // pixels; the form keeps its place in the layout's).
+      // The one rule for every window centred on the screen: the whole window, frame and
+      // all, in the middle of the first screen, as the system centres its own dialogs; the
+      // client area alone would sit lower by half the caption. (The screen's pixels; the
+      // form keeps its place in the layout's.)
       int sx, sy, sw, sh, outerW, outerH;
       driver.ScreenArea(&sx, &sy, &sw, &sh);
       driver.OuterSize(*this, &outerW, &outerH);

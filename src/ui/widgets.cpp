@@ -75,6 +75,7 @@ void Label::SetFontColor(Color color) {
 }
 
 void Label::SetColor(Color color) {
+  color_ = color;
   CurrentDriver().SetPeerColor(GetPeer(), color);
   Invalidate();
 }

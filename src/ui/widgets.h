@@ -32,6 +32,7 @@ class Label : public Control {
   void SetBold(bool on);
   void SetFontColor(Color color);
   void SetColor(Color color);
+  Color Background() const { return color_; }
   // Link style: navy, underlined, a hand-shaped mouse pointer.
   void SetLinkStyle();
   bool IsLinkStyle() const { return link_; }
@@ -55,6 +56,7 @@ class Label : public Control {
   bool transparent_ = false;
   bool bold_ = false;
   Color fontColor_ = clWindowText;
+  Color color_ = clBtnFace;
 };
 
 // A push button; with a picture, the picture stands left of the caption.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/fltk/fltk_peer.h"
+#include "ui/paint.h"
 #include "ui/scale.h"
 #include "ui/widgets.h"
 
@@ -19,8 +20,6 @@ namespace {
 // The list's measures in the pixels drawn.
 int Edge() { return Scaled(CheckListBox::kEdge); }  // the sunken client edge
 int ScrollWidth() { return Scaled(16); }
-int Box() { return Scaled(CheckListBox::kTickBox); }
-int CheckWidth() { return Scaled(CheckListBox::kCheckWidth); }
 }  // namespace
 
 struct CheckListPeer : Peer {
@@ -152,40 +151,6 @@ class CheckListWidget : public Fl_Group {
   ~CheckListWidget() override { Fl::remove_timeout(DeliverDrop, this); }
 };
 
-void DrawTickBox(int x, int y, bool checked, bool enabled) {
-  // Sunken twice, white inside (the face colour when it can't be ticked): the classic
-  // three-dimensional tick box.
-  const int one = Scaled(1), box = Box();
-  DrawFrame(x, y, box, box, clBtnShadow, clBtnHighlight);
-  DrawFrame(x + one, y + one, box - 2 * one, box - 2 * one, cl3DDkShadow, clBtnFace);
-  fl_color(enabled ? FL_WHITE : ToFl(clBtnFace));
-  fl_rectf(x + 2 * one, y + 2 * one, box - 4 * one, box - 4 * one);
-  if (!checked) return;
-  fl_color(enabled ? FL_BLACK : ToFl(clBtnShadow));
-  // A tick 7 pixels wide and 3 thick, from (3,5) down to (5,7) and up to (9,3).
-  if (one == 1) {
-    for (int i = 0; i < 3; ++i) {
-      fl_line(x + 3, y + 5 + i, x + 5, y + 7 + i);
-      fl_line(x + 5, y + 7 + i, x + 9, y + 3 + i);
-    }
-    return;
-  }
-  // Larger, the same pixels as blocks: down three, up five, three times.
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 0; k <= 2; ++k) fl_rectf(x + (3 + k) * one, y + (5 + i + k) * one, one, one);
-    for (int k = 1; k <= 4; ++k) fl_rectf(x + (5 + k) * one, y + (7 + i - k) * one, one, one);
-  }
-}
-
-// Draws an item's text in width pixels from x, cut as the list's rule says.
-void DrawItemText(const std::string& text, int x, int baseline, int width) {
-  ItemText laid = LayOutItemText(text, width);
-  if (laid.headWidth >= 0) fl_push_clip(x, baseline - fl_height(), laid.headWidth, 2 * fl_height());
-  fl_draw(laid.head.c_str(), static_cast<int>(laid.head.size()), x, baseline);
-  if (laid.headWidth >= 0) fl_pop_clip();
-  if (!laid.tail.empty()) fl_draw(laid.tail.c_str(), static_cast<int>(laid.tail.size()), x + laid.tailLeft, baseline);
-}
-
 }  // namespace
 
 CheckListPeer::CheckListPeer(CheckListBox* o) : Peer(nullptr), owner(o) {
@@ -220,40 +185,17 @@ void CheckListPeer::Layout() {
 void CheckListPeer::Draw() {
   Fl_Widget* w = widget;
   int X = w->x(), Y = w->y(), W = w->w(), H = w->h();
-  // The sunken client edge.
-  const int one = Scaled(1);
-  DrawFrame(X, Y, W, H, clBtnShadow, clBtnHighlight);
-  DrawFrame(X + one, Y + one, W - 2 * one, H - 2 * one, cl3DDkShadow, clBtnFace);
+  FltkCanvas canvas;
+  PaintSunkenEdge(canvas, X, Y, W, H);  // the client edge the system gives a list box
   int innerX = X + Edge(), innerY = Y + Edge();
   int innerW = W - 2 * Edge() - (scroll->visible() ? ScrollWidth() : 0);
   int innerH = H - 2 * Edge();
   fl_push_clip(innerX, innerY, innerW, innerH);
-  fl_color(ToFl(clWindow));
-  fl_rectf(innerX, innerY, innerW, innerH);
-  CurrentDriver().UseFont(false);
-  int ih = Scaled(owner->ItemHeight());
-  bool focused = Fl::focus() == w;
+  canvas.Fill(innerX, innerY, innerW, innerH, clWindow);  // below the last item too
+  const int ih = Scaled(owner->ItemHeight());
+  const bool focused = Fl::focus() == w;
   for (int i = top, row = 0; i < owner->Count() && row * ih < innerH; ++i, ++row) {
-    int iy = innerY + row * ih;
-    const bool enabled = owner->ItemEnabled(i);
-    DrawTickBox(innerX + one, iy + (ih - Box()) / 2, owner->Checked(i), enabled);
-    int textX = innerX + CheckWidth() + one;
-    int textW = innerW - CheckWidth() - one;
-    bool current = i == owner->ItemIndex();
-    if (current) {
-      fl_color(ToFl(clHighlight));
-      fl_rectf(textX, iy, textW, ih);
-    }
-    // An item that can't be ticked is greyed, and so is one greyed for what it is.
-    fl_color(ToFl(current ? (enabled ? clHighlightText : clBtnFace)
-                          : (!enabled ? clBtnShadow : owner->Greyed(i) ? clGrayText : clWindowText)));
-    DrawItemText(owner->DisplayText(i), textX + 2 * one, iy + ih - fl_descent() - (ih - fl_height()) / 2, textW - 4 * one);
-    if (current && focused) {
-      fl_color(ToFl(clHighlightText));
-      fl_line_style(FL_DOT, one == 1 ? 0 : one);
-      fl_rect(textX, iy, textW, ih);
-      fl_line_style(0);
-    }
+    PaintCheckListItem(canvas, *owner, i, innerX, innerY + row * ih, innerW, ih, focused);
   }
   fl_pop_clip();
 }

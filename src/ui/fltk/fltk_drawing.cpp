@@ -7,6 +7,8 @@
 #include <future>
 
 #include "ui/fltk/fltk_peer.h"
+#include "ui/fltk/picture_data.h"
+#include "ui/picture.h"
 #include "ui/scale.h"
 
 namespace tarvik::ui {
@@ -122,21 +124,6 @@ int FltkDriver::TextWidth(const std::string& text) {
   return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
 }
 
-void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underline) {
-  int baseline = y + fl_height() - fl_descent();
-  for (const std::string& line : lines) {
-    fl_draw(line.c_str(), static_cast<int>(line.size()), x, baseline);
-    if (underline && !line.empty()) {
-      if (Scale() == 1) {
-        fl_xyline(x, baseline + 1, x + CurrentDriver().TextWidth(line) - 1);
-      } else {
-        fl_rectf(x, baseline + Scale(), CurrentDriver().TextWidth(line), Scale());
-      }
-    }
-    baseline += Scaled(kLineHeight);
-  }
-}
-
 void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
   // One line of the layout is Scale() lines of pixels, nested.
   for (int i = 0; i < Scale(); ++i, ++x, ++y, w -= 2, h -= 2) {
@@ -148,6 +135,46 @@ void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
     fl_xyline(x, y + h - 1, x + w - 1);
     fl_yxline(x + w - 1, y, y + h - 1);
   }
+}
+
+int FltkCanvas::Line() const { return Scale(); }
+
+void FltkCanvas::Fill(int x, int y, int w, int h, Color color) {
+  fl_color(ToFl(color));
+  fl_rectf(x, y, w, h);
+}
+
+void FltkCanvas::Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
+  DrawFrame(x, y, w, h, topLeft, bottomRight);
+}
+
+void FltkCanvas::FocusRect(int x, int y, int w, int h, Color ink, Color) {
+  fl_color(ToFl(ink));
+  fl_line_style(FL_DOT, Scale() == 1 ? 0 : Scale());  // the thin line's dots at scale 1
+  fl_rect(x, y, w, h);
+  fl_line_style(0);
+}
+
+void FltkCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+                      TextFont font) {
+  CurrentDriver().UseFont(font.bold);
+  const int baseline =
+      place == TextPlace::kTop ? y + fl_height() - fl_descent() : y + h - fl_descent() - (h - fl_height()) / 2;
+  if (clip) fl_push_clip(x, baseline - fl_height(), w, 2 * fl_height());
+  fl_color(ToFl(color));
+  fl_draw(text.c_str(), static_cast<int>(text.size()), x, baseline);
+  if (font.underline && !text.empty()) {
+    if (Scale() == 1) {
+      fl_xyline(x, baseline + 1, x + CurrentDriver().TextWidth(text) - 1);
+    } else {
+      fl_rectf(x, baseline + Scale(), CurrentDriver().TextWidth(text), Scale());
+    }
+  }
+  if (clip) fl_pop_clip();
+}
+
+void FltkCanvas::DrawPicture(const Picture& picture, int x, int y) {
+  if (!picture.Empty()) DrawnImage(*picture.Data()).draw(x, y);
 }
 
 }  // namespace tarvik::ui

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/canvas.h"
 #include "ui/control.h"
 #include "ui/fltk/fltk_driver.h"
 #include "ui/guarded.h"
@@ -29,8 +30,6 @@ inline Fl_Color ToFl(Color c) { return fl_rgb_color(c.r, c.g, c.b); }
 void RegisterFonts();
 // Starts reading the system's font configuration in the background; the first UseFont waits.
 void StartLoadingFonts();
-// Draws lines of text from the top-left corner x, y, one per kLineHeight of the layout.
-void DrawLines(const std::vector<std::string>& lines, int x, int y, bool underline);
 
 // Widgets are created outside any group and added where they belong.
 struct NoCurrentGroup {
@@ -39,5 +38,17 @@ struct NoCurrentGroup {
 
 // The classic three-dimensional frame lines, one pixel of the layout thick.
 void DrawFrame(int x, int y, int w, int h, Color topLeft, Color bottomRight);
+
+// The canvas over the toolkit's current drawing, inside a widget's draw().
+class FltkCanvas : public Canvas {
+ public:
+  int Line() const override;
+  void Fill(int x, int y, int w, int h, Color color) override;
+  void Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) override;
+  void FocusRect(int x, int y, int w, int h, Color ink, Color paper) override;
+  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+            TextFont font) override;
+  void DrawPicture(const Picture& picture, int x, int y) override;
+};
 
 }  // namespace tarvik::ui

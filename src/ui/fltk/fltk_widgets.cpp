@@ -4,10 +4,8 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 
-#include <algorithm>
-
 #include "ui/fltk/fltk_peer.h"
-#include "ui/fltk/picture_data.h"
+#include "ui/paint.h"
 #include "ui/scale.h"
 #include "ui/widgets.h"
 
@@ -25,14 +23,9 @@ class LabelWidget : public Fl_Widget {
   }
 
   void draw() override {
-    if (!owner_->Transparent()) {
-      fl_color(color());
-      fl_rectf(x(), y(), w(), h());
-    }
     fl_push_clip(x(), y(), w(), h());
-    CurrentDriver().UseFont(owner_->Bold());
-    fl_color(ToFl(owner_->FontColor()));
-    DrawLines(TextLines(owner_->ShownCaption(), owner_->WordWrap() ? w() : 0), x(), y(), owner_->IsLinkStyle());
+    FltkCanvas canvas;
+    PaintLabel(canvas, *owner_, x(), y(), w(), h());
     fl_pop_clip();
   }
 
@@ -107,35 +100,8 @@ class ButtonWidget : public Fl_Button {
   }
 
   void draw() override {
-    bool down = value() != 0;
-    bool focused = Fl::focus() == this;
-    int X = x(), Y = y(), W = w(), H = h();
-    const int one = Scaled(1);  // a line of the layout
-    fl_color(ToFl(clBtnFace));
-    fl_rectf(X, Y, W, H);
-    if (focused) {  // the button with the keyboard has a black outline, as the default button
-      DrawFrame(X, Y, W, H, Color{0, 0, 0}, Color{0, 0, 0});
-      X += one, Y += one, W -= 2 * one, H -= 2 * one;
-    }
-    if (down) {
-      DrawFrame(X, Y, W, H, clBtnShadow, clBtnShadow);
-    } else {
-      DrawFrame(X, Y, W, H, clBtnHighlight, cl3DDkShadow);
-      DrawFrame(X + one, Y + one, W - 2 * one, H - 2 * one, clBtnFace, clBtnShadow);
-    }
-
-    ButtonFace face = LayOutButton(*owner_, x(), y(), w(), h(), down);
-    const Picture& glyph = owner_->Glyph();
-    if (!glyph.Empty()) DrawnImage(*glyph.Data()).draw(face.glyphLeft, face.glyphTop);
-    fl_color(active_r() ? FL_BLACK : ToFl(clBtnShadow));
-    DrawLines({face.text}, face.textLeft, face.textTop, false);
-    if (focused) {
-      fl_color(FL_BLACK);
-      fl_line_style(FL_DOT, one == 1 ? 0 : one);  // the thin line's dots at scale 1
-      const int inset = Scaled(4);
-      fl_rect(x() + inset, y() + inset, w() - 2 * inset, h() - 2 * inset);
-      fl_line_style(0);
-    }
+    FltkCanvas canvas;
+    PaintButton(canvas, *owner_, x(), y(), w(), h(), {value() != 0, Fl::focus() == this, active_r() != 0});
   }
 
  private:
@@ -165,18 +131,8 @@ class PanelWidget : public Fl_Group {
 
   void draw() override {
     if (damage() & ~FL_DAMAGE_CHILD) {
-      fl_color(ToFl(clBtnFace));
-      fl_rectf(x(), y(), w(), h());
-      int X = x(), Y = y(), W = w(), H = h();
-      for (Bevel3D b : {owner_->Outer(), owner_->Inner()}) {
-        if (b == Bevel3D::bvNone) continue;
-        if (b == Bevel3D::bvLowered) {
-          DrawFrame(X, Y, W, H, clBtnShadow, clBtnHighlight);
-        } else {
-          DrawFrame(X, Y, W, H, clBtnHighlight, clBtnShadow);
-        }
-        X += Scaled(1), Y += Scaled(1), W -= Scaled(2), H -= Scaled(2);
-      }
+      FltkCanvas canvas;
+      PaintPanel(canvas, *owner_, x(), y(), w(), h());
     }
     draw_children();
   }
@@ -206,10 +162,9 @@ class ImageWidget : public Fl_Widget {
     clear_visible_focus();
   }
   void draw() override {
-    const Picture& p = owner_->GetPicture();
-    if (p.Empty()) return;
     fl_push_clip(x(), y(), w(), h());
-    DrawnImage(*p.Data()).draw(x(), y());
+    FltkCanvas canvas;
+    PaintImage(canvas, *owner_, x(), y());
     fl_pop_clip();
   }
   int handle(int event) override {
@@ -243,15 +198,8 @@ class BevelWidget : public Fl_Widget {
     clear_visible_focus();
   }
   void draw() override {
-    if (w() <= 0 || h() <= 0) return;
-    // A shadow line over a light one, each a line of the layout high.
-    const int one = Scaled(1);
-    fl_color(ToFl(clBtnShadow));
-    fl_rectf(x(), y(), w(), std::min(one, h()));
-    if (h() > one) {
-      fl_color(ToFl(clBtnHighlight));
-      fl_rectf(x(), y() + one, w(), std::min(one, h() - one));
-    }
+    FltkCanvas canvas;
+    PaintBevel(canvas, x(), y(), w(), h());
   }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/ansi_names.h"
+#include "ui/paint.h"
 #include "ui/widgets.h"
 #include "ui/win32/win32_peer.h"
 
@@ -17,7 +18,6 @@ namespace tarvik::ui {
 
 namespace {
 
-constexpr int kBox = CheckListBox::kTickBox;
 WNDPROC listBoxProc = nullptr;
 wchar_t pendingHigh = 0;  // the first half of a character typed in two
 
@@ -129,20 +129,6 @@ LRESULT CALLBACK CheckListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(listBoxProc, hwnd, msg, wp, lp);
 }
 
-// Draws an item's text in width pixels from x, cut as the list's rule says.
-void DrawItemText(HDC dc, const std::string& text, int x, int y, int width, int height) {
-  ItemText laid = LayOutItemText(text, width);
-  if (laid.headWidth < 0) {
-    DrawLines(dc, {laid.head}, x, y);
-    return;
-  }
-  int saved = SaveDC(dc);
-  IntersectClipRect(dc, x, y, x + laid.headWidth, y + height);
-  DrawLines(dc, {laid.head}, x, y);
-  RestoreDC(dc, saved);
-  DrawLines(dc, {laid.tail}, x + laid.tailLeft, y);
-}
-
 }  // namespace
 
 PeerPtr Win32Driver::MakeCheckListPeer(CheckListBox* owner) { return PeerPtr(new Peer(PeerKind::kCheckList, owner)); }
@@ -165,32 +151,10 @@ void DrawCheckListItem(Peer& peer, const DRAWITEMSTRUCT& item) {
   auto* list = static_cast<CheckListBox*>(peer.owner);
   int i = static_cast<int>(item.itemID);
   if (item.itemID == static_cast<UINT>(-1) || i >= list->Count()) return;
-  HDC dc = item.hDC;
   const RECT& r = item.rcItem;
-  int ih = r.bottom - r.top;
-  FillSolid(dc, r.left, r.top, r.right - r.left, ih, clWindow);
-  // The classic three-dimensional tick box, as the system draws it.
-  RECT box{r.left + 1, r.top + (ih - kBox) / 2, r.left + 1 + kBox, r.top + (ih - kBox) / 2 + kBox};
-  const bool enabled = list->ItemEnabled(i);
-  DrawFrameControl(dc, &box, DFC_BUTTON,
-                   DFCS_BUTTONCHECK | (list->Checked(i) ? DFCS_CHECKED : 0) | (enabled ? 0 : DFCS_INACTIVE));
-  int textX = r.left + CheckListBox::kCheckWidth + 1;
-  int textW = r.right - textX;
-  bool current = i == list->ItemIndex();
-  if (current) FillSolid(dc, textX, r.top, textW, ih, clHighlight);
-  CurrentDriver().UseFont(false);
-  SelectObject(dc, LayoutFont(false));
-  SetBkMode(dc, TRANSPARENT);
-  // An item that can't be ticked is greyed, and so is one greyed for what it is.
-  SetTextColor(dc, ToColorRef(current ? (enabled ? clHighlightText : clBtnFace)
-                                      : (!enabled ? clBtnShadow : list->Greyed(i) ? clGrayText : clWindowText)));
-  DrawItemText(dc, list->DisplayText(i), textX + 2, r.top + (ih - kLineHeight) / 2, textW - 4, ih);
-  if (current && GetFocus() == item.hwndItem) {
-    RECT focus{textX, r.top, r.right, r.bottom};
-    SetTextColor(dc, ToColorRef(clWindowText));
-    SetBkColor(dc, ToColorRef(clHighlight));
-    DrawFocusRect(dc, &focus);
-  }
+  DcCanvas canvas(item.hDC);
+  PaintCheckListItem(canvas, *list, i, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     GetFocus() == item.hwndItem);
 }
 
 namespace {

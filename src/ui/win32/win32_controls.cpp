@@ -9,6 +9,7 @@
 
 #include "platform/win32/ansi_names.h"
 #include "ui/form.h"
+#include "ui/paint.h"
 #include "ui/widgets.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_picture.h"
@@ -120,19 +121,11 @@ void PaintContainer(HWND hwnd, Peer& peer) {
   HGDIOBJ old = SelectObject(dc, bitmap);
   SetViewportOrgEx(dc, -part.left, -part.top, nullptr);
   IntersectClipRect(dc, part.left, part.top, part.left + partW, part.top + partH);
-  FillSolid(dc, 0, 0, w, h, peer.color);
   if (peer.kind == PeerKind::kPanel) {
-    auto* panel = static_cast<Panel*>(peer.owner);
-    int X = 0, Y = 0, W = w, H = h;
-    for (Bevel3D b : {panel->Outer(), panel->Inner()}) {
-      if (b == Bevel3D::bvNone) continue;
-      if (b == Bevel3D::bvLowered) {
-        DrawFrame(dc, X, Y, W, H, clBtnShadow, clBtnHighlight);
-      } else {
-        DrawFrame(dc, X, Y, W, H, clBtnHighlight, clBtnShadow);
-      }
-      ++X, ++Y, W -= 2, H -= 2;
-    }
+    DcCanvas canvas(dc);
+    PaintPanel(canvas, *static_cast<Panel*>(peer.owner), 0, 0, w, h);
+  } else {
+    FillSolid(dc, 0, 0, w, h, peer.color);
   }
   for (Peer* c : peer.children) {
     if (!c->Windowed() && c->visible) PaintWindowless(dc, *c);
@@ -259,6 +252,42 @@ void DrawLines(HDC dc, const std::vector<std::string>& lines, int x, int y) {
   }
 }
 
+void DcCanvas::Fill(int x, int y, int w, int h, Color color) { FillSolid(dc_, x, y, w, h, color); }
+
+void DcCanvas::Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) {
+  DrawFrame(dc_, x, y, w, h, topLeft, bottomRight);
+}
+
+void DcCanvas::FocusRect(int x, int y, int w, int h, Color, Color paper) {
+  // The system inverts the dots of its pattern, whose colours are the text's and the
+  // background's: the window text's over the paper, as its own controls set them.
+  RECT r{x, y, x + w, y + h};
+  SetTextColor(dc_, ToColorRef(clWindowText));
+  SetBkColor(dc_, ToColorRef(paper));
+  DrawFocusRect(dc_, &r);
+}
+
+void DcCanvas::Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+                    TextFont font) {
+  CurrentDriver().UseFont(font.bold);
+  SelectObject(dc_, LayoutFont(font.bold, font.underline));
+  SetBkMode(dc_, TRANSPARENT);
+  SetTextColor(dc_, ToColorRef(color));
+  const int top = place == TextPlace::kTop ? y : y + (h - kLineHeight) / 2;
+  if (!clip) {
+    DrawLines(dc_, {text}, x, top);
+    return;
+  }
+  const int saved = SaveDC(dc_);
+  IntersectClipRect(dc_, x, y, x + w, y + h);
+  DrawLines(dc_, {text}, x, top);
+  RestoreDC(dc_, saved);
+}
+
+void DcCanvas::DrawPicture(const Picture& picture, int x, int y) {
+  if (!picture.Empty()) ::tarvik::ui::DrawPicture(dc_, picture, x, y);
+}
+
 void PaintWindowless(HDC dc, Peer& peer) {
   RECT r = RectInContainer(peer);
   int x = r.left, y = r.top, w = peer.w, h = peer.h;
@@ -267,24 +296,20 @@ void PaintWindowless(HDC dc, Peer& peer) {
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   switch (peer.kind) {
     case PeerKind::kLabel: {
-      auto* label = static_cast<Label*>(peer.owner);
-      if (!label->Transparent()) FillSolid(dc, x, y, w, h, peer.color);
-      CurrentDriver().UseFont(label->Bold());
-      SelectObject(dc, LayoutFont(label->Bold(), label->IsLinkStyle()));
-      SetTextColor(dc, ToColorRef(label->FontColor()));
-      SetBkMode(dc, TRANSPARENT);
-      DrawLines(dc, TextLines(label->ShownCaption(), label->WordWrap() ? w : 0), x, y);
+      DcCanvas canvas(dc);
+      PaintLabel(canvas, *static_cast<Label*>(peer.owner), x, y, w, h);
       break;
     }
     case PeerKind::kImage: {
-      const Picture& p = static_cast<Image*>(peer.owner)->GetPicture();
-      if (!p.Empty()) DrawPicture(dc, p, x, y);
+      DcCanvas canvas(dc);
+      PaintImage(canvas, *static_cast<Image*>(peer.owner), x, y);
       break;
     }
-    case PeerKind::kBevel:
-      FillSolid(dc, x, y, w, 1, clBtnShadow);
-      if (h > 1) FillSolid(dc, x, y + 1, w, 1, clBtnHighlight);
+    case PeerKind::kBevel: {
+      DcCanvas canvas(dc);
+      PaintBevel(canvas, x, y, w, h);
       break;
+    }
     default:
       break;
   }

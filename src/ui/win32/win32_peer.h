@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/canvas.h"
 #include "ui/control.h"
 #include "ui/guarded.h"
 #include "ui/layout.h"
@@ -67,6 +68,22 @@ void FillSolid(HDC dc, int x, int y, int w, int h, Color color);
 // Lines of text from the top-left corner x, y, one per kLineHeight, in the font selected,
 // each line exactly as wide as TextWidth measures it in that font.
 void DrawLines(HDC dc, const std::vector<std::string>& lines, int x, int y);
+
+// The canvas over a device context, for one painting of a control.
+class DcCanvas : public Canvas {
+ public:
+  explicit DcCanvas(HDC dc) : dc_(dc) {}
+  int Line() const override { return 1; }  // the system scales a window as a whole
+  void Fill(int x, int y, int w, int h, Color color) override;
+  void Frame(int x, int y, int w, int h, Color topLeft, Color bottomRight) override;
+  void FocusRect(int x, int y, int w, int h, Color ink, Color paper) override;
+  void Text(int x, int y, int w, int h, const std::string& text, Color color, TextPlace place, bool clip,
+            TextFont font) override;
+  void DrawPicture(const Picture& picture, int x, int y) override;
+
+ private:
+  HDC dc_;
+};
 
 // What a form's or a panel's window does with the messages of the controls on it.
 LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
