@@ -45,3 +45,20 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/tarvikman.rc.in ${TARVIK_RE
 set_property(SOURCE ${TARVIK_RESOURCE_SCRIPT} APPEND PROPERTY OBJECT_DEPENDS
   ${TARVIK_RC_TARVIKMAN_PAPERS} ${CMAKE_BINARY_DIR}/tarvikman.manifest ${TARVIK_RC_ICON} ${TARVIK_RC_ASSETS}/splash.jpg ${TARVIK_RC_ASSETS}/save_changes.xpm
   ${TARVIK_RC_ASSETS}/apply_run.xpm ${TARVIK_RC_ASSETS}/about_info.xpm ${TARVIK_RC_ASSETS}/tarvikman_icon.xpm)
+
+# Header-only libraries the programs and the tests use (nlohmann_json) come from the build
+# machine. Only their own folder is put on the include path: the machine's /usr/include holds
+# headers for Linux, not Windows.
+set(host_json ${CMAKE_BINARY_DIR}/host-packages/nlohmann_json)
+if(EXISTS /usr/include/nlohmann/json.hpp AND NOT EXISTS ${host_json}/include/nlohmann)
+  file(MAKE_DIRECTORY ${host_json}/include)
+  file(CREATE_LINK /usr/include/nlohmann ${host_json}/include/nlohmann SYMBOLIC)
+  file(WRITE ${host_json}/nlohmann_jsonConfig.cmake
+    "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
+    "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
+    "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${host_json}/include)\n"
+    "endif()\n")
+endif()
+set(nlohmann_json_DIR ${host_json} CACHE PATH "nlohmann_json for the Windows build: its headers only" FORCE)
+# The package folder above is on the build machine, outside the MinGW root.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
